@@ -1,0 +1,416 @@
+// ravo-cli: the headless face of Ravo.  Creates projects, reads and writes
+// parameters through the same commands as the input views, and dumps a
+// project.  Messages are the program's own Chinese messages on stderr; any
+// failure exits non-zero.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "store/uDatabase.h"
+#include "store/uProject.h"
+#include "store/uProjectInfo.h"
+#include "store/uPubFunc.h"
+#include "store/uSysConfig.h"
+#include "uJson.h"
+
+namespace fs = std::filesystem;
+using namespace ravo;
+
+namespace {
+
+constexpr int kExitOk = 0, kExitError = 1, kExitUsage = 2;
+
+const char* const kUsage =
+    "用法：ravo-cli <命令> [参数]\n"
+    "  new FILE --sort sole|joint|purchase --type wind|pv|none [--name NAME]\n"
+    "  info FILE\n"
+    "  get FILE NAME [--year I]\n"
+    "  set FILE NAME VALUE [--year I]\n"
+    "  set FILE --json INPUTS.json\n"
+    "  dump FILE\n"
+    "  params FILE [--group G]\n"
+    "  passwd FILE --new NEW [--password OLD]\n"
+    "选项：--password P 打开加密的项目；--yes 对确认问题回答“是”。\n";
+
+struct TOptions {
+  std::vector<std::string> Positional;
+  std::map<std::string, std::string> Named;
+  bool Yes = false;
+
+  bool Has(const std::string& k) const { return Named.count(k) > 0; }
+  std::string Get(const std::string& k, const std::string& def = "") const {
+    auto it = Named.find(k);
+    return it == Named.end() ? def : it->second;
+  }
+};
+
+struct EUsage : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+/// A failure already reported to the user.
+struct EFailed {};
+
+/// Messages to stderr; questions answered from --yes.
+class TCliSink : public IMessageSink {
+public:
+  bool Yes = false;
+  int MsgBox(const std::string& text, TMsgType type) override {
+    std::cerr << Common::MsgCaption(type) << "：" << text << "\n";
+    switch (type) {
+      case mtQuery:
+      case mtQueryCancel: return Yes ? mrYes : mrNo;
+      case mtRetryCancel: return mrCancel;
+      default: return mrOk;
+    }
+  }
+};
+
+class TCliPassword : public IPasswordPrompt {
+public:
+  TCliPassword(const TOptions& o, const TSysConfig& c) : FOpt(o), FConfig(c) {}
+  bool CheckPassword(const std::string& storedHash) override {
+    if (!FOpt.Has("--password")) {
+      Common::MsgBox("该项目已加密，请用 --password 给出密码！", mtInfo);
+      return false;
+    }
+    if (PasswordAccepted(FOpt.Get("--password"), storedHash, FConfig)) return true;
+    Common::MsgBox("密码错误，请重新输入！", mtInfo);
+    return false;
+  }
+
+private:
+  const TOptions& FOpt;
+  const TSysConfig& FConfig;
+};
+
+TOptions Parse(int argc, char** argv) {
+  static const std::set<std::string> withValue = {"--sort", "--type", "--name", "--year",  "--json",
+                                                  "--password", "--group", "--new"};
+  TOptions o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--yes") {
+      o.Yes = true;
+    } else if (withValue.count(a)) {
+      if (i + 1 >= argc) throw EUsage("选项 " + a + " 缺少取值");
+      o.Named[a] = argv[++i];
+    } else if (a.rfind("--", 0) == 0 && a.size() > 2 && !std::isdigit(static_cast<unsigned char>(a[2]))) {
+      throw EUsage("未知选项 " + a);
+    } else {
+      o.Positional.push_back(a);
+    }
+  }
+  return o;
+}
+
+std::string Format(Extended v) { return cli::JsonNumber(static_cast<double>(v)); }
+
+int ParseYear(const std::string& s) {
+  try {
+    size_t used = 0;
+    int y = std::stoi(s, &used);
+    if (used == s.size()) return y;
+  } catch (...) {
+  }
+  throw EUsage("--year 应为整数");
+}
+
+/// The command class a parameter's input uses, so that `set` has the same
+/// side effects as the input views.
+TParamUpdateClass ClassFor(const std::string& name) {
+  if (name == "建设期") return UpdateClass<TParamBuildYearUpdate>;
+  if (name == "运营期") return UpdateClass<TParamOperationPeriodUpdate>;
+  if (name == "装机容量") return UpdateClass<TParamCapacity>;
+  return UpdateClass<TParamUpdate>;
+}
+
+TParamValueUpdateClass ValueClassFor(const TParameter& p) {
+  if (p.FGroupName == "装机进度") return ValueUpdateClass<TParamValueInstall>;
+  return ValueUpdateClass<TParamValueUpdate>;
+}
+
+class TCli {
+public:
+  TCli(const TOptions& o) : FOpt(o), FConfig(), FProjects(FConfig), FPrompt(o, FConfig) {}
+
+  int Run() {
+    if (FOpt.Positional.empty()) throw EUsage("缺少命令");
+    const std::string cmd = FOpt.Positional[0];
+    if (cmd == "new") return New();
+    if (cmd == "info") return Info();
+    if (cmd == "get") return Get();
+    if (cmd == "set") return FOpt.Has("--json") ? SetJson() : Set();
+    if (cmd == "dump") return Dump();
+    if (cmd == "params") return Params();
+    if (cmd == "passwd") return Passwd();
+    throw EUsage("未知命令 " + cmd);
+  }
+
+private:
+  const TOptions& FOpt;
+  TSysConfig FConfig;
+  TProjects FProjects;
+  TCliPassword FPrompt;
+
+  const std::string& Arg(size_t i, const char* what) const {
+    if (FOpt.Positional.size() <= i) throw EUsage(std::string("缺少") + what);
+    return FOpt.Positional[i];
+  }
+
+  TProject& Open() {
+    TProject* p = FProjects.OpenProject(Arg(1, "项目文件"), &FPrompt);
+    if (!p) throw EFailed{};
+    return *p;
+  }
+
+  TParameter& Find(TProject& p, const std::string& name) {
+    TParameter* param = p.ParamManager()->GetParamByName(name);
+    if (!param) {
+      Common::MsgBox("参数“" + name + "”不存在！", mtError);
+      throw EFailed{};
+    }
+    return *param;
+  }
+
+  int New() {
+    const std::string file = Arg(1, "项目文件");
+    const std::string sortText = FOpt.Get("--sort", "sole"), typeText = FOpt.Get("--type", "wind");
+    TProjectSort sort;
+    if (sortText == "sole") sort = psSole;
+    else if (sortText == "joint") sort = psJoint;
+    else if (sortText == "purchase") sort = psPurchase;
+    else throw EUsage("--sort 应为 sole、joint 或 purchase");
+    TProjectType type;
+    if (typeText == "wind") type = ptWindPower;
+    else if (typeText == "pv") type = ptPv;
+    else if (typeText == "none") type = ptUnType;
+    else throw EUsage("--type 应为 wind、pv 或 none");
+    const std::string name = FOpt.Get("--name", Common::GetFileNameWithoutExt(fs::path(file).filename().string()));
+    auto trimmed = name;
+    trimmed.erase(0, trimmed.find_first_not_of(" \t"));
+    if (trimmed.empty()) {
+      Common::MsgBox("项目名称不能为空！", mtInfo);
+      return kExitError;
+    }
+    if (fs::exists(file)) {
+      if (IsFileInUse(file)) {
+        Common::MsgBox("当前项目已经被占用或者已经打开，请重新更换项目名称！", mtInfo);
+        return kExitError;
+      }
+      if (Common::MsgBox("项目文件" + file + " 已经存在，是否覆盖？", mtQuery) != mrYes) return kExitError;
+    }
+    std::error_code ec;
+    if (fs::path(file).has_parent_path()) fs::create_directories(fs::path(file).parent_path(), ec);
+    if (!CopyFileTo(Common::GetStandProjectFileName(sort), file, false)) {
+      Common::MsgBox("创建项目文件失败！", mtInfo);
+      return kExitError;
+    }
+    if (!InitProject(file, sort, type, name, FConfig.DatabaseKey())) {
+      Common::MsgBox("初始化项目文件失败！", mtInfo);
+      return kExitError;
+    }
+    std::cout << fs::absolute(file).lexically_normal().string() << "\n";
+    return kExitOk;
+  }
+
+  int Info() {
+    TProject& p = Open();
+    TStatement st(p.Connection(), "select Name, Value1, Value2 from ProjectInfo order by Name");
+    std::map<std::string, std::pair<std::string, std::string>> info;
+    while (st.Step()) info[st.GetText(0)] = {st.GetText(1), st.GetText(2)};
+    auto* pm = p.ParamManager();
+    static const char* sorts[] = {"独资", "合资", "收购"};
+    static const char* types[] = {"未定", "风电", "光伏"};
+    std::cout << "文件：" << p.FileName() << "\n"
+              << "项目名称：" << p.CurProjectName() << "\n"
+              << "ProjectName：" << info["ProjectName"].first << "\n"
+              << "ProjectID：" << info["ProjectID"].first << "\n"
+              << "项目性质：" << sorts[static_cast<int>(p.ProjectSort())] << "\n"
+              << "项目类型：" << types[static_cast<int>(p.ProjectType())] << "\n"
+              << "加密：" << (info["PassWord"].first.empty() ? "否" : "是") << "\n"
+              << "需要重新计算：" << (p.NeedCal() ? "是" : "否") << "\n"
+              << "建设期：" << Format(pm->GetParamValueByName("建设期")) << "\n"
+              << "运营期：" << Format(pm->GetParamValueByName("运营期")) << "\n"
+              << "计算期：" << Format(pm->GetParamValueByName("计算期")) << "\n"
+              << "参数个数：" << pm->Params().size() << "\n";
+    return kExitOk;
+  }
+
+  int Get() {
+    TProject& p = Open();
+    TParameter& param = Find(p, Arg(2, "参数名称"));
+    if (FOpt.Has("--year")) {
+      const int y = ParseYear(FOpt.Get("--year"));
+      if (!param.GetValues(y)) {
+        Common::MsgBox("参数“" + param.FName + "”没有第" + std::to_string(y) + "年的值！", mtError);
+        return kExitError;
+      }
+      std::cout << Format(param.GetParamValues(y)) << "\n";
+    } else {
+      std::cout << Format(param.FValue) << "\n";
+    }
+    return kExitOk;
+  }
+
+  /// Parses a value as the input views do: empty is 0, anything else must
+  /// be a number.
+  Extended Number(const std::string& name, const std::string& text) {
+    try {
+      return StrToNumber(text);
+    } catch (const EConvertError&) {
+      Common::MsgBox("参数“" + name + "”的值“" + text + "”不是有效的数值！", mtError);
+      throw EFailed{};
+    }
+  }
+
+  void SetOne(TProject& p, TParameter& param, std::optional<int> year, Extended v) {
+    TParamManager& pm = *p.ParamManager();
+    if (year) {
+      if (!param.GetValues(*year)) {
+        Common::MsgBox("参数“" + param.FName + "”没有第" + std::to_string(*year) + "年的值！", mtError);
+        throw EFailed{};
+      }
+      pm.SaveParamValue(ValueClassFor(param), param.FID, *year, v, param.GetParamValues(*year));
+    } else {
+      pm.SaveParam(ClassFor(param.FName), param.FID, v);
+    }
+  }
+
+  int Set() {
+    TProject& p = Open();
+    TParameter& param = Find(p, Arg(2, "参数名称"));
+    const Extended v = Number(param.FName, Arg(3, "参数值"));
+    std::optional<int> year;
+    if (FOpt.Has("--year")) year = ParseYear(FOpt.Get("--year"));
+    SetOne(p, param, year, v);
+    return kExitOk;
+  }
+
+  int SetJson() {
+    TProject& p = Open();
+    TParamManager& pm = *p.ParamManager();
+    std::ifstream in(FOpt.Get("--json"), std::ios::binary);
+    if (!in) {
+      Common::MsgBox("无法读取文件“" + FOpt.Get("--json") + "”！", mtError);
+      return kExitError;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    cli::TJsonObject obj;
+    try {
+      obj = cli::ParseFlatObject(ss.str());
+    } catch (const cli::EJsonError& e) {
+      Common::MsgBox(e.what(), mtError);
+      return kExitError;
+    }
+    // Everything is checked before anything changes.
+    Extended b = pm.GetParamValueByName("建设期"), o = pm.GetParamValueByName("运营期");
+    for (auto& [name, value] : obj) {
+      TParameter& param = Find(p, name);
+      if (std::holds_alternative<double>(value)) {
+        if (name == "建设期") b = std::get<double>(value);
+        if (name == "运营期") o = std::get<double>(value);
+      } else if (!param.FHaveValueList) {
+        Common::MsgBox("参数“" + name + "”没有逐年的值，不能给出列表！", mtError);
+        return kExitError;
+      }
+    }
+    const size_t n = static_cast<size_t>(std::max(0.0, std::nearbyint(static_cast<double>(b)) +
+                                                           std::nearbyint(static_cast<double>(o))));
+    for (auto& [name, value] : obj) {
+      if (auto* list = std::get_if<std::vector<double>>(&value); list && list->size() > n) {
+        Common::MsgBox("参数“" + name + "”给出了" + std::to_string(list->size()) + "个年份的值，超过计算期" +
+                           std::to_string(n) + "年！",
+                       mtError);
+        return kExitError;
+      }
+    }
+    TTransaction tr(p.Connection());
+    for (auto& [name, value] : obj)
+      if (auto* v = std::get_if<double>(&value)) SetOne(p, Find(p, name), std::nullopt, *v);
+    for (auto& [name, value] : obj)
+      if (auto* list = std::get_if<std::vector<double>>(&value))
+        for (size_t y = 0; y < list->size(); ++y) SetOne(p, Find(p, name), static_cast<int>(y), (*list)[y]);
+    tr.Commit();
+    return kExitOk;
+  }
+
+  int Dump() {
+    TProject& p = Open();
+    std::string out = "[\n";
+    bool first = true;
+    for (const TParameter* param : p.ParamManager()->Params()) {
+      out += first ? "  {" : ",\n  {";
+      first = false;
+      out += "\"id\": " + std::to_string(param->FID) + ", \"name\": " + cli::JsonString(param->FName) +
+             ", \"showName\": " + cli::JsonString(param->FShowName) + ", \"value\": " + Format(param->FValue);
+      if (param->FHaveValueList) {
+        out += ", \"values\": [";
+        for (int i = 0; i < param->ValueCount(); ++i) out += (i ? ", " : "") + Format(param->GetParamValues(i));
+        out += "]";
+      }
+      out += "}";
+    }
+    out += "\n]\n";
+    std::cout << out;
+    return kExitOk;
+  }
+
+  int Params() {
+    TProject& p = Open();
+    const std::string group = FOpt.Get("--group");
+    for (const TParameter* param : p.ParamManager()->Params()) {
+      if (!group.empty() && param->FGroupName != group && std::to_string(param->FGroupID) != group) continue;
+      std::cout << param->FID << "\t" << param->FName << "\t" << param->FShowName << "\t";
+      if (param->FHaveValueList) {
+        std::cout << "[";
+        for (int i = 0; i < param->ValueCount(); ++i) std::cout << (i ? " " : "") << Format(param->GetParamValues(i));
+        std::cout << "]";
+      } else {
+        std::cout << Format(param->FValue);
+      }
+      std::cout << "\t" << param->FGroupName << "\t" << param->FExplain << "\n";
+    }
+    return kExitOk;
+  }
+
+  int Passwd() {
+    TProject& p = Open();
+    if (!FOpt.Has("--new")) throw EUsage("缺少 --new");
+    const std::string msg =
+        ChangeProjectPassword(p.Connection(), FOpt.Get("--password"), FOpt.Get("--new"), FOpt.Get("--new"));
+    if (!msg.empty()) {
+      Common::MsgBox(msg, mtInfo);
+      return kExitError;
+    }
+    return kExitOk;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TCliSink sink;
+  Common::SetMessageSink(&sink);
+  try {
+    TOptions o = Parse(argc, argv);
+    sink.Yes = o.Yes;
+    TCli cli(o);
+    return cli.Run();
+  } catch (const EUsage& e) {
+    std::cerr << "ravo-cli：" << e.what() << "\n" << kUsage;
+    return kExitUsage;
+  } catch (const EFailed&) {
+    return kExitError;
+  } catch (const std::exception& e) {
+    Common::MsgBox(e.what(), mtError);
+    return kExitError;
+  }
+}

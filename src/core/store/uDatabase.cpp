@@ -1,0 +1,221 @@
+#include "uDatabase.h"
+
+#include <openssl/evp.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+namespace ravo {
+
+namespace {
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Cipher settings pinned so that files stay readable whatever the library's
+// defaults become.
+void ApplyKey(sqlite3* db, const std::string& key) {
+  const std::string raw = DeriveRawKey(key);
+  sqlite3_key(db, raw.data(), static_cast<int>(raw.size()));
+  sqlite3_exec(db, "PRAGMA cipher_page_size = 1024; PRAGMA cipher_use_hmac = ON;", nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+std::string DeriveRawKey(const std::string& key) {
+  static std::mutex mutex;
+  static std::map<std::string, std::string> cache;
+  std::lock_guard lock(mutex);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  unsigned char out[32];
+  static const char salt[] = "Ravo.project-file.v1";
+  PKCS5_PBKDF2_HMAC(key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(salt),
+                    static_cast<int>(sizeof(salt) - 1), 64000, EVP_sha256(), sizeof(out), out);
+  static const char hex[] = "0123456789ABCDEF";
+  std::string r = "x'";
+  for (unsigned char c : out) {
+    r += hex[c >> 4];
+    r += hex[c & 15];
+  }
+  r += "'";
+  cache.emplace(key, r);
+  return r;
+}
+
+// ---------------------------------------------------------------- TDatabase
+
+TDatabase::TDatabase(const std::string& path, const std::string& key, TOpenMode mode) : FFileName(path) {
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+  if (mode == TOpenMode::omCreate) flags |= SQLITE_OPEN_CREATE;
+  if (mode == TOpenMode::omOpenExisting && !std::filesystem::is_regular_file(path))
+    throw EDatabaseError(SQLITE_CANTOPEN, "file not found: " + path);
+  int rc = sqlite3_open_v2(path.c_str(), &FDb, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = FDb ? sqlite3_errmsg(FDb) : "out of memory";
+    sqlite3_close_v2(FDb);
+    FDb = nullptr;
+    throw EDatabaseError(rc, "cannot open " + path + ": " + msg);
+  }
+  sqlite3_extended_result_codes(FDb, 1);
+  sqlite3_busy_timeout(FDb, 2000);
+  ApplyKey(FDb, key);
+  // A wrong key or a damaged header only shows at the first read.
+  rc = sqlite3_exec(FDb, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = sqlite3_errmsg(FDb);
+    sqlite3_close_v2(FDb);
+    FDb = nullptr;
+    throw EDatabaseError(rc, "cannot read " + path + ": " + msg);
+  }
+}
+
+TDatabase::~TDatabase() {
+  if (FDb) sqlite3_close_v2(FDb);
+}
+
+void TDatabase::Fail(int rc, const std::string& context) const {
+  throw EDatabaseError(rc, context + ": " + (FDb ? sqlite3_errmsg(FDb) : "no connection"));
+}
+
+void TDatabase::Exec(const std::string& sql) {
+  char* err = nullptr;
+  int rc = sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    std::string msg = err ? err : sqlite3_errstr(rc);
+    sqlite3_free(err);
+    throw EDatabaseError(rc, msg);
+  }
+}
+
+int TDatabase::Changes() const { return sqlite3_changes(FDb); }
+
+bool TDatabase::TableExists(const std::string& name) {
+  TStatement st(*this, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE");
+  st.Bind(1, name);
+  return st.Step();
+}
+
+void TDatabase::BackupTo(const std::string& target, const std::string& key) {
+  std::error_code ec;
+  std::filesystem::remove(target, ec);
+  // The destination must be keyed before the copy, or the backup writes a
+  // plain file.
+  TDatabase dest(target, key, TOpenMode::omCreate);
+  sqlite3_backup* b = sqlite3_backup_init(dest.FDb, "main", FDb, "main");
+  if (!b) dest.Fail(sqlite3_errcode(dest.FDb), "backup to " + target);
+  int rc = sqlite3_backup_step(b, -1);
+  sqlite3_backup_finish(b);
+  if (rc != SQLITE_DONE) dest.Fail(rc, "backup to " + target);
+}
+
+// --------------------------------------------------------------- TStatement
+
+TStatement::TStatement(TDatabase& db, std::string_view sql) : FDb(db) {
+  int rc = sqlite3_prepare_v2(db.Handle(), sql.data(), static_cast<int>(sql.size()), &FStmt, nullptr);
+  if (rc != SQLITE_OK) db.Fail(rc, "prepare \"" + std::string(sql) + "\"");
+}
+
+TStatement::~TStatement() { sqlite3_finalize(FStmt); }
+
+#define RAVO_CHECK_BIND(expr)                        \
+  do {                                               \
+    int rc_ = (expr);                                \
+    if (rc_ != SQLITE_OK) FDb.Fail(rc_, "bind");     \
+  } while (0)
+
+TStatement& TStatement::Bind(int index, std::nullptr_t) {
+  RAVO_CHECK_BIND(sqlite3_bind_null(FStmt, index));
+  return *this;
+}
+TStatement& TStatement::Bind(int index, int value) {
+  RAVO_CHECK_BIND(sqlite3_bind_int(FStmt, index, value));
+  return *this;
+}
+TStatement& TStatement::Bind(int index, long long value) {
+  RAVO_CHECK_BIND(sqlite3_bind_int64(FStmt, index, value));
+  return *this;
+}
+TStatement& TStatement::Bind(int index, double value) {
+  RAVO_CHECK_BIND(sqlite3_bind_double(FStmt, index, value));
+  return *this;
+}
+TStatement& TStatement::Bind(int index, long double value) {
+  RAVO_CHECK_BIND(sqlite3_bind_double(FStmt, index, static_cast<double>(value)));
+  return *this;
+}
+TStatement& TStatement::Bind(int index, std::string_view text) {
+  RAVO_CHECK_BIND(sqlite3_bind_text(FStmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+  return *this;
+}
+#undef RAVO_CHECK_BIND
+
+bool TStatement::Step() {
+  int rc = sqlite3_step(FStmt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  FDb.Fail(rc, "step");
+}
+
+void TStatement::Run() {
+  while (Step()) {
+  }
+}
+
+void TStatement::Reset() {
+  sqlite3_reset(FStmt);
+  sqlite3_clear_bindings(FStmt);
+}
+
+int TStatement::ColumnCount() const { return sqlite3_column_count(FStmt); }
+std::string TStatement::ColumnName(int col) const {
+  const char* n = sqlite3_column_name(FStmt, col);
+  return n ? n : "";
+}
+int TStatement::ColumnIndex(std::string_view name) const {
+  for (int i = 0, n = ColumnCount(); i < n; ++i)
+    if (EqualsIgnoreCase(sqlite3_column_name(FStmt, i), name)) return i;
+  return -1;
+}
+bool TStatement::IsNull(int col) const { return sqlite3_column_type(FStmt, col) == SQLITE_NULL; }
+long long TStatement::GetInt(int col) const { return sqlite3_column_int64(FStmt, col); }
+double TStatement::GetDouble(int col) const { return sqlite3_column_double(FStmt, col); }
+std::string TStatement::GetText(int col) const {
+  const unsigned char* t = sqlite3_column_text(FStmt, col);
+  return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(FStmt, col)) : std::string();
+}
+
+// ------------------------------------------------------------- TTransaction
+
+TTransaction::TTransaction(TDatabase& db) : FDb(db) {
+  // Inside an open transaction this one joins it: the outer one commits.
+  if (!sqlite3_get_autocommit(FDb.Handle())) {
+    FJoined = true;
+    FDone = true;
+    return;
+  }
+  FDb.Exec("BEGIN IMMEDIATE");
+}
+
+TTransaction::~TTransaction() {
+  if (!FDone) sqlite3_exec(FDb.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void TTransaction::Commit() {
+  if (FJoined) return;
+  FDb.Exec("COMMIT");
+  FDone = true;
+}
+
+}  // namespace ravo

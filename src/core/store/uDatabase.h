@@ -1,0 +1,134 @@
+// Thin RAII layer over the SQLCipher C API: a connection, prepared
+// statements with bound values, and a transaction that rolls back unless
+// committed.  Every SQLite failure becomes an EDatabaseError carrying
+// SQLite's own message; nothing here ever splices a value into SQL text.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ravo {
+
+class EDatabaseError : public std::runtime_error {
+public:
+  EDatabaseError(int code, const std::string& what) : std::runtime_error(what), FCode(code) {}
+  int Code() const { return FCode; }
+
+private:
+  int FCode;
+};
+
+class TDatabase;
+
+/// One prepared statement; finalised by its destructor.
+class TStatement {
+public:
+  TStatement(TDatabase& db, std::string_view sql);
+  ~TStatement();
+  TStatement(const TStatement&) = delete;
+  TStatement& operator=(const TStatement&) = delete;
+
+  // Parameters are 1-based, as in SQLite.
+  TStatement& Bind(int index, std::nullptr_t);
+  TStatement& Bind(int index, int value);
+  TStatement& Bind(int index, long long value);
+  TStatement& Bind(int index, double value);
+  TStatement& Bind(int index, long double value);
+  TStatement& Bind(int index, std::string_view text);
+  TStatement& Bind(int index, const char* text) { return Bind(index, std::string_view(text)); }
+  TStatement& Bind(int index, const std::string& text) { return Bind(index, std::string_view(text)); }
+  template <class... A>
+  TStatement& BindAll(const A&... args) {
+    int i = 0;
+    (Bind(++i, args), ...);
+    return *this;
+  }
+
+  /// Runs one step; true when a row is available.
+  bool Step();
+  /// Runs the statement to its end (for statements without rows).
+  void Run();
+  void Reset();
+
+  int ColumnCount() const;
+  std::string ColumnName(int col) const;
+  /// Index of a column by name, ignoring ASCII case; -1 when absent.
+  int ColumnIndex(std::string_view name) const;
+  bool IsNull(int col) const;
+  long long GetInt(int col) const;
+  double GetDouble(int col) const;
+  std::string GetText(int col) const;
+
+private:
+  TDatabase& FDb;
+  sqlite3_stmt* FStmt = nullptr;
+};
+
+/// One connection to an encrypted project or template file.
+class TDatabase {
+public:
+  enum class TOpenMode { omOpenExisting, omCreate };
+
+  /// Opens `path` with the database key `key` and checks at once that the
+  /// key fits (SQLCipher itself accepts any key until the first read).
+  /// Throws EDatabaseError for a missing, foreign, damaged or plain file.
+  TDatabase(const std::string& path, const std::string& key, TOpenMode mode = TOpenMode::omOpenExisting);
+  ~TDatabase();
+  TDatabase(const TDatabase&) = delete;
+  TDatabase& operator=(const TDatabase&) = delete;
+
+  const std::string& FileName() const { return FFileName; }
+  sqlite3* Handle() const { return FDb; }
+
+  /// Runs one or more statements without parameters.
+  void Exec(const std::string& sql);
+  /// Prepares, binds and runs one statement without rows; returns the number of changed rows.
+  template <class... A>
+  int Execute(std::string_view sql, const A&... args) {
+    TStatement st(*this, sql);
+    st.BindAll(args...);
+    st.Run();
+    return Changes();
+  }
+  int Changes() const;
+  bool TableExists(const std::string& name);
+
+  /// Copies the whole database into `target` (created or overwritten),
+  /// encrypted with `key`, through SQLite's online backup.
+  void BackupTo(const std::string& target, const std::string& key);
+
+  [[noreturn]] void Fail(int rc, const std::string& context) const;
+
+private:
+  sqlite3* FDb = nullptr;
+  std::string FFileName;
+};
+
+/// BEGIN IMMEDIATE ... COMMIT; rolls back in the destructor unless committed.
+/// Opened inside another transaction it joins that one.
+class TTransaction {
+public:
+  explicit TTransaction(TDatabase& db);
+  ~TTransaction();
+  TTransaction(const TTransaction&) = delete;
+  TTransaction& operator=(const TTransaction&) = delete;
+  void Commit();
+
+private:
+  TDatabase& FDb;
+  bool FDone = false;
+  bool FJoined = false;
+};
+
+/// The raw 256-bit key (as SQLCipher's "x'...'" literal) derived from the
+/// configured database key.  Derived once per key and process: the
+/// passphrase KDF would otherwise cost ~60 ms on every open.
+std::string DeriveRawKey(const std::string& key);
+
+}  // namespace ravo

@@ -1,0 +1,270 @@
+// The parameter commands: what each does to the parameters, and which input
+// view it asks to rebuild (through the project's view-refresh listener).
+#include <cmath>
+
+#include "uDatabase.h"
+#include "uProject.h"
+#include "uProjectInfo.h"
+
+namespace ravo {
+
+namespace {
+
+int RoundYears(Extended v) { return static_cast<int>(std::nearbyint(static_cast<double>(v))); }
+
+bool SameText(const std::string& a, const char* b) {
+  std::string x = a, y = b;
+  for (auto& c : x) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (auto& c : y) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return x == y;
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------- TParamUpdate
+
+void TParamUpdate::Notify(const char* frame, const char* operation, Extended arg) const {
+  if (FProject) FProject->NotifyView(frame, operation, arg, FParam ? FParam->FID : 0);
+}
+
+void TParamUpdate::Apply(const TVariant& v) {
+  TParameter* shared = FParamManager->GetParamByID(FParam->FID);
+  // The file first: when the write fails nothing in memory has changed.
+  if (SameText(FFieldName, "Value")) {
+    const Extended x = VarToNumber(v);
+    FParamManager->WriteParamValue(FParam->FID, x);
+    if (shared) shared->SetValue(x);
+  } else if (SameText(FFieldName, "ShowName")) {
+    const std::string s = VarToStr(v);
+    FParamManager->WriteShowName(FParam->FID, s);
+    if (shared) shared->FShowName = s;
+  }
+}
+
+void TParamUpdate::Execute() {
+  FDescription = "编辑 " + FParam->FShowName + " [" + VarToStr(FOldValue) + "]修改为[" + VarToStr(FNewValue) + "]";
+  Apply(FNewValue);
+}
+
+void TParamUpdate::UnExecute() { Apply(FOldValue); }
+
+void TParamUpdate::RecomputeCalcYear() const {
+  TParameter& calc = FParamManager->Param("计算期");
+  calc.SetValue(FParamManager->GetParamValueByName("运营期") + FParamManager->GetParamValueByName("建设期"));
+  calc.SaveValue();
+}
+
+// ------------------------------------------------------------ TParamValueUpdate
+
+void TParamValueUpdate::Notify(const char* frame, const char* operation, Extended arg) const {
+  if (FProject) FProject->NotifyView(frame, operation, arg, FParamID);
+}
+
+void TParamValueUpdate::Apply(const TVariant& v) {
+  const Extended x = VarToNumber(v);
+  FParamManager->WriteValueRow(FParamID, FValueID, x);
+  if (TParameter* shared = FParamManager->GetParamByID(FParamID)) shared->SetParamValues(FValueID, x);
+}
+
+void TParamValueUpdate::Execute() {
+  TParameter* shared = FParamManager->GetParamByID(FParamID);
+  FDescription = "编辑 " + (shared ? shared->FShowName : std::string()) + "第" + std::to_string(FValueID) + "年" + " [" +
+                 VarToStr(FOldValue) + "]修改为[" + VarToStr(FNewValue) + "]";
+  Apply(FNewValue);
+}
+
+void TParamValueUpdate::UnExecute() { Apply(FOldValue); }
+
+// --------------------------------------------------------- TParamBuildYearUpdate
+
+void TParamBuildYearUpdate::AfterPeriodChange(bool undo) {
+  TDatabase& db = *FParamManager->Connection();
+  TTransaction tr(db);
+  RecomputeCalcYear();
+  if (!undo) {
+    Notify("TFrameCapitalInvestment", "Refresh");
+    Notify("TFrameYearInvest", "Refresh");
+    Notify("TFrameCapitalInvestment", "Refresh");
+  } else {
+    Notify("TFrameYearInvest", "Refresh");
+    Notify("TFrameCapitalInvestment", "Refresh");
+  }
+  // The lists take the new length first, so that every construction year
+  // of the new period exists before the schedule is completed.
+  FParamManager->RefreshParamByCalcYear();
+  if (!undo) {
+    FTrimmed = FParamManager->RefreshParamByBuildYear();
+  } else {
+    // Put back what shrinking the period had zeroed, then trim to the
+    // restored period (which may be shorter than the one undone).
+    for (auto& c : FTrimmed)
+      if (TParameter* p = FParamManager->GetParamByID(c.ParamID)) FParamManager->SaveParamValue(*p, c.ValueID, c.Old);
+    FParamManager->RefreshParamByBuildYear();
+  }
+  CompleteInstallSchedule(*FParamManager);
+  tr.Commit();
+  Notify("TFrameSystemSchedule", "RefreshInstall");
+  Notify("TFrameSystemSchedule", "RefreshTable");
+  Notify("TFrmProjectInfo", "RefreshRunYearChange");
+}
+
+void TParamBuildYearUpdate::Execute() {
+  TParamUpdate::Execute();
+  AfterPeriodChange(false);
+}
+
+void TParamBuildYearUpdate::UnExecute() {
+  TParamUpdate::UnExecute();
+  AfterPeriodChange(true);
+}
+
+// --------------------------------------------------- TParamOperationPeriodUpdate
+
+void TParamOperationPeriodUpdate::Execute() {
+  TParamUpdate::Execute();
+  TTransaction tr(*FParamManager->Connection());
+  RecomputeCalcYear();
+  FParamManager->RefreshParamByCalcYear();
+  tr.Commit();
+  Notify("TFrmProjectInfo", "RefreshRunYearChange");
+}
+
+void TParamOperationPeriodUpdate::UnExecute() {
+  TParamUpdate::UnExecute();
+  TTransaction tr(*FParamManager->Connection());
+  RecomputeCalcYear();
+  FParamManager->RefreshParamByCalcYear();
+  tr.Commit();
+  Notify("TFrmProjectInfo", "RefreshRunYearChange");
+}
+
+// ---------------------------------------------------------------- TParamCapacity
+
+void TParamCapacity::Execute() {
+  TParamUpdate::Execute();
+  TParamManager& pm = *FParamManager;
+  const int b = RoundYears(pm.GetParamValueByName("建设期"));
+  const int y = b - 1;
+  const double newCap = static_cast<double>(VarToNumber(FNewValue));
+  const double oldCap = static_cast<double>(VarToNumber(FOldValue));
+  const double d = std::fabs(newCap - oldCap);
+  TTransaction tr(*pm.Connection());
+  if (newCap > oldCap && y >= 0) {
+    int m = RoundYears(pm.GetParamValueByName("建设末年施工月数"));
+    if (b == 1) m = RoundYears(pm.GetParamValueByName("建设末年施工月数") + pm.GetParamValueByName("建设起始月") - 1);
+    // A start month and month count that run past December have no month
+    // of their own: the increase goes to the nearest month that exists.
+    m = std::clamp(m, 1, 12);
+    TParameter& month = pm.Param(kMonthInstallNames[m - 1]);
+    pm.SaveParamValue(month, y, month.GetParamValues(y) + d);
+  } else if (newCap < oldCap) {
+    double r = d;
+    for (int year = y; year >= 0 && r > 0; --year) {
+      for (int m = 12; m >= 1 && r > 0; --m) {
+        TParameter& month = pm.Param(kMonthInstallNames[m - 1]);
+        const double v = static_cast<double>(month.GetParamValues(year));
+        if (v == 0) continue;
+        if (v > r) {
+          pm.SaveParamValue(month, year, v - r);
+          r = 0;
+        } else {
+          pm.SaveParamValue(month, year, 0);
+          r -= v;
+        }
+      }
+    }
+  }
+  tr.Commit();
+  Notify("TFrameSystemSchedule", "RefreshTable");
+}
+
+// ------------------------------------------------------------ TParamValueInstall
+
+void TParamValueInstall::Execute() {
+  TParamValueUpdate::Execute();
+  Notify("TFrameSystemSchedule", "RefreshYearData");
+}
+
+void TParamValueInstall::UnExecute() {
+  TParamValueUpdate::UnExecute();
+  Notify("TFrameSystemSchedule", "RefreshTable");
+}
+
+// -------------------------------------------------------------- view commands
+
+void TParamViewUpdate::Execute() {
+  TParamUpdate::Execute();
+  Refresh(FNewValue);
+}
+
+void TParamViewUpdate::UnExecute() {
+  TParamUpdate::UnExecute();
+  Refresh(FOldValue);
+}
+
+namespace {
+Extended Num(const TVariant& v) { return VarToNumber(v); }
+}  // namespace
+
+void TParamPostTypeNum::Refresh(const TVariant& v) const { Notify("TFrameWagesBenefits", "Refresh", Num(v)); }
+void TParamPostTypeNumA1::Refresh(const TVariant& v) const { Notify("TFrameWagesBenefitsA1", "Refresh", Num(v)); }
+void TParamPostTypeNumA2::Refresh(const TVariant& v) const { Notify("TFrameWagesBenefitsA2", "Refresh", Num(v)); }
+void TParamOtherNum::Refresh(const TVariant& v) const { Notify("TFrameOther", "Refresh", Num(v)); }
+void TParamOtherNumA1::Refresh(const TVariant& v) const { Notify("TFrameOtherA1", "Refresh", Num(v)); }
+void TParamOtherNumA2::Refresh(const TVariant& v) const { Notify("TFrameOtherA2", "Refresh", Num(v)); }
+void TParamElecPriceSubidyTaxable::Refresh(const TVariant& v) const {
+  Notify("TFrameElecPriceSubsidyTaxable", "Refresh", Num(v));
+}
+void TParamElecPriceSubidyDutyFree::Refresh(const TVariant& v) const {
+  Notify("TFrameElecPriceSubsidyDutyFree", "Refresh", Num(v));
+}
+void TParamJVEnterprise::Refresh(const TVariant& v) const {
+  Notify("TFrameJVEnterprise", "Refresh", Num(v));
+  Notify("TFrameRentalFee", "Refresh", Num(v));
+  Notify("TFrameOther2JV", "Refresh", Num(v));
+}
+void TParamPurchaseYear::Refresh(const TVariant& v) const {
+  for (const char* f : {"TFrameMaintenanceCostsA1", "TFrameMaintenanceCostsA2", "TFrameWagesBenefitsA1",
+                        "TFrameWagesBenefitsA2", "TFrameOtherA1", "TFrameOtherA2"})
+    Notify(f, "Refresh", Num(v));
+}
+void TParamRateAddedTaxRefund::Refresh(const TVariant& v) const {
+  Notify("TFrameRate", "ShowPnl1", Num(v) == 1 ? 1 : 0);
+}
+void TParamNFreeMHalved::Refresh(const TVariant& v) const { Notify("TFrameRate", "ShowPnl2", Num(v) == 1 ? 1 : 0); }
+void TParamEnterpriseTaxStyle::Refresh(const TVariant& v) const {
+  Notify("TFrameRate", "RefreshSameDifferentYears", Num(v) == 0 ? 1 : 0);
+}
+void TParamCDM::Refresh(const TVariant& v) const {
+  const Extended enable = Num(v) == 1 ? 1 : 0;
+  Notify("TFrameOther2A", "SetEnable", enable);
+  Notify("TFrameOther2", "SetEnable", enable);
+  Notify("TFrameOther2JV", "SetEnable", enable);
+}
+void TParamElecRb::Refresh(const TVariant& v) const {
+  Notify("TFrameElecPricePv", "RefreshUI", Num(v));
+  Notify("TFrameElecPrice", "RefreshUI", Num(v));
+}
+void TParamTwoElec::Refresh(const TVariant& v) const {
+  Notify("TFrameElecPrice", "ShowSecondStage", Num(v) == 1 ? 1 : 0);
+}
+
+// ---------------------------------------------------------- installation helper
+
+bool CompleteInstallSchedule(TParamManager& pm) {
+  const int b = RoundYears(pm.GetParamValueByName("建设期"));
+  if (b < 1) return false;
+  double total = 0;
+  for (const char* name : kMonthInstallNames) {
+    const TParameter& p = pm.Param(name);
+    for (int y = 0; y < b; ++y) total += static_cast<double>(p.GetParamValues(y));
+  }
+  const double capacity = static_cast<double>(pm.GetParamValueByName("装机容量"));
+  if (capacity <= total) return false;
+  TParameter& dec = pm.Param("十二月装机");
+  if (b - 1 >= dec.ValueCount()) return false;
+  pm.SaveParamValue(dec, b - 1, dec.GetParamValues(b - 1) + (capacity - total));
+  return true;
+}
+
+}  // namespace ravo

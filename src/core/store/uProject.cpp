@@ -1,0 +1,297 @@
+#include "uProject.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "uDatabase.h"
+#include "uPassword.h"
+#include "uProjectInfo.h"
+#include "uSysConfig.h"
+
+namespace ravo {
+
+namespace {
+
+std::string LowerAscii(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string NormalPath(const std::string& f) {
+  std::error_code ec;
+  auto p = std::filesystem::absolute(f, ec);
+  return (ec ? std::filesystem::path(f) : p).lexically_normal().string();
+}
+
+// Every table a project file must hold.
+const char* const kProjectTables[] = {"Params",          "ParamsValueList", "ProjectInfo",          "Sensitive",
+                                      "SensitiveValues", "SensitiveParam2", "SensitiveTarget", "SensitiveTargetResult"};
+
+}  // namespace
+
+bool PasswordAccepted(const std::string& entered, const std::string& storedHash, const TSysConfig& config) {
+  return VerifyPassword(entered, storedHash) || VerifyPassword(entered, config.MasterPassword());
+}
+
+// ------------------------------------------------------------------ TProject
+
+TProject::TProject(int maxUndoRedoLimit) {
+  SetMaxUndoRedoLimit(maxUndoRedoLimit);
+  FUndoCmds.SetRedoCmds(&FRedoCmds);
+}
+
+TProject::~TProject() {
+  // Commands refer to the manager; drop them before it goes.
+  FUndoCmds.ClearAndFree();
+  FRedoCmds.ClearAndFree();
+}
+
+void TProject::OpenProject(const std::string& fileName, const std::string& databaseKey) {
+  FFileName = fileName;
+  FConnection = std::make_unique<TDatabase>(fileName, databaseKey);
+  FLock.Acquire(fileName);
+  TStatement st(*FConnection, "select Value2 from ProjectInfo where Name='Type'");
+  FProjectSort = psSole;
+  if (st.Step()) {
+    const std::string v = st.GetText(0);
+    if (v == "102") FProjectSort = psJoint;
+    else if (v == "103") FProjectSort = psPurchase;
+  }
+}
+
+void TProject::LoadModel(IFormulaRegistry* registry) {
+  FParamManager = std::make_unique<TParamManager>(this, FConnection.get());
+  FParamManager->LoadData(registry);
+}
+
+TProjectType TProject::ProjectType() {
+  if (FProjectType != ptUnType) return FProjectType;
+  TStatement st(*FConnection, "select Value2 from ProjectInfo where Name='ProjectType'");
+  if (st.Step()) {
+    const std::string v = st.GetText(0);
+    if (v == "1") FProjectType = ptWindPower;
+    else if (v == "2") FProjectType = ptPv;
+  }
+  return FProjectType;
+}
+
+bool TProject::NeedCal() const {
+  TStatement st(*FConnection, "select Value2 from ProjectInfo where Name='NeedCal'");
+  FNeedCalCache = st.Step() && st.GetText(0) == "1" ? 1 : 0;
+  return FNeedCalCache == 1;
+}
+
+void TProject::SetNeedCal(bool v) {
+  FConnection->Execute(v ? " update ProjectInfo set Value2=1 where [Name]='NeedCal' "
+                         : " update ProjectInfo set Value2=0 where [Name]='NeedCal' ");
+  FNeedCalCache = v ? 1 : 0;
+}
+
+std::string TProject::CurProjectName() const {
+  TStatement st(*FConnection, "select Value1 from ProjectInfo where [Name]='项目名称'");
+  return st.Step() ? st.GetText(0) : std::string();
+}
+
+void TProject::SetMaxUndoRedoLimit(int v) {
+  FUndoCmds.SetMaxLimit(v);
+  FRedoCmds.SetMaxLimit(v);
+}
+
+void TProject::Record(const std::shared_ptr<ICommand>& cmd) {
+  cmd->Execute();
+  FUndoCmds.Push(cmd, true);
+  if (FNeedCalCache != 1) SetNeedCal(true);
+}
+
+bool TProject::Undo() {
+  ICommandPtr c = FUndoCmds.Peek();
+  if (!c) return false;
+  c->UnExecute();  // a failing undo leaves the command where it was
+  FUndoCmds.Pop();
+  FRedoCmds.Push(c, false);
+  if (FNeedCalCache != 1) SetNeedCal(true);
+  return true;
+}
+
+bool TProject::Redo() {
+  ICommandPtr c = FRedoCmds.Peek();
+  if (!c) return false;
+  c->Execute();
+  FRedoCmds.Pop();
+  FUndoCmds.Push(c, false);
+  if (FNeedCalCache != 1) SetNeedCal(true);
+  return true;
+}
+
+std::string TProject::UndoHint() const {
+  auto c = FUndoCmds.Peek();
+  return c ? "撤销：" + c->Description() : std::string();
+}
+
+std::string TProject::RedoHint() const {
+  auto c = FRedoCmds.Peek();
+  return c ? "重做：" + c->Description() : std::string();
+}
+
+void TProject::NotifyView(const std::string& frame, const std::string& operation, Extended arg, int paramId) {
+  if (FViewListener) FViewListener->OnViewRefresh({frame, operation, arg, paramId});
+}
+
+Extended TProject::GetValueByName(const std::string& name) const { return FParamManager->GetParamValueByName(name); }
+
+Extended TProject::GetArrayByName(const std::string& name, int index) const {
+  return FParamManager->GetParamValueByName(name, index);
+}
+
+// ----------------------------------------------------------------- TProjects
+
+TProjects::TProjects(TSysConfig& config) : FConfig(config) {}
+
+TProjects::~TProjects() {
+  FActiveProject = nullptr;
+  FItems.clear();
+}
+
+bool TProjects::ProjectIsValid(const std::string& fileName, std::string& pwd) const {
+  pwd.clear();
+  try {
+    TDatabase db(fileName, FConfig.DatabaseKey());
+    for (const char* t : kProjectTables)
+      if (!db.TableExists(t)) return false;
+    TStatement st(db, " Select * from ProjectInfo where [Name]='PassWord' ");
+    if (!st.Step()) return false;
+    pwd = st.GetText(st.ColumnIndex("Value1"));
+    return LowerAscii(st.GetText(st.ColumnIndex("Value2"))) == "1";
+  } catch (...) {
+    return false;
+  }
+}
+
+TProject* TProjects::FindProject(const std::string& fileName) const {
+  const std::string key = LowerAscii(NormalPath(fileName));
+  for (auto& p : FItems)
+    if (LowerAscii(NormalPath(p->FileName())) == key) return p.get();
+  return nullptr;
+}
+
+void TProjects::SetMaxUndoRedoLimit(int v) {
+  for (auto& p : FItems) p->SetMaxUndoRedoLimit(v);
+}
+
+TProject* TProjects::OpenProject(const std::string& fileName, IPasswordPrompt* prompt, IFormulaRegistry* registry) {
+  if (fileName.find(".ravo") == std::string::npos) {
+    Common::MsgBox("无效的项目文件！", mtInfo);
+    return nullptr;
+  }
+  if (!std::filesystem::is_regular_file(fileName)) {
+    Common::MsgBox("该项目文件不存在或者可能被删除！", mtInfo);
+    return nullptr;
+  }
+  std::string pwd;
+  if (!ProjectIsValid(fileName, pwd)) {
+    Common::MsgBox("无效的项目文件！", mtInfo);
+    return nullptr;
+  }
+  if (Count() >= kMaxProjects) {
+    Common::MsgBox("程序不能同时打开超过" + std::to_string(kMaxProjects) + "个项目文件！", mtInfo);
+    return nullptr;
+  }
+  if (FindProject(fileName)) {
+    Common::MsgBox("该项目文件已经打开！", mtInfo);
+    return nullptr;
+  }
+  if (!pwd.empty() && (!prompt || !prompt->CheckPassword(pwd))) return nullptr;
+
+  auto project = std::make_unique<TProject>(FConfig.MaxUndoRedoLimit());
+  TProject* raw = project.get();
+  TProject* previous = FActiveProject;
+  try {
+    raw->OpenProject(NormalPath(fileName), FConfig.DatabaseKey());
+    FItems.push_back(std::move(project));
+    // Loading binds routines through the active project: make it active first.
+    FActiveProject = raw;
+    raw->LoadModel(registry);
+  } catch (const std::exception&) {
+    // Never a half-open project: whatever failed, the registry is as before.
+    auto it = std::find_if(FItems.begin(), FItems.end(), [&](auto& x) { return x.get() == raw; });
+    if (it != FItems.end()) FItems.erase(it);
+    FActiveProject = previous;
+    Common::MsgBox("无效的项目文件！", mtInfo);
+    return nullptr;
+  }
+  return FActiveProject;
+}
+
+void TProjects::CloseProject(TProject* p) {
+  auto it = std::find_if(FItems.begin(), FItems.end(), [&](auto& x) { return x.get() == p; });
+  if (it == FItems.end()) return;
+  const size_t index = static_cast<size_t>(it - FItems.begin());
+  FItems.erase(it);
+  if (FActiveProject == p) {
+    // The tab that takes the closed one's place: the next, or the last.
+    FActiveProject = FItems.empty() ? nullptr : FItems[std::min(index, FItems.size() - 1)].get();
+  }
+}
+
+// -------------------------------------------------------------- InitProject
+
+bool InitProject(const std::string& fileName, TProjectSort sort, TProjectType type, const std::string& projectName,
+                 const std::string& databaseKey) {
+  try {
+    TDatabase db(fileName, databaseKey);
+    TTransaction tr(db);
+    auto trim = [](std::string s) {
+      const char* ws = " \t\r\n";
+      s.erase(0, s.find_first_not_of(ws));
+      s.erase(s.find_last_not_of(ws) + 1);
+      return s;
+    };
+    const std::string name = trim(projectName);
+    const char* one = " update ProjectInfo Set [Value1] = ? where [Name] = ? ";
+    const char* two = " update ProjectInfo Set [Value1] = ? ,[Value2] = ? where [Name] = ? ";
+    db.Execute(one, name, "ProjectName");
+    db.Execute(one, name, "项目名称");
+    db.Execute(one, Common::GetGuid(), "ProjectID");
+    switch (sort) {
+      case psSole: db.Execute(two, "独资", 101, "Type"); break;
+      case psJoint: db.Execute(two, "合资", 102, "Type"); break;
+      case psPurchase: db.Execute(two, "收购", 103, "Type"); break;
+    }
+    if (type == ptWindPower) db.Execute(two, "风电", 1, "ProjectType");
+    if (type == ptPv) {
+      db.Execute(two, "光伏", 2, "ProjectType");
+      db.Execute(" update Params set Value=0.95 where [Name]='电价各年相同输入值' ");
+      db.Execute(" update Params set Value=1200 where [Name]='年有效利用小时数' ");
+    }
+    tr.Commit();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace ravo
+
+namespace ravo {
+
+std::string ChangeProjectPassword(TDatabase& db, const std::string& oldPassword, const std::string& newPassword,
+                                  const std::string& confirmPassword) {
+  std::string stored;
+  bool hasRow = false;
+  {
+    TStatement st(db, " Select[Name] ,[Value1] , [Value2]  from ProjectInfo where Name='PassWord' ");
+    if (st.Step()) {
+      hasRow = true;
+      stored = st.GetText(st.ColumnIndex("Value1"));
+    }
+  }
+  const bool oldFits = stored.empty() ? oldPassword.empty() : VerifyPassword(oldPassword, stored);
+  if (!oldFits) return "原密码错误，请重新输入！";
+  if (newPassword != confirmPassword) return "输入密码和确认应一致，请重新输入！";
+  if (!hasRow) return "无效的项目文件！";
+  db.Execute("update ProjectInfo set Value1=? where Name='PassWord'",
+             newPassword.empty() ? std::string() : HashPassword(newPassword));
+  return {};
+}
+
+}  // namespace ravo

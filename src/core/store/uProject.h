@@ -1,0 +1,162 @@
+// Open projects: one TProject per open file (its connection, undo and redo
+// stacks and managers) and the registry of open projects with its active
+// project, through which the GUI and the CLI choose what an action acts on.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "uCommand.h"
+#include "uPubFunc.h"
+#include "uTypes.h"
+
+namespace ravo {
+
+class TDatabase;
+class TParamManager;
+class TSysConfig;
+class IFormulaRegistry;
+
+/// What a command asks of the input views: the view (by its class name),
+/// the operation, and the value just set.  The core only says what changed;
+/// the GUI does the rebuilding.
+struct TViewRefresh {
+  std::string Frame;
+  std::string Operation;
+  Extended Arg = 0;
+  int ParamID = 0;
+};
+
+class IViewRefreshListener {
+public:
+  virtual ~IViewRefreshListener() = default;
+  virtual void OnViewRefresh(const TViewRefresh& r) = 0;
+};
+
+/// Asks the user for the password of a protected project.
+class IPasswordPrompt {
+public:
+  virtual ~IPasswordPrompt() = default;
+  /// `storedHash` is the project's stored password hash; true when the
+  /// user entered it (or the master password).
+  virtual bool CheckPassword(const std::string& storedHash) = 0;
+};
+
+/// Whether `entered` opens a project whose password hash is `storedHash`:
+/// the project's own password or the master password of the settings.
+bool PasswordAccepted(const std::string& entered, const std::string& storedHash, const TSysConfig& config);
+
+class TProject {
+public:
+  explicit TProject(int maxUndoRedoLimit = 5);
+  ~TProject();
+  TProject(const TProject&) = delete;
+  TProject& operator=(const TProject&) = delete;
+
+  /// Connects to the file, reads its ownership kind and takes the file lock.
+  /// Throws EDatabaseError when the file cannot be opened.
+  void OpenProject(const std::string& fileName, const std::string& databaseKey);
+  /// Creates the parameter manager and loads every parameter, binding
+  /// routines through `registry` (none until the engine exists).
+  void LoadModel(IFormulaRegistry* registry = nullptr);
+
+  TUndoRedo& UndoCmds() { return FUndoCmds; }
+  TUndoRedo& RedoCmds() { return FRedoCmds; }
+  TDatabase& Connection() const { return *FConnection; }
+  const std::string& FileName() const { return FFileName; }
+  TModuleInfo CurModule() const { return FCurModule; }
+  void SetCurModule(TModuleInfo m) { FCurModule = m; }
+  TParamManager* ParamManager() const { return FParamManager.get(); }
+  TProjectSort ProjectSort() const { return FProjectSort; }
+  TProjectType ProjectType();
+  bool NeedCal() const;
+  void SetNeedCal(bool v);
+  std::string CurProjectName() const;
+  void SetMaxUndoRedoLimit(int v);
+
+  /// Executes a new command and pushes it on the undo stack (clearing the
+  /// redo stack); the results are then out of date.
+  void Record(const std::shared_ptr<ICommand>& cmd);
+  /// Undo / redo of the last command; false when there is nothing to do.
+  bool Undo();
+  bool Redo();
+  /// "撤销：…" / "重做：…", empty for an empty stack.
+  std::string UndoHint() const;
+  std::string RedoHint() const;
+
+  void SetViewListener(IViewRefreshListener* l) { FViewListener = l; }
+  void NotifyView(const std::string& frame, const std::string& operation, Extended arg = 0, int paramId = 0);
+
+  /// Scalar / year `index` of a named parameter (throws EParamNotFound).
+  Extended GetValueByName(const std::string& name) const;
+  Extended GetArrayByName(const std::string& name, int index) const;
+
+private:
+  TUndoRedo FUndoCmds;
+  TUndoRedo FRedoCmds;
+  std::unique_ptr<TDatabase> FConnection;
+  std::string FFileName;
+  TModuleInfo FCurModule = miBaseInfo;
+  std::unique_ptr<TParamManager> FParamManager;
+  TProjectSort FProjectSort = psSole;
+  TProjectType FProjectType = ptUnType;
+  IViewRefreshListener* FViewListener = nullptr;
+  TFileLock FLock;
+  mutable int FNeedCalCache = -1;  // -1 unknown, else the stored flag
+};
+
+class TProjects {
+public:
+  static constexpr int kMaxProjects = 5;
+
+  explicit TProjects(TSysConfig& config);
+  ~TProjects();
+
+  TSysConfig& Config() const { return FConfig; }
+  TProject* ActiveProject() const { return FActiveProject; }
+  void SetActiveProject(TProject* p) { FActiveProject = p; }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TProject* Items(int i) const { return FItems[static_cast<size_t>(i)].get(); }
+
+  /// The validity rule of a project file: it opens with the database key,
+  /// has every table of a project, and a "PassWord" row whose Value2 is 1.
+  /// `pwd` receives the stored password hash.  Any error gives false.
+  bool ProjectIsValid(const std::string& fileName, std::string& pwd) const;
+  /// The open project of that file, the path compared ignoring case.
+  TProject* FindProject(const std::string& fileName) const;
+  void SetMaxUndoRedoLimit(int v);
+
+  /// The whole open procedure with its checks and messages; the new project
+  /// becomes active and is loaded.  nullptr when any check fails (the
+  /// registry is then unchanged).  `prompt` may be null for an unprotected
+  /// project; a protected one without a prompt is not opened.
+  TProject* OpenProject(const std::string& fileName, IPasswordPrompt* prompt, IFormulaRegistry* registry = nullptr);
+  /// Removes and destroys the project; the next project (or none) becomes active.
+  void CloseProject(TProject* p);
+
+private:
+  TSysConfig& FConfig;
+  std::vector<std::unique_ptr<TProject>> FItems;
+  TProject* FActiveProject = nullptr;
+};
+
+/// Writes the identity of a freshly copied project file: name, GUID,
+/// ownership kind, plant type, and for PV its tariff and full-load hours.
+/// Values are bound, so any project name is safe.  False on any error.
+bool InitProject(const std::string& fileName, TProjectSort sort, TProjectType type, const std::string& projectName,
+                 const std::string& databaseKey);
+
+}  // namespace ravo
+
+namespace ravo {
+
+/// The password dialog's rule on a project's connection: the old password
+/// must match the stored one (an empty old password fits a project without
+/// one); new and confirmation must be equal; an empty new password removes
+/// the protection.  Returns the message to show, or empty on success (the
+/// new hash is then stored at once).
+std::string ChangeProjectPassword(TDatabase& db, const std::string& oldPassword, const std::string& newPassword,
+                                  const std::string& confirmPassword);
+
+}  // namespace ravo

@@ -1,0 +1,430 @@
+#include "uProjectInfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "uDatabase.h"
+#include "uProject.h"
+
+namespace ravo {
+
+namespace {
+
+/// A period in whole years: rounded to the nearest integer, halves to even.
+int RoundYears(Extended v) { return static_cast<int>(std::nearbyint(static_cast<double>(v))); }
+
+/// A numeric column as the store reads it: NULL or empty text is 0, text
+/// that is not a number is a conversion error.
+Extended ReadNumber(const TStatement& st, int col) {
+  if (col < 0 || st.IsNull(col)) return 0;
+  return StrToNumber(st.GetText(col));
+}
+
+int ReadInt(const TStatement& st, int col) { return static_cast<int>(std::llround(static_cast<double>(ReadNumber(st, col)))); }
+
+std::string ReadText(const TStatement& st, int col) { return col < 0 ? std::string() : st.GetText(col); }
+
+const char* const kGenerationCoefficient = "折减后发电系数";
+
+// The construction-year inputs trimmed when the construction period shrinks.
+const char* const kConstructionParams[] = {"建设投资", "无形资产", "其他资产", "建设投资中可抵扣增值税", "投入资本金（金额）"};
+
+}  // namespace
+
+const char* const kMonthInstallNames[12] = {"一月装机", "二月装机", "三月装机", "四月装机",   "五月装机",   "六月装机",
+                                            "七月装机", "八月装机", "九月装机", "十月装机", "十一月装机", "十二月装机"};
+
+// ---------------------------------------------------------------- TParamValue
+
+void TParamValue::SaveValue(TParamManager& manager) const { manager.WriteValueRow(FParamID, FValueID, FValue); }
+
+// ----------------------------------------------------------------- TParameter
+
+Extended TParameter::TotalValue() const {
+  Extended s = 0;
+  for (auto& v : FValueList) s += v.FValue;
+  return s;
+}
+
+void TParameter::LoadFromRec(const TParamRow& r) {
+  FID = r.ID;
+  FName = r.Name;
+  FShowName = r.ShowName;
+  FCalcOrder = r.CalcOrder;
+  FParamType = r.ParamType;
+  FHaveValueList = r.HaveValueList;
+  FValue = r.Value;
+  FFactor = r.Factor;
+  FRoundUp = r.RoundUp;
+  FExplain = r.Explain;
+  FGroupID = r.GroupID;
+  FGroupName = r.GroupName;
+  FOrderID = r.OrderID;
+}
+
+void TParameter::LoadValues() {
+  if (!FHaveValueList || !FOwner) return;
+  FValueList.clear();
+  FIndex = -1;
+  const auto* rows = FOwner->ValueRows(FID);
+  if (!rows || rows->empty()) return;
+  const Extended calcYear = FOwner->GetParamByName("计算期") ? FOwner->GetParamByName("计算期")->FValue : 0;
+  FIndex = rows->begin()->first;
+  for (auto& [valueId, value] : *rows) {
+    FValueList.push_back(TParamValue{});
+    auto& pv = FValueList.back();
+    pv.FParamID = FID;
+    pv.FValueID = valueId;
+    pv.FValue = value;
+    pv.FIsCalced = true;
+    if (calcYear <= valueId + 1) break;
+  }
+}
+
+void TParameter::LoadValues(int num) {
+  if (!FHaveValueList || !FOwner) return;
+  FValueList.clear();
+  if (num <= 0) return;
+  int last = -1;
+  if (const auto* rows = FOwner->ValueRows(FID)) {
+    for (auto& [valueId, value] : *rows) {
+      TParamValue pv;
+      pv.FParamID = FID;
+      pv.FValueID = valueId;
+      pv.FValue = value;
+      pv.FIsCalced = false;
+      FValueList.push_back(pv);
+      last = valueId;
+      if (valueId + 1 >= num) return;
+    }
+  }
+  // The file has fewer years than the period: append rows to it.
+  const Extended fill = FName == kGenerationCoefficient ? 1 : 0;
+  for (int valueId = last + 1; valueId < num; ++valueId) {
+    FOwner->WriteValueRow(FID, valueId, fill);
+    TParamValue pv;
+    pv.FParamID = FID;
+    pv.FValueID = valueId;
+    pv.FValue = fill;
+    FValueList.push_back(pv);
+  }
+}
+
+TParamValue* TParameter::GetValues(int index) {
+  return index >= 0 && index < ValueCount() ? &FValueList[static_cast<size_t>(index)] : nullptr;
+}
+const TParamValue* TParameter::GetValues(int index) const {
+  return index >= 0 && index < ValueCount() ? &FValueList[static_cast<size_t>(index)] : nullptr;
+}
+
+Extended TParameter::GetParamValues(int index) const {
+  const auto* v = GetValues(index);
+  return v ? v->FValue : 0;
+}
+
+void TParameter::ToArray(std::span<double> a) const {
+  for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<double>(GetParamValues(static_cast<int>(i)));
+}
+
+void TParameter::SaveValue() {
+  if (FOwner && FOwner->FindRow(FID)) FOwner->WriteParamValue(FID, FValue);
+}
+
+void TParameter::SaveAll() {
+  if (!FOwner) return;
+  TTransaction tr(*FOwner->Connection());
+  SaveValue();
+  for (auto& v : FValueList) v.SaveValue(*FOwner);
+  tr.Commit();
+}
+
+void TParameter::Reset(bool isCalced) {
+  FIsCalced = isCalced;
+  FIsStopCalc = false;
+  for (auto& v : FValueList) v.FIsCalced = isCalced;
+}
+
+void TParameter::SetParamValues(int index, Extended v) {
+  if (auto* pv = GetValues(index)) pv->FValue = v;
+}
+
+bool TParameter::GetIsCalced(int index) const {
+  const auto* v = GetValues(index);
+  return v && v->FIsCalced;
+}
+
+void TParameter::SetIsCalced(int index, bool v) {
+  if (auto* pv = GetValues(index)) pv->FIsCalced = v;
+}
+
+// -------------------------------------------------------------- TParamManager
+
+TParamManager::TParamManager(TProject* project, TDatabase* con) : TCommand(con), FProject(project) {}
+TParamManager::~TParamManager() = default;
+
+TStatement& TParamManager::Stmt(std::unique_ptr<TStatement>& slot, const char* sql) {
+  if (!slot) slot = std::make_unique<TStatement>(*FConnection, sql);
+  slot->Reset();
+  return *slot;
+}
+
+void TParamManager::LoadData(IFormulaRegistry* registry) {
+  FRegistry = registry;
+  FParams.clear();
+  FOrder.clear();
+  FRows.clear();
+  FRowByID.clear();
+  FByName.clear();
+  FByID.clear();
+  FValueRows.clear();
+  {
+    TStatement st(*FConnection, " Select * From ParamsValueList order by ParamID,ValueID ");
+    const int cP = st.ColumnIndex("ParamID"), cV = st.ColumnIndex("ValueID"), cX = st.ColumnIndex("Value");
+    while (st.Step()) FValueRows[ReadInt(st, cP)][ReadInt(st, cV)] = ReadNumber(st, cX);
+  }
+  {
+    TStatement st(*FConnection, " select * from [Params] order by CalcOrder,ID");
+    const int cID = st.ColumnIndex("ID"), cName = st.ColumnIndex("Name"), cShow = st.ColumnIndex("ShowName"),
+              cOrder = st.ColumnIndex("CalcOrder"), cType = st.ColumnIndex("ParamType"),
+              cHave = st.ColumnIndex("HaveValueList"), cValue = st.ColumnIndex("Value"),
+              cFactor = st.ColumnIndex("Factor"), cRound = st.ColumnIndex("RoundUp"),
+              cExplain = st.ColumnIndex("Explain"), cGroup = st.ColumnIndex("GroupID"),
+              cGroupName = st.ColumnIndex("GroupName"), cOrderID = st.ColumnIndex("OrderID");
+    while (st.Step()) {
+      TParamRow r;
+      r.ID = ReadInt(st, cID);
+      r.Name = ReadText(st, cName);
+      r.ShowName = ReadText(st, cShow);
+      r.CalcOrder = ReadInt(st, cOrder);
+      r.ParamType = ReadInt(st, cType);
+      r.HaveValueList = ReadNumber(st, cHave) != 0;
+      r.Value = ReadNumber(st, cValue);
+      r.Factor = static_cast<double>(ReadNumber(st, cFactor));
+      r.RoundUp = ReadInt(st, cRound);
+      r.Explain = ReadText(st, cExplain);
+      r.GroupID = ReadInt(st, cGroup);
+      r.GroupName = ReadText(st, cGroupName);
+      r.OrderID = ReadInt(st, cOrderID);
+      FRowByID.emplace(r.ID, FRows.size());
+      FRows.push_back(std::move(r));
+    }
+  }
+  FParams.reserve(FRows.size());
+  FOrder.reserve(FRows.size());
+  // Scalars first, so that "计算期" is known when the per-year lists load.
+  for (auto& r : FRows) {
+    auto p = std::make_unique<TParameter>(this);
+    p->FIsCalced = true;
+    p->LoadFromRec(r);
+    FByName.try_emplace(p->FName, p.get());
+    FByID.try_emplace(p->FID, p.get());
+    FOrder.push_back(p.get());
+    FParams.push_back(std::move(p));
+  }
+  for (auto* p : FOrder) {
+    p->LoadValues();
+    if (registry) {
+      if (TFormulaItem* item = registry->GetCal(p->FName)) {
+        p->FFormulaItem = item;
+        p->FInnerCal = item->FInnerCal;
+        item->FParam = p;
+      }
+    }
+  }
+}
+
+TParameter* TParamManager::GetParamByName(std::string_view name) const {
+  auto it = FByName.find(std::string(name));
+  return it == FByName.end() ? nullptr : it->second;
+}
+
+TParameter* TParamManager::GetParamByID(int id) const {
+  auto it = FByID.find(id);
+  return it == FByID.end() ? nullptr : it->second;
+}
+
+TParameter& TParamManager::Param(std::string_view name) const {
+  if (auto* p = GetParamByName(name)) return *p;
+  throw EParamNotFound(std::string(name));
+}
+
+const TParamRow* TParamManager::FindRow(int id) const {
+  auto it = FRowByID.find(id);
+  return it == FRowByID.end() ? nullptr : &FRows[it->second];
+}
+
+const std::map<int, Extended>* TParamManager::ValueRows(int paramId) const {
+  auto it = FValueRows.find(paramId);
+  return it == FValueRows.end() ? nullptr : &it->second;
+}
+
+std::unique_ptr<TParameter> TParamManager::GetParam(int id) const {
+  const TParamRow* row = FindRow(id);
+  if (!row) return nullptr;
+  auto p = std::make_unique<TParameter>(const_cast<TParamManager*>(this));
+  p->LoadFromRec(*row);
+  p->LoadValues();
+  return p;
+}
+
+std::unique_ptr<TParameter> TParamManager::GetParam(std::string_view name) const {
+  const TParameter* shared = GetParamByName(name);
+  if (!shared) return nullptr;
+  auto p = GetParam(shared->FID);
+  if (FRegistry)
+    if (TFormulaItem* item = FRegistry->GetCal(name)) p->FInnerCal = item->FInnerCal;
+  return p;
+}
+
+Extended TParamManager::GetParamValueByName(std::string_view name) const { return Param(name).FValue; }
+
+Extended TParamManager::GetParamValueByName(std::string_view name, int index) const {
+  return Param(name).GetParamValues(index);
+}
+
+void TParamManager::WriteParamValue(int id, Extended v) {
+  Stmt(FUpdValue, "update Params set Value=? where ID=?").BindAll(v, id).Run();
+  if (auto it = FRowByID.find(id); it != FRowByID.end()) FRows[it->second].Value = static_cast<double>(v);
+}
+
+void TParamManager::WriteShowName(int id, const std::string& s) {
+  Stmt(FUpdShowName, "update Params set ShowName=? where ID=?").BindAll(s, id).Run();
+  if (auto it = FRowByID.find(id); it != FRowByID.end()) FRows[it->second].ShowName = s;
+}
+
+void TParamManager::WriteValueRow(int paramId, int valueId, Extended v) {
+  auto& rows = FValueRows[paramId];
+  if (rows.count(valueId)) {
+    Stmt(FUpdYear, "update ParamsValueList set Value=? where ParamID=? and ValueID=?").BindAll(v, paramId, valueId).Run();
+  } else {
+    Stmt(FInsYear, "insert into ParamsValueList (ParamID, ValueID, Value) values (?,?,?)").BindAll(paramId, valueId, v).Run();
+  }
+  // The file stores 64-bit floats; keep the cache equal to what a reload sees.
+  rows[valueId] = static_cast<double>(v);
+}
+
+void TParamManager::SetParamValue(TParameter& param, int col, Extended v) { param.SetParamValues(col, v); }
+
+void TParamManager::SaveParamValue(TParameter& param, int col, Extended v) {
+  if (col < 0 || col >= param.ValueCount()) return;
+  WriteValueRow(param.FID, col, v);
+  param.SetParamValues(col, v);
+}
+
+void TParamManager::RefreshParamFromTable() {
+  for (auto* p : FOrder) {
+    if (const TParamRow* r = FindRow(p->FID)) {
+      p->FValue = r->Value;
+      p->FShowName = r->ShowName;
+    }
+    if (!p->FHaveValueList) continue;
+    const auto* rows = ValueRows(p->FID);
+    for (auto& v : p->FValueList) {
+      auto it = rows ? rows->find(v.FValueID) : decltype(rows->end()){};
+      v.FValue = (rows && it != rows->end()) ? it->second : 0;
+    }
+  }
+}
+
+void TParamManager::SaveAll() {
+  TTransaction tr(*FConnection);
+  // Only what differs from the file is written: after a run most inputs
+  // are unchanged, and the file then equals memory either way.
+  for (auto* p : FOrder) {
+    const TParamRow* r = FindRow(p->FID);
+    if (!r || r->Value != static_cast<double>(p->FValue)) WriteParamValue(p->FID, p->FValue);
+    const auto* rows = ValueRows(p->FID);
+    for (auto& v : p->FValueList) {
+      if (rows) {
+        auto it = rows->find(v.FValueID);
+        if (it != rows->end() && it->second == static_cast<double>(v.FValue)) continue;
+      }
+      WriteValueRow(p->FID, v.FValueID, v.FValue);
+      rows = ValueRows(p->FID);
+    }
+  }
+  tr.Commit();
+}
+
+void TParamManager::RefreshParamByCalcYear() {
+  const int n = RoundYears(GetParamValueByName("建设期")) + RoundYears(GetParamValueByName("运营期"));
+  TTransaction tr(*FConnection);
+  for (auto* p : FOrder) {
+    if (!p->FHaveValueList) continue;
+    // Scalars may have been changed by a run that did not save: keep them.
+    const Extended value = p->FValue;
+    if (const TParamRow* r = FindRow(p->FID)) p->LoadFromRec(*r);
+    p->FValue = value;
+    p->LoadValues(n);
+  }
+  tr.Commit();
+}
+
+std::vector<TParamManager::TChangedValue> TParamManager::RefreshParamByBuildYear() {
+  const int n = RoundYears(GetParamValueByName("建设期"));
+  std::vector<TChangedValue> changed;
+  std::vector<const char*> names(std::begin(kConstructionParams), std::end(kConstructionParams));
+  names.insert(names.end(), std::begin(kMonthInstallNames), std::end(kMonthInstallNames));
+  TTransaction tr(*FConnection);
+  for (const char* name : names) {
+    TParameter& p = Param(name);
+    for (auto& v : p.FValueList) {
+      if (v.FValueID < n || v.FValue == 0) continue;
+      changed.push_back({p.FID, v.FValueID, v.FValue});
+      v.FValue = 0;
+    }
+    p.SaveAll();
+  }
+  tr.Commit();
+  return changed;
+}
+
+bool TParamManager::SaveParam(TParamUpdateClass cls, int paramId, const TVariant& value) {
+  auto snapshot = GetParam(paramId);
+  if (!snapshot) throw EParamNotFound("ID " + std::to_string(paramId));
+  auto cmd = cls();
+  cmd->SetConnection(FConnection);
+  cmd->FParamManager = this;
+  cmd->FProject = FProject;
+  cmd->FFieldName = "Value";
+  cmd->FOldValue = snapshot->FValue;
+  cmd->FNewValue = VarToNumber(value);  // not a number: nothing is recorded
+  cmd->FParam = std::move(snapshot);
+  if (!cmd->CanUpdate()) return false;
+  FProject->Record(cmd);
+  return true;
+}
+
+bool TParamManager::SaveParamDisplayName(TParamUpdateClass cls, int paramId, const std::string& displayName) {
+  auto snapshot = GetParam(paramId);
+  if (!snapshot) throw EParamNotFound("ID " + std::to_string(paramId));
+  auto cmd = cls();
+  cmd->SetConnection(FConnection);
+  cmd->FParamManager = this;
+  cmd->FProject = FProject;
+  cmd->FFieldName = "ShowName";
+  cmd->FOldValue = snapshot->FShowName;
+  cmd->FNewValue = displayName;
+  cmd->FParam = std::move(snapshot);
+  if (!cmd->CanUpdate()) return false;
+  FProject->Record(cmd);
+  return true;
+}
+
+bool TParamManager::SaveParamValue(TParamValueUpdateClass cls, int paramId, int valueId, const TVariant& valueNew,
+                                   const TVariant& valueOld) {
+  if (!GetParamByID(paramId)) throw EParamNotFound("ID " + std::to_string(paramId));
+  auto cmd = cls();
+  cmd->SetConnection(FConnection);
+  cmd->FParamManager = this;
+  cmd->FProject = FProject;
+  cmd->FParamID = paramId;
+  cmd->FValueID = valueId;
+  cmd->FNewValue = VarToNumber(valueNew);
+  cmd->FOldValue = VarToNumber(valueOld);
+  if (!cmd->CanUpdate()) return false;
+  FProject->Record(cmd);
+  return true;
+}
+
+}  // namespace ravo

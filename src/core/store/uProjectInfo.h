@@ -1,0 +1,373 @@
+// The parameter model: every Params row of a project as a TParameter with
+// its per-year values, the manager that loads, finds, resizes and saves
+// them, and the undoable commands that change them.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/uFormulaItem.h"
+#include "uCommand.h"
+#include "uTypes.h"
+
+namespace ravo {
+
+class TDatabase;
+class TStatement;
+class TParamManager;
+class TProject;
+
+/// A parameter that the code needs is not in the project file.
+class EParamNotFound : public std::runtime_error {
+public:
+  explicit EParamNotFound(const std::string& name)
+      : std::runtime_error("项目文件中缺少参数“" + name + "”！"), FName(name) {}
+  const std::string& Name() const { return FName; }
+
+private:
+  std::string FName;
+};
+
+/// One Params row as it stands in the file.
+struct TParamRow {
+  int ID = 0;
+  std::string Name;
+  std::string ShowName;
+  int CalcOrder = 0;
+  int ParamType = 0;
+  bool HaveValueList = false;
+  Extended Value = 0;
+  double Factor = 1;
+  int RoundUp = 0;
+  std::string Explain;
+  int GroupID = 0;
+  std::string GroupName;
+  int OrderID = 0;
+};
+
+/// One ParamsValueList row: the value of one parameter in one year.
+class TParamValue : public TBase {
+public:
+  int FValueID = 0;
+  int FParamID = 0;
+  Extended FValue = 0;
+  bool FIsCalced = false;
+
+  int ParamID() const { return FParamID; }
+  int ValueID() const { return FValueID; }
+  Extended Value() const { return FValue; }
+  bool IsCalced() const { return FIsCalced; }
+  /// Sets the number only; nothing is written.
+  void SetValue(Extended v) { FValue = v; }
+  /// Writes the value into its ParamsValueList row.
+  void SaveValue(TParamManager& manager) const;
+};
+
+class TParameter : public TBase {
+public:
+  explicit TParameter(TParamManager* owner = nullptr) : FOwner(owner) {}
+
+  // Row fields.
+  int FCalcOrder = 0;
+  std::string FName;
+  std::string FShowName;
+  bool FHaveValueList = false;
+  std::string FExplain;
+  int FGroupID = 0;
+  int FID = 0;
+  int FParamType = 0;
+  int FOrderID = 0;
+  std::string FGroupName;
+  std::vector<TParamValue> FValueList;
+  int FIndex = -1;
+  bool FIsCalced = false;
+  TInnerCal FInnerCal;
+  double FFactor = 1;
+  int FRoundUp = 0;
+  TFormulaItem* FFormulaItem = nullptr;
+  bool FIsStopCalc = false;
+  Extended FValue = 0;
+
+  int ID() const { return FID; }
+  const std::string& Name() const { return FName; }
+  const std::string& ShowName() const { return FShowName; }
+  int CalcOrder() const { return FCalcOrder; }
+  int ParamType() const { return FParamType; }
+  bool HaveValueList() const { return FHaveValueList; }
+  Extended Value() const { return FValue; }
+  double Factor() const { return FFactor; }
+  int RoundUp() const { return FRoundUp; }
+  const std::string& Explain() const { return FExplain; }
+  int GroupID() const { return FGroupID; }
+  const std::string& GroupName() const { return FGroupName; }
+  int OrderID() const { return FOrderID; }
+  int ValueCount() const { return static_cast<int>(FValueList.size()); }
+  int Index() const { return FIndex; }
+  bool IsCalced() const { return FIsCalced; }
+  bool IsStopCalc() const { return FIsStopCalc; }
+  /// Sum of the per-year values; 0 for an empty list.
+  Extended TotalValue() const;
+
+  void LoadFromRec(const TParamRow& row);
+  /// Loads the per-year values of the first N years as they stand in the
+  /// file (N = the calculation period); fewer when the file has fewer.
+  void LoadValues();
+  /// Resizes the per-year list to `num` years, appending missing rows to
+  /// the file (1 for the generation coefficient, 0 otherwise).
+  void LoadValues(int num);
+
+  TParamValue* GetValues(int index);
+  const TParamValue* GetValues(int index) const;
+  /// The value of year `index`, or 0 outside the list.
+  Extended GetParamValues(int index) const;
+  /// Writes the per-year values from slot 0; slots beyond the list get 0.
+  void ToArray(std::span<double> a) const;
+  /// Sets the scalar only; nothing is written.
+  void SetValue(Extended v) { FValue = v; }
+  /// Writes the scalar into the Params row.
+  void SaveValue();
+  /// SaveValue, then every per-year value.
+  void SaveAll();
+
+  // Operations of the calculation run.
+  /// Clears the calculated flags (scalar and years) to `isCalced` and the stop flag.
+  void Reset(bool isCalced);
+  /// Sets the value of year `index` in memory; ignored outside the list.
+  void SetParamValues(int index, Extended v);
+  bool GetIsCalced(int index) const;
+  void SetIsCalced(int index, bool v);
+
+  TParamManager* Owner() const { return FOwner; }
+
+private:
+  TParamManager* FOwner;
+};
+
+class TParamUpdate;
+class TParamValueUpdate;
+/// A command class as a value: makes a new command of that class.
+using TParamUpdateClass = std::shared_ptr<TParamUpdate> (*)();
+using TParamValueUpdateClass = std::shared_ptr<TParamValueUpdate> (*)();
+template <class T>
+std::shared_ptr<TParamUpdate> UpdateClass() {
+  return std::make_shared<T>();
+}
+template <class T>
+std::shared_ptr<TParamValueUpdate> ValueUpdateClass() {
+  return std::make_shared<T>();
+}
+
+class TParamManager : public TCommand {
+public:
+  TParamManager(TProject* project, TDatabase* con);
+  ~TParamManager() override;
+
+  /// Loads every Params and ParamsValueList row, creates the parameters in
+  /// the order CalcOrder, ID and binds each to its registered routine.
+  void LoadData(IFormulaRegistry* registry = nullptr);
+
+  /// The shared object of a row; nullptr when no row has that name / ID.
+  /// With several rows of one name, the first in load order.
+  TParameter* GetParamByName(std::string_view name) const;
+  TParameter* GetParamByID(int id) const;
+  /// As above but throws EParamNotFound instead of returning nullptr.
+  TParameter& Param(std::string_view name) const;
+  /// A fresh copy loaded from the row as it stands in the file, owned by
+  /// the caller (with the registered routine copied for the by-name form).
+  std::unique_ptr<TParameter> GetParam(std::string_view name) const;
+  std::unique_ptr<TParameter> GetParam(int id) const;
+  std::unique_ptr<TParameter> BuildYear() const { return GetParam("建设期"); }
+  std::unique_ptr<TParameter> BuildYearStart() const { return GetParam("建设起始年"); }
+  std::unique_ptr<TParameter> CalcYear() const { return GetParam("计算期"); }
+
+  /// Scalar of the shared object (throws EParamNotFound for an unknown name).
+  Extended GetParamValueByName(std::string_view name) const;
+  /// Year `index` of the shared object, 0 outside the list.
+  Extended GetParamValueByName(std::string_view name, int index) const;
+
+  /// The three recording operations: build a command of the given class,
+  /// execute it and push it on the project's undo stack when it changes
+  /// something.  Return whether a command was recorded.
+  bool SaveParam(TParamUpdateClass cls, int paramId, const TVariant& value);
+  bool SaveParamDisplayName(TParamUpdateClass cls, int paramId, const std::string& displayName);
+  bool SaveParamValue(TParamValueUpdateClass cls, int paramId, int valueId, const TVariant& valueNew,
+                      const TVariant& valueOld);
+
+  /// Resizes every per-year list to construction + operation period.
+  void RefreshParamByCalcYear();
+  /// Zeroes the construction-year inputs beyond the construction period.
+  /// Returns what it changed (parameter ID, year, old value) so an undo can
+  /// put it back.
+  struct TChangedValue {
+    int ParamID;
+    int ValueID;
+    Extended Old;
+  };
+  std::vector<TChangedValue> RefreshParamByBuildYear();
+
+  /// Year `col` of `param` in memory only.
+  void SetParamValue(TParameter& param, int col, Extended v);
+  /// Year `col` of `param` in memory and in the file.
+  void SaveParamValue(TParameter& param, int col, Extended v);
+  /// Puts every parameter back to the values of the file (after a run that
+  /// did not save).
+  void RefreshParamFromTable();
+  /// Writes every scalar and per-year value in one transaction.
+  void SaveAll();
+
+  /// Parameters in load (= calculation) order.
+  const std::vector<TParameter*>& Params() const { return FOrder; }
+  /// Rows as they stand in the file, in load order.
+  const TParamRow* FindRow(int id) const;
+
+  // Row writes used by parameters and commands; each is one statement.
+  void WriteParamValue(int id, Extended v);
+  void WriteShowName(int id, const std::string& s);
+  void WriteValueRow(int paramId, int valueId, Extended v);
+  /// The stored per-year rows of a parameter (ValueID -> value).
+  const std::map<int, Extended>* ValueRows(int paramId) const;
+
+  TProject* Project() const { return FProject; }
+  IFormulaRegistry* Registry() const { return FRegistry; }
+
+private:
+  TStatement& Stmt(std::unique_ptr<TStatement>& slot, const char* sql);
+
+  TProject* FProject;
+  IFormulaRegistry* FRegistry = nullptr;
+  std::vector<std::unique_ptr<TParameter>> FParams;
+  std::vector<TParameter*> FOrder;
+  std::vector<TParamRow> FRows;
+  std::unordered_map<int, size_t> FRowByID;
+  std::unordered_map<std::string, TParameter*> FByName;
+  std::unordered_map<int, TParameter*> FByID;
+  std::unordered_map<int, std::map<int, Extended>> FValueRows;
+  std::unique_ptr<TStatement> FUpdValue, FUpdShowName, FUpdYear, FInsYear;
+  friend class TParameter;
+};
+
+// ------------------------------------------------------------------ commands
+
+/// Changes one column ("Value" or "ShowName") of one Params row.
+class TParamUpdate : public TCommand {
+public:
+  TVariant FNewValue;
+  TVariant FOldValue;
+  std::unique_ptr<TParameter> FParam;  // snapshot taken when the command was made
+  std::string FFieldName;
+  TParamManager* FParamManager = nullptr;
+  TProject* FProject = nullptr;
+
+  void Execute() override;
+  void UnExecute() override;
+  virtual bool CanUpdate() const { return !VarEquals(FNewValue, FOldValue); }
+
+protected:
+  void Apply(const TVariant& v);
+  /// The view-refresh listener of the project, if any.
+  void Notify(const char* frame, const char* operation, Extended arg = 0) const;
+  /// "计算期" := "运营期" + "建设期", in memory and in the file.
+  void RecomputeCalcYear() const;
+};
+
+/// Changes one ParamsValueList row.
+class TParamValueUpdate : public TCommand {
+public:
+  TVariant FNewValue;
+  TVariant FOldValue;
+  TParamManager* FParamManager = nullptr;
+  TProject* FProject = nullptr;
+  int FValueID = 0;
+  int FParamID = 0;
+
+  void Execute() override;
+  void UnExecute() override;
+  virtual bool CanUpdate() const { return !VarEquals(FNewValue, FOldValue); }
+
+protected:
+  void Apply(const TVariant& v);
+  void Notify(const char* frame, const char* operation, Extended arg = 0) const;
+};
+
+/// Construction period: recomputes the calculation period, trims the
+/// construction-year inputs, completes the installation schedule and resizes
+/// every per-year list.  Undo puts the trimmed values back.
+class TParamBuildYearUpdate : public TParamUpdate {
+public:
+  void Execute() override;
+  void UnExecute() override;
+
+private:
+  std::vector<TParamManager::TChangedValue> FTrimmed;
+  void AfterPeriodChange(bool undo);
+};
+
+/// Operation period: recomputes the calculation period and resizes.
+class TParamOperationPeriodUpdate : public TParamUpdate {
+public:
+  void Execute() override;
+  void UnExecute() override;
+};
+
+/// Installed capacity: spreads the change over the monthly installation.
+class TParamCapacity : public TParamUpdate {
+public:
+  void Execute() override;
+};
+
+/// A cell of the installation schedule.
+class TParamValueInstall : public TParamValueUpdate {
+public:
+  void Execute() override;
+  void UnExecute() override;
+};
+
+/// Commands whose only side effect is to have an input view rebuild or
+/// re-arrange itself.  `Refreshes` lists (frame, operation) pairs sent
+/// after both execute and undo; the argument is the value just set.
+class TParamViewUpdate : public TParamUpdate {
+public:
+  void Execute() override;
+  void UnExecute() override;
+
+protected:
+  virtual void Refresh(const TVariant& value) const = 0;
+};
+
+#define RAVO_VIEW_COMMAND(Name) \
+  class Name : public TParamViewUpdate { \
+  protected: \
+    void Refresh(const TVariant& value) const override; \
+  };
+RAVO_VIEW_COMMAND(TParamPostTypeNum)
+RAVO_VIEW_COMMAND(TParamPostTypeNumA1)
+RAVO_VIEW_COMMAND(TParamPostTypeNumA2)
+RAVO_VIEW_COMMAND(TParamOtherNum)
+RAVO_VIEW_COMMAND(TParamOtherNumA1)
+RAVO_VIEW_COMMAND(TParamOtherNumA2)
+RAVO_VIEW_COMMAND(TParamElecPriceSubidyTaxable)
+RAVO_VIEW_COMMAND(TParamElecPriceSubidyDutyFree)
+RAVO_VIEW_COMMAND(TParamJVEnterprise)
+RAVO_VIEW_COMMAND(TParamPurchaseYear)
+RAVO_VIEW_COMMAND(TParamRateAddedTaxRefund)
+RAVO_VIEW_COMMAND(TParamNFreeMHalved)
+RAVO_VIEW_COMMAND(TParamEnterpriseTaxStyle)
+RAVO_VIEW_COMMAND(TParamCDM)
+RAVO_VIEW_COMMAND(TParamElecRb)
+RAVO_VIEW_COMMAND(TParamTwoElec)
+#undef RAVO_VIEW_COMMAND
+
+/// The months' parameter names, January first.
+extern const char* const kMonthInstallNames[12];
+
+/// Adds to "十二月装机" of the last construction year whatever the schedule
+/// lacks of the installed capacity; returns whether it changed anything.
+bool CompleteInstallSchedule(TParamManager& pm);
+
+}  // namespace ravo

@@ -1,0 +1,24 @@
+// Shared domain types of the core.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ravo {
+
+/// 80-bit extended float on x86-64 GCC: every scalar and per-year value.
+using Extended = long double;
+
+/// Ownership kind of a project.
+enum class TProjectSort { psSole, psJoint, psPurchase };
+using enum TProjectSort;
+
+/// Kind of plant; ptUnType when the file does not say.
+enum class TProjectType { ptUnType, ptWindPower, ptPv };
+using enum TProjectType;
+
+/// Module of a project the user is in.
+enum class TModuleInfo { miBaseInfo, miReport, miSensitive, miChart };
+using enum TModuleInfo;
+
+}  // namespace ravo

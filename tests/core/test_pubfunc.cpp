@@ -1,0 +1,498 @@
+// Shared helpers: number formats and decimal rounding, message boxes, paths,
+// identifiers and the file helpers.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "store/uPubFunc.h"
+
+namespace ravo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TTempFolder {
+public:
+  TTempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "ravo-pubfunc-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    FPath = pattern;
+  }
+  ~TTempFolder() {
+    std::error_code ec;
+    fs::remove_all(FPath, ec);
+  }
+  const fs::path& Path() const { return FPath; }
+  std::string File(const std::string& name) const { return (FPath / name).string(); }
+
+private:
+  fs::path FPath;
+};
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+/// The message of the std::invalid_argument `f` throws; fails when it
+/// throws nothing.
+template <class F>
+std::string InvalidArgumentMessage(F f) {
+  try {
+    f();
+  } catch (const std::invalid_argument& e) {
+    return e.what();
+  }
+  ADD_FAILURE() << "no std::invalid_argument thrown";
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// Formats and rounding
+
+TEST(FormatByTypeTest, FormatsRoundingHalvesToEvenInDecimal) {
+  const Extended inf = std::numeric_limits<Extended>::infinity();
+  struct TCase {
+    TFormatType Type;
+    Extended Value;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      // zero: the plain formats show it, the others show nothing
+      {ftOne, 0, "0.0"},
+      {ftTwo, 0, "0.00"},
+      {ftThree, 0, "0.000"},
+      {ftFour, 0, "0.0000"},
+      {ftOneNull, 0, ""},
+      {ftTwoNull, 0, ""},
+      {ftThreeNull, 0, ""},
+      {ftFourNull, 0, ""},
+      {ftPercent, 0, ""},
+      {ftWan, 0, ""},
+      {ftTwoNull, -0.0L, ""},
+      // the Null kinds use the full pattern for other values
+      {ftTwoNull, 1.5L, "1.50"},
+      {ftOneNull, 2, "2.0"},
+      {ftTwoNull, 0.004L, "0.00"},
+      {ftPercent, 0.125L, "0.12"},
+      {ftWan, 12.345678L, "12.3457"},
+      // exact decimal halves go to the even neighbour ...
+      {ftTwo, 0.125L, "0.12"},
+      {ftTwo, 0.375L, "0.38"},
+      {ftTwo, 0.005L, "0.00"},
+      {ftTwo, 0.015L, "0.02"},
+      {ftOne, 0.25L, "0.2"},
+      {ftOne, 0.35L, "0.4"},
+      {ftOne, -0.25L, "-0.2"},
+      {ftOne, -0.35L, "-0.4"},
+      {ftFour, 0.00005L, "0.0000"},
+      {ftFour, 0.00015L, "0.0002"},
+      {ftThree, 1234567.8915L, "1234567.892"},
+      {ftTwo, 123456789012.345L, "123456789012.34"},
+      // ... even where the binary value lies just below the half
+      {ftTwo, 2.675L, "2.68"},
+      {ftTwo, 1.015L, "1.02"},
+      {ftTwo, -1.005L, "-1.00"},
+      // not a half
+      {ftTwo, 0.0051L, "0.01"},
+      {ftTwo, 0.125000001L, "0.13"},
+      {ftTwo, 0.1L + 0.2L, "0.30"},
+      // carries
+      {ftTwo, 9.995L, "10.00"},
+      {ftTwo, 99.999L, "100.00"},
+      {ftOne, 9.96L, "10.0"},
+      // no minus sign on a zero result
+      {ftTwo, -0.0L, "0.00"},
+      {ftTwo, -0.004L, "0.00"},
+      {ftOne, -0.05L, "0.0"},
+      // magnitudes
+      {ftTwo, 1.23e-7L, "0.00"},
+      {ftTwo, 1e20L, "100000000000000000000.00"},
+      {ftFour, -12345.6789L, "-12345.6789"},
+      // not numbers
+      {ftTwo, std::numeric_limits<Extended>::quiet_NaN(), "NAN"},
+      {ftTwo, inf, "INF"},
+      {ftTwoNull, -inf, "-INF"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << int(c.Type) << ", value " << double(c.Value));
+    EXPECT_EQ(FormatByType(c.Type, c.Value), c.Expected);
+  }
+}
+
+TEST(FormatByTypeTest, ValueBeyondTheRangeOfDoubleKeepsItsDigits) {
+  EXPECT_EQ(FormatByType(ftOne, 1e400L), "1" + std::string(400, '0') + ".0");
+  EXPECT_EQ(RoundByType(ftOne, -1e400L), -1e400L);
+}
+
+TEST(RoundByTypeTest, GivesTheNumberThatIsShown) {
+  struct TCase {
+    TFormatType Type;
+    Extended Value;
+    Extended Expected;
+  };
+  const TCase cases[] = {
+      {ftTwo, 0.125L, 0.12L},
+      {ftTwo, 2.675L, 2.68L},
+      {ftTwo, 0.1L + 0.2L, 0.3L},  // the long double nearest 0.3, not the sum
+      {ftOne, 2.25L, 2.2L},
+      {ftWan, 12.345678L, 12.3457L},
+      {ftFourNull, -7.00005L, -7.0L},
+      {ftTwoNull, 0, 0},
+      {ftPercent, 0, 0},
+      {ftWan, 0, 0},
+      {ftTwo, 1234.5L, 1234.5L},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << int(c.Type) << ", value " << double(c.Value));
+    EXPECT_EQ(RoundByType(c.Type, c.Value), c.Expected);
+  }
+  EXPECT_FALSE(std::signbit(RoundByType(ftOne, -0.04L)));
+  EXPECT_TRUE(std::isnan(RoundByType(ftTwo, std::numeric_limits<Extended>::quiet_NaN())));
+}
+
+TEST(RoundToTest, RoundsToAPowerOfTenWithHalvesToEven) {
+  struct TCase {
+    Extended Value;
+    int Digit;
+    Extended Expected;
+  };
+  const TCase cases[] = {
+      {1.235L, -2, 1.24L},  {1.245L, -2, 1.24L},    {2.675L, -2, 2.68L},     {2.5L, 0, 2},
+      {3.5L, 0, 4},         {-2.5L, 0, -2},         {0.5L, 0, 0},            {-0.004L, -2, 0},
+      {1250, 2, 1200},      {1350, 2, 1400},        {1234.5678L, 1, 1230},   {1234.5678L, -3, 1234.568L},
+      {7, -20, 7},          {123, 20, 0},           {5e19L, 20, 0},          {1.5e20L, 20, 2e20L},
+      {0.1L, -20, 0.1L},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << double(c.Value) << " to 10^" << c.Digit);
+    EXPECT_EQ(RoundTo(c.Value, c.Digit), c.Expected);
+  }
+}
+
+TEST(RoundToTest, DigitOutsideTheRangeIsRefusedWithItsValue) {
+  EXPECT_NE(InvalidArgumentMessage([] { RoundTo(1, 21); }).find("(21)"), std::string::npos);
+  EXPECT_NE(InvalidArgumentMessage([] { RoundTo(1, -21); }).find("(-21)"), std::string::npos);
+}
+
+TEST(FormatFixedTest, FormatsWithTheGivenNumberOfDecimals) {
+  struct TCase {
+    Extended Value;
+    int Decimals;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {3.14159L, 3, "3.142"},
+      {2.5L, 0, "2"},
+      {1234.5L, 0, "1234"},
+      {-0.4L, 0, "0"},
+      {0.001L, 2, "0.00"},
+      {-12.5L, 1, "-12.5"},
+      // the shortest text of 0.1, not the binary expansion 0.1000000000000000055...
+      {0.1L, 20, "0.10000000000000000000"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << double(c.Value) << " with " << c.Decimals);
+    EXPECT_EQ(FormatFixed(c.Value, c.Decimals), c.Expected);
+  }
+  EXPECT_NE(InvalidArgumentMessage([] { FormatFixed(1, -1); }).find("(-1)"), std::string::npos);
+  EXPECT_NE(InvalidArgumentMessage([] { FormatFixed(1, 21); }).find("(21)"), std::string::npos);
+}
+
+TEST(GetFormatStrTest, GivesTheGridFormatAndLeavesItAloneForWan) {
+  const std::pair<TFormatType, const char*> cases[] = {
+      {ftOne, "0.0"},     {ftOneNull, "0.#"},     {ftTwo, "0.00"},    {ftTwoNull, "0.##"},
+      {ftThree, "0.000"}, {ftThreeNull, "0.###"}, {ftFour, "0.0000"}, {ftFourNull, "0.####"},
+      {ftPercent, "0.00"},
+  };
+  for (const auto& [type, expected] : cases) {
+    SCOPED_TRACE(int(type));
+    std::string fmt = "previous";
+    Common::GetFormatStr(type, fmt);
+    EXPECT_EQ(fmt, expected);
+    EXPECT_EQ(Common::GetFormatStr(type), expected);
+  }
+  std::string fmt = "#,##0.0000";
+  Common::GetFormatStr(ftWan, fmt);
+  EXPECT_EQ(fmt, "#,##0.0000");
+  EXPECT_EQ(Common::GetFormatStr(ftWan), "");
+}
+
+// ---------------------------------------------------------------------------
+// Message boxes
+
+class TRecordingSink : public IMessageSink {
+public:
+  int MsgBox(const std::string& text, TMsgType type) override {
+    Calls.emplace_back(text, type);
+    const int answer = Answers.empty() ? -1 : Answers.front();
+    if (!Answers.empty()) Answers.pop_front();
+    return answer;
+  }
+  std::deque<int> Answers;
+  std::vector<std::pair<std::string, TMsgType>> Calls;
+};
+
+class MsgBoxTest : public ::testing::Test {
+protected:
+  void TearDown() override { Common::SetMessageSink(nullptr); }
+};
+
+TEST_F(MsgBoxTest, SinkAnswersEveryKindButAbortRetryIgnore) {
+  TRecordingSink sink;
+  sink.Answers = {mrYes, mrNo, mrCancel, mrRetry};
+  Common::SetMessageSink(&sink);
+  EXPECT_EQ(Common::MsgBox("保存修改吗？", mtQuery), 6);
+  EXPECT_EQ(Common::MsgBox("保存修改吗？", mtQuery), 7);
+  EXPECT_EQ(Common::MsgBox("关闭项目？", mtQueryCancel), mrCancel);
+  EXPECT_EQ(Common::MsgBox("ignored", mtAbortRetryIgnore), 0);
+  EXPECT_EQ(Common::MsgBox("文件被占用", mtRetryCancel), mrRetry);
+  EXPECT_EQ(sink.Calls, (std::vector<std::pair<std::string, TMsgType>>{{"保存修改吗？", mtQuery},
+                                                                        {"保存修改吗？", mtQuery},
+                                                                        {"关闭项目？", mtQueryCancel},
+                                                                        {"文件被占用", mtRetryCancel}}));
+}
+
+TEST_F(MsgBoxTest, WithoutASinkPrintsAndTakesTheDefaultButton) {
+  struct TCase {
+    TMsgType Type;
+    const char* Printed;
+    int Result;
+  };
+  const TCase cases[] = {
+      {mtInfo, "[提示] 计算完成\n", 1},     {mtWarning, "[警告] 计算完成\n", 1},
+      {mtError, "[出错] 计算完成\n", 1},    {mtQuery, "[确认] 计算完成\n", 6},
+      {mtQueryCancel, "[确认] 计算完成\n", 6}, {mtRetryCancel, "[警告] 计算完成\n", 4},
+      {mtAbortRetryIgnore, "", 0},
+  };
+  TRecordingSink sink;
+  Common::SetMessageSink(&sink);
+  Common::SetMessageSink(nullptr);  // a sink that was removed gets nothing
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.Type));
+    testing::internal::CaptureStderr();
+    const int result = Common::MsgBox("计算完成", c.Type);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.Printed);
+    EXPECT_EQ(result, c.Result);
+    EXPECT_EQ(Common::MsgDefaultResult(c.Type), c.Result);
+  }
+  EXPECT_TRUE(sink.Calls.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Program folder and paths
+
+class AppDirTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (const char* env = std::getenv("RAVO_APP_DIR")) FSavedEnv = env;
+  }
+  void TearDown() override {
+    Common::SetAppDir("");
+    if (FSavedEnv)
+      ::setenv("RAVO_APP_DIR", FSavedEnv->c_str(), 1);
+    else
+      ::unsetenv("RAVO_APP_DIR");
+  }
+  std::optional<std::string> FSavedEnv;
+};
+
+TEST_F(AppDirTest, PathsLieBelowTheProgramFolder) {
+  for (const char* dir : {"/opt/ravo", "/opt/ravo/"}) {
+    SCOPED_TRACE(dir);
+    Common::SetAppDir(dir);
+    EXPECT_EQ(Common::GetAppDir(), "/opt/ravo/");
+    EXPECT_EQ(Common::GetConfigFile(), "/opt/ravo/SysConfig.ini");
+    EXPECT_EQ(Common::GetFileIco(), "/opt/ravo/Pic/file.ico");
+    EXPECT_EQ(Common::GetProjectPath(), "/opt/ravo/Projects/");
+    EXPECT_EQ(Common::GetBackGroundFile(), "/opt/ravo/pic/background.jpg");
+    EXPECT_EQ(Common::GetTempPath(), "/opt/ravo/Temp/");
+    EXPECT_EQ(Common::GetStandProjectFileName(psSole), "/opt/ravo/DataTemplate/ElecProject.vte");
+    EXPECT_EQ(Common::GetStandProjectFileName(psJoint), "/opt/ravo/DataTemplate/ElecProject.vte");
+    EXPECT_EQ(Common::GetStandProjectFileName(psPurchase), "/opt/ravo/DataTemplate/AcquireProject.db");
+  }
+}
+
+TEST_F(AppDirTest, OverrideThenEnvironmentThenExecutableFolder) {
+  ::setenv("RAVO_APP_DIR", "/srv/from-env", 1);
+  Common::SetAppDir("/opt/override");
+  EXPECT_EQ(Common::GetAppDir(), "/opt/override/");
+  Common::SetAppDir("");
+  EXPECT_EQ(Common::GetAppDir(), "/srv/from-env/");
+  ::setenv("RAVO_APP_DIR", "", 1);
+  const std::string exeDir = fs::read_symlink("/proc/self/exe").parent_path().string() + "/";
+  EXPECT_EQ(Common::GetAppDir(), exeDir);
+  ::unsetenv("RAVO_APP_DIR");
+  EXPECT_EQ(Common::GetAppDir(), exeDir);
+}
+
+// ---------------------------------------------------------------------------
+// Names and identifiers
+
+TEST(GetFileNameWithoutExtTest, DropsFolderAndEveryOccurrenceOfTheExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/home/u/Projects/风电场.ravo", "风电场"},
+      {"a/b/Project.v2.ravo", "Project.v2"},
+      {"x.ravo.backup.ravo", "x.backup"},
+      {"report.xlsx", "report"},
+      {"/dir.with.dots/file", "file"},
+      {"noext", "noext"},
+      {"", ""},
+  };
+  for (const auto& [path, expected] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(Common::GetFileNameWithoutExt(path), expected);
+  }
+}
+
+TEST(GetGuidTest, VersionFourInUpperCaseHexAndUnique) {
+  std::set<std::string> seen;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string guid = Common::GetGuid();
+    ASSERT_EQ(guid.size(), 32u) << guid;
+    ASSERT_EQ(guid.find_first_not_of("0123456789ABCDEF"), std::string::npos) << guid;
+    ASSERT_EQ(guid[12], '4') << guid;
+    ASSERT_NE(std::string("89AB").find(guid[16]), std::string::npos) << guid;
+    seen.insert(guid);
+  }
+  EXPECT_EQ(seen.size(), 1000u);
+}
+
+TEST(GetComputerNameTest, IsTheHostName) {
+  const std::string name = Common::GetComputerName();
+  EXPECT_FALSE(name.empty());
+  EXPECT_EQ(name.find('\0'), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// File lock and copy
+
+class FileHelperTest : public ::testing::Test {
+protected:
+  TTempFolder FTemp;
+  std::string FFile = FTemp.File("项目.ravo");
+  void SetUp() override { WriteText(FFile, "project"); }
+};
+
+TEST_F(FileHelperTest, LockHeldInThisProcessMakesTheFileInUse) {
+  EXPECT_FALSE(IsFileInUse(FTemp.File("missing.ravo")));
+  EXPECT_FALSE(IsFileInUse(FTemp.File("missing/deeper.ravo")));
+  EXPECT_FALSE(IsFileInUse(FFile));
+  EXPECT_FALSE(IsFileInUse(FFile));  // probing leaves no lock behind
+
+  TFileLock missing;
+  EXPECT_FALSE(missing.Acquire(FTemp.File("missing.ravo")));
+  EXPECT_FALSE(missing.IsLocked());
+
+  TFileLock lock;
+  ASSERT_TRUE(lock.Acquire(FFile));
+  EXPECT_TRUE(lock.IsLocked());
+  EXPECT_EQ(lock.Path(), FFile);
+  EXPECT_TRUE(IsFileInUse(FFile));
+  EXPECT_TRUE(IsFileInUse(FFile));  // a probe does not break the lock
+  TFileLock second;
+  EXPECT_FALSE(second.Acquire(FFile));
+
+  lock.Release();
+  EXPECT_FALSE(lock.IsLocked());
+  EXPECT_EQ(lock.Path(), "");
+  EXPECT_FALSE(IsFileInUse(FFile));
+  EXPECT_TRUE(second.Acquire(FFile));
+}
+
+TEST_F(FileHelperTest, LockFollowsItsOwner) {
+  {
+    TFileLock lock;
+    ASSERT_TRUE(lock.Acquire(FFile));
+    TFileLock moved(std::move(lock));
+    EXPECT_FALSE(lock.IsLocked());
+    EXPECT_TRUE(moved.IsLocked());
+    EXPECT_TRUE(IsFileInUse(FFile));
+
+    // Acquiring another file gives the first one up.
+    const std::string other = FTemp.File("other.ravo");
+    WriteText(other, "x");
+    ASSERT_TRUE(moved.Acquire(other));
+    EXPECT_FALSE(IsFileInUse(FFile));
+    EXPECT_TRUE(IsFileInUse(other));
+
+    TFileLock assigned;
+    ASSERT_TRUE(assigned.Acquire(FFile));
+    assigned = std::move(moved);  // drops FFile, takes over other
+    EXPECT_FALSE(IsFileInUse(FFile));
+    EXPECT_TRUE(IsFileInUse(other));
+  }
+  EXPECT_FALSE(IsFileInUse(FFile));
+  EXPECT_FALSE(IsFileInUse(FTemp.File("other.ravo")));
+}
+
+TEST_F(FileHelperTest, LockIsSeenByAnotherProcess) {
+  TFileLock lock;
+  ASSERT_TRUE(lock.Acquire(FFile));
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) _exit(IsFileInUse(FFile) ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(FileHelperTest, CopyFileToCopiesBytesAndHonoursFailIfExists) {
+  const std::string bytes("a\0b\xFF\r\n\x80 end", 11);
+  WriteText(FFile, bytes);
+  const std::string target = FTemp.File("copy.ravo");
+
+  EXPECT_TRUE(CopyFileTo(FFile, target, true));
+  EXPECT_EQ(ReadText(target), bytes);
+
+  WriteText(target, "old");
+  EXPECT_FALSE(CopyFileTo(FFile, target, true));
+  EXPECT_EQ(ReadText(target), "old");
+  EXPECT_TRUE(CopyFileTo(FFile, target, false));
+  EXPECT_EQ(ReadText(target), bytes);
+}
+
+TEST_F(FileHelperTest, CopyFileToFailsWithoutHarm) {
+  struct TCase {
+    const char* What;
+    std::string Source;
+    std::string Target;
+  };
+  const TCase cases[] = {
+      {"missing source", FTemp.File("missing.ravo"), FTemp.File("t1.ravo")},
+      {"source is a folder", FTemp.Path().string(), FTemp.File("t2.ravo")},
+      {"target folder missing", FFile, FTemp.File("missing/t3.ravo")},
+      {"onto itself", FFile, FFile},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_FALSE(CopyFileTo(c.Source, c.Target, false));
+  }
+  EXPECT_EQ(ReadText(FFile), "project");
+  EXPECT_FALSE(fs::exists(FTemp.File("t1.ravo")));
+  EXPECT_FALSE(fs::exists(FTemp.File("t2.ravo")));
+}
+
+}  // namespace
+}  // namespace ravo
