@@ -113,6 +113,9 @@ TEST(FormatByTypeTest, FormatsRoundingHalvesToEvenInDecimal) {
       {ftTwo, 2.675L, "2.68"},
       {ftTwo, 1.015L, "1.02"},
       {ftTwo, -1.005L, "-1.00"},
+      // an Extended product carries noise beyond double precision:
+      // 1.05L * 1.5L is 1.5749999999999999999, a half once normalised
+      {ftTwo, 1.05L * 1.5L, "1.58"},
       // not a half
       {ftTwo, 0.0051L, "0.01"},
       {ftTwo, 0.125000001L, "0.13"},
@@ -182,7 +185,7 @@ TEST(RoundToTest, RoundsToAPowerOfTenWithHalvesToEven) {
       {3.5L, 0, 4},         {-2.5L, 0, -2},         {0.5L, 0, 0},            {-0.004L, -2, 0},
       {1250, 2, 1200},      {1350, 2, 1400},        {1234.5678L, 1, 1230},   {1234.5678L, -3, 1234.568L},
       {7, -20, 7},          {123, 20, 0},           {5e19L, 20, 0},          {1.5e20L, 20, 2e20L},
-      {0.1L, -20, 0.1L},
+      {0.1L, -20, 0.1L},    {1.05L * 1.5L, -2, 1.58L},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << double(c.Value) << " to 10^" << c.Digit);

@@ -1,0 +1,238 @@
+// Commands and undo/redo: what each command does to the parameters and the
+// file, the bounded stacks, the descriptions and hints.
+#include "fixture.h"
+
+namespace ravo::test {
+namespace {
+
+class TRecordingViews : public IViewRefreshListener {
+public:
+  std::vector<std::string> Calls;
+  void OnViewRefresh(const TViewRefresh& r) override {
+    Calls.push_back(r.Frame + "." + r.Operation + "(" + FloatToStr(r.Arg) + ")");
+  }
+  bool Saw(const std::string& call) const { return std::find(Calls.begin(), Calls.end(), call) != Calls.end(); }
+};
+
+struct TCommandFixture : ::testing::Test {
+  TTempDir Dir;
+  std::string File = Dir.File("p.ravo");
+  TRecordingSink Sink;
+  TSysConfig Config{Dir.File("SysConfig.ini")};
+  TProjects Projects{Config};
+  TProject* P = nullptr;
+  TParamManager* PM = nullptr;
+  TRecordingViews Views;
+
+  void SetUp() override {
+    MakeFixtureProject(File);
+    P = Projects.OpenProject(File, nullptr);
+    ASSERT_NE(nullptr, P) << Sink.Last();
+    PM = P->ParamManager();
+    P->SetViewListener(&Views);
+  }
+  int Id(const char* name) { return PM->GetParamByName(name)->FID; }
+  double Stored(int paramId, int valueId = -1) {
+    TDatabase db(File, kDefaultDatabaseKey);
+    TStatement st(db, valueId < 0 ? "select Value from Params where ID=?"
+                                  : "select Value from ParamsValueList where ParamID=? and ValueID=?");
+    st.Bind(1, paramId);
+    if (valueId >= 0) st.Bind(2, valueId);
+    return st.Step() ? st.GetDouble(0) : -999;
+  }
+  double Month(int month, int year) { return static_cast<double>(PM->GetParamValueByName(kMonthInstallNames[month - 1], year)); }
+  double ScheduleTotal(int years) {
+    double t = 0;
+    for (int m = 1; m <= 12; ++m)
+      for (int y = 0; y < years; ++y) t += Month(m, y);
+    return t;
+  }
+};
+
+TEST_F(TCommandFixture, EditUndoRedoOfAScalarInMemoryAndInTheFile) {
+  ASSERT_TRUE(PM->SaveParam(UpdateClass<TParamUpdate>, Id("年有效利用小时数"), std::string("2100.5")));
+  EXPECT_EQ(2100.5, PM->GetParamValueByName("年有效利用小时数"));
+  EXPECT_EQ(2100.5, Stored(9));
+  EXPECT_EQ("撤销：编辑 年有效利用小时数 [2000]修改为[2100.5]", P->UndoHint());
+  EXPECT_TRUE(P->NeedCal());
+  ASSERT_TRUE(P->Undo());
+  EXPECT_EQ(2000, PM->GetParamValueByName("年有效利用小时数"));
+  EXPECT_EQ(2000, Stored(9));
+  EXPECT_EQ("", P->UndoHint());
+  EXPECT_EQ("重做：编辑 年有效利用小时数 [2000]修改为[2100.5]", P->RedoHint());
+  ASSERT_TRUE(P->Redo());
+  EXPECT_EQ(2100.5, Stored(9));
+  EXPECT_FALSE(P->Redo());
+}
+
+TEST_F(TCommandFixture, EqualValuesRecordNothingAndTextIsRefusedBeforeAnything) {
+  EXPECT_FALSE(PM->SaveParam(UpdateClass<TParamUpdate>, Id("装机容量"), Extended(1000)));
+  EXPECT_FALSE(PM->SaveParam(UpdateClass<TParamUpdate>, Id("装机容量"), std::string("1000")));
+  EXPECT_TRUE(P->UndoCmds().Empty());
+  EXPECT_THROW(PM->SaveParam(UpdateClass<TParamUpdate>, Id("装机容量"), std::string("12a")), EConvertError);
+  EXPECT_TRUE(P->UndoCmds().Empty());
+  EXPECT_EQ(1000, Stored(7));
+  // An empty entry is 0.
+  EXPECT_TRUE(PM->SaveParam(UpdateClass<TParamUpdate>, Id("年有效利用小时数"), std::string("")));
+  EXPECT_EQ(0, Stored(9));
+}
+
+TEST_F(TCommandFixture, CanUpdateComparesValuesAsVariants) {
+  struct TCase {
+    TVariant A, B;
+    bool Equal;
+  };
+  const TCase cases[] = {
+      {TVariant{}, TVariant{}, true},
+      {TVariant{}, Extended(0), false},
+      {std::string(""), TVariant{}, false},
+      {Extended(2), std::string("2.0"), true},
+      {std::string("ab"), std::string("ab"), true},
+      {std::string("ab"), std::string("AB"), false},
+      {std::vector<Extended>{1, 2}, std::vector<Extended>{1, 2}, true},
+      {std::vector<Extended>{1, 2}, std::vector<Extended>{1, 2, 3}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.Equal, VarEquals(c.A, c.B)) << VarToStr(c.A) << " vs " << VarToStr(c.B);
+}
+
+TEST_F(TCommandFixture, SixEditsWithLimitFiveKeepFiveAndANewEditClearsRedo) {
+  for (int i = 1; i <= 6; ++i) PM->SaveParam(UpdateClass<TParamUpdate>, Id("年有效利用小时数"), Extended(2000 + i));
+  EXPECT_EQ(5u, P->UndoCmds().Count());
+  while (P->Undo()) {
+  }
+  // The first edit fell off: undoing everything leaves its value.
+  EXPECT_EQ(2001, PM->GetParamValueByName("年有效利用小时数"));
+  EXPECT_EQ(5u, P->RedoCmds().Count());
+  PM->SaveParam(UpdateClass<TParamUpdate>, Id("年有效利用小时数"), Extended(1));
+  EXPECT_TRUE(P->RedoCmds().Empty());
+  // A limit lowered below the depth drops one entry per push.
+  for (int i = 0; i < 4; ++i) PM->SaveParam(UpdateClass<TParamUpdate>, Id("年有效利用小时数"), Extended(10 + i));
+  EXPECT_EQ(5u, P->UndoCmds().Count());
+  P->SetMaxUndoRedoLimit(2);
+  PM->SaveParam(UpdateClass<TParamUpdate>, Id("年有效利用小时数"), Extended(99));
+  EXPECT_EQ(5u, P->UndoCmds().Count());
+}
+
+TEST_F(TCommandFixture, PerYearCellUndoRedoKeepsDescriptionAndValue) {
+  ASSERT_TRUE(PM->SaveParamValue(ValueUpdateClass<TParamValueUpdate>, 16, 0, Extended(25), Extended(0)));
+  const std::string d = P->UndoCmds().Peek()->Description();
+  EXPECT_EQ("编辑 经营成本第0年 [0]修改为[25]", d);
+  P->Undo();
+  EXPECT_EQ(0, Stored(16, 0));
+  EXPECT_EQ(0, PM->GetParamValueByName("经营成本", 0));
+  P->Redo();
+  EXPECT_EQ(d, P->UndoCmds().Peek()->Description());
+  EXPECT_EQ(25, Stored(16, 0));
+  EXPECT_EQ(25, PM->GetParamValueByName("经营成本", 0));
+}
+
+TEST_F(TCommandFixture, DisplayNameChangeAndItsUndo) {
+  ASSERT_TRUE(PM->SaveParamDisplayName(UpdateClass<TParamUpdate>, 16, "运维费用"));
+  EXPECT_EQ("运维费用", PM->GetParamByID(16)->FShowName);
+  EXPECT_EQ("运维费用", PM->GetParam(16)->FShowName);
+  P->Undo();
+  EXPECT_EQ("经营成本", PM->GetParamByID(16)->FShowName);
+  EXPECT_EQ("经营成本", PM->GetParam(16)->FShowName);
+}
+
+TEST_F(TCommandFixture, OperationPeriodResizesAndItsUndoRestoresThePeriods) {
+  PM->SaveParam(UpdateClass<TParamOperationPeriodUpdate>, Id("运营期"), Extended(5));
+  EXPECT_EQ(7, PM->GetParamValueByName("计算期"));
+  EXPECT_EQ(7, Stored(3));
+  EXPECT_EQ(7, PM->GetParamByName("经营成本")->ValueCount());
+  EXPECT_TRUE(Views.Saw("TFrmProjectInfo.RefreshRunYearChange(0)"));
+  P->Undo();
+  EXPECT_EQ(5, PM->GetParamValueByName("计算期"));
+  EXPECT_EQ(5, Stored(3));
+  EXPECT_EQ(5, PM->GetParamByName("经营成本")->ValueCount());
+}
+
+TEST_F(TCommandFixture, ConstructionPeriodShrinkTrimsAndUndoPutsTheValuesBack) {
+  // 2 -> 1: year 1 of the construction inputs is zeroed, N becomes 4.
+  PM->SaveParam(UpdateClass<TParamBuildYearUpdate>, Id("建设期"), Extended(1));
+  EXPECT_EQ(4, PM->GetParamValueByName("计算期"));
+  EXPECT_EQ(0, PM->GetParamValueByName("建设投资", 1));
+  EXPECT_EQ(0, Stored(11, 1));
+  EXPECT_EQ(4, PM->GetParamByName("建设投资")->ValueCount());
+  // The schedule lost year 1 (500 kW): completed in December of year 0.
+  EXPECT_EQ(1000, ScheduleTotal(1));
+  EXPECT_EQ(500, Month(12, 0));
+  EXPECT_TRUE(Views.Saw("TFrameSystemSchedule.RefreshInstall(0)"));
+  P->Undo();
+  EXPECT_EQ(5, PM->GetParamValueByName("计算期"));
+  EXPECT_EQ(300, PM->GetParamValueByName("建设投资", 1));
+  EXPECT_EQ(300, Stored(11, 1));
+  EXPECT_EQ(300, Month(10, 1));
+  EXPECT_EQ(200, Month(8, 1));
+}
+
+TEST_F(TCommandFixture, CapacityIncreaseGoesToTheLastConstructionMonth) {
+  PM->SaveParam(UpdateClass<TParamCapacity>, Id("装机容量"), Extended(1200));
+  EXPECT_EQ(500, Month(10, 1));  // "建设末年施工月数" = 10
+  EXPECT_EQ(500, Stored(110, 1));
+  EXPECT_EQ(1200, ScheduleTotal(2));
+  EXPECT_TRUE(Views.Saw("TFrameSystemSchedule.RefreshTable(0)"));
+  // Undo restores the capacity only.
+  P->Undo();
+  EXPECT_EQ(1000, PM->GetParamValueByName("装机容量"));
+  EXPECT_EQ(500, Month(10, 1));
+}
+
+TEST_F(TCommandFixture, CapacityDecreaseTakesFromDecemberBackwardsIntoEarlierYears) {
+  // Year 1: October 300, August 200; year 0: June 500.  Remove 650.
+  PM->SaveParam(UpdateClass<TParamCapacity>, Id("装机容量"), Extended(350));
+  EXPECT_EQ(0, Month(10, 1));
+  EXPECT_EQ(0, Month(8, 1));
+  EXPECT_EQ(350, Month(6, 0));
+  EXPECT_EQ(350, ScheduleTotal(2));
+  // Removing more than the schedule holds never goes negative.
+  PM->SaveParam(UpdateClass<TParamCapacity>, Id("装机容量"), Extended(-100));
+  for (int m = 1; m <= 12; ++m)
+    for (int y = 0; y < 2; ++y) EXPECT_GE(Month(m, y), 0);
+}
+
+TEST_F(TCommandFixture, OneYearConstructionAddsToStartMonthPlusMonthsMinusOne) {
+  // B = 1, start month 4, 6 construction months: the increase lands in September.
+  PM->GetParamByName("建设期")->SetValue(1);
+  PM->GetParamByName("建设起始月")->SetValue(4);
+  PM->GetParamByName("建设末年施工月数")->SetValue(6);
+  PM->SaveParam(UpdateClass<TParamCapacity>, Id("装机容量"), Extended(1100));
+  EXPECT_EQ(100, Month(9, 0));
+  // Start month and count past December: the increase goes to December.
+  PM->GetParamByName("建设起始月")->SetValue(10);
+  PM->SaveParam(UpdateClass<TParamCapacity>, Id("装机容量"), Extended(1150));
+  EXPECT_EQ(50, Month(12, 0));
+}
+
+TEST_F(TCommandFixture, ViewCommandsNameTheirViewAndTheValue) {
+  const int id = Id("年有效利用小时数");
+  struct TCase {
+    TParamUpdateClass Cls;
+    Extended Value;
+    const char* Expect;
+  };
+  const TCase cases[] = {
+      {UpdateClass<TParamRateAddedTaxRefund>, 1, "TFrameRate.ShowPnl1(1)"},
+      {UpdateClass<TParamNFreeMHalved>, 0, "TFrameRate.ShowPnl2(0)"},
+      {UpdateClass<TParamEnterpriseTaxStyle>, 0, "TFrameRate.RefreshSameDifferentYears(1)"},
+      {UpdateClass<TParamCDM>, 1, "TFrameOther2.SetEnable(1)"},
+      {UpdateClass<TParamTwoElec>, 1, "TFrameElecPrice.ShowSecondStage(1)"},
+      {UpdateClass<TParamJVEnterprise>, 3, "TFrameRentalFee.Refresh(3)"},
+      {UpdateClass<TParamPurchaseYear>, 4, "TFrameOtherA2.Refresh(4)"},
+  };
+  for (const auto& c : cases) {
+    Views.Calls.clear();
+    PM->WriteParamValue(id, 77);  // so that every case changes something
+    PM->SaveParam(c.Cls, id, c.Value);
+    EXPECT_TRUE(Views.Saw(c.Expect)) << c.Expect;
+  }
+  // Undo re-arranges the view for the old value.
+  PM->WriteParamValue(id, 1);
+  PM->SaveParam(UpdateClass<TParamRateAddedTaxRefund>, id, Extended(0));
+  Views.Calls.clear();
+  P->Undo();
+  EXPECT_TRUE(Views.Saw("TFrameRate.ShowPnl1(1)"));
+}
+
+}  // namespace
+}  // namespace ravo::test
