@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -247,15 +249,37 @@ TEST_F(IniFileTest, FailedWriteThrowsAndChangesNothing) {
   // A folder that does not exist.
   TIniFile nowhere(FTemp.File("missing/test.ini"));
   EXPECT_THROW(nowhere.WriteString("S", "k", "v"), EIniFileError);
-  // A settings path that cannot be read (a folder): reads see an empty file,
-  // writes refuse to replace what they could not read.
-  fs::create_directory(FPath);
-  TIniFile folder(FPath);
-  EXPECT_EQ(folder.ReadString("S", "k", "def"), "def");
-  EXPECT_THROW(folder.WriteString("S", "k", "v"), EIniFileError);
-  EXPECT_THROW(folder.EraseSection("S"), EIniFileError);
+  EXPECT_FALSE(fs::exists(FTemp.File("missing")));
+
+  // Paths that cannot be read: reads see an empty file, writes refuse to
+  // replace what they could not read.
+  fs::create_directory(FPath);  // a folder
+  const std::string loop = FTemp.File("loop.ini");
+  fs::create_symlink(loop, loop);  // a link to itself
+  for (const std::string& path : {FPath, loop}) {
+    SCOPED_TRACE(path);
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("S", "k", "def"), "def");
+    EXPECT_THROW(ini.WriteString("S", "k", "v"), EIniFileError);
+    EXPECT_THROW(ini.EraseSection("S"), EIniFileError);
+  }
   EXPECT_TRUE(fs::is_directory(FPath));
-  EXPECT_EQ(FolderEntries(FTemp.Path()), (std::vector<std::string>{"test.ini"}));
+  EXPECT_TRUE(fs::is_symlink(loop));
+
+  // A file without read permission; a privileged user reads it anyway.
+  const std::string locked = FTemp.File("locked.ini");
+  WriteText(locked, "[S]\nk=1\n");
+  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+  if (::access(locked.c_str(), R_OK) != 0) {
+    TIniFile ini(locked);
+    EXPECT_EQ(ini.ReadString("S", "k", "def"), "def");
+    EXPECT_THROW(ini.WriteString("S", "other", "v"), EIniFileError);
+    ASSERT_EQ(::chmod(locked.c_str(), 0600), 0);
+    EXPECT_EQ(ReadText(locked), "[S]\nk=1\n");
+  }
+  std::vector<std::string> entries = FolderEntries(FTemp.Path());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"locked.ini", "loop.ini", "test.ini"}));
 }
 
 TEST_F(IniFileTest, WritingThroughASymbolicLinkKeepsTheLink) {

@@ -28,7 +28,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 void ApplyKey(sqlite3* db, const std::string& key) {
   const std::string raw = DeriveRawKey(key);
   sqlite3_key(db, raw.data(), static_cast<int>(raw.size()));
-  sqlite3_exec(db, "PRAGMA cipher_page_size = 1024; PRAGMA cipher_use_hmac = ON;", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA cipher_page_size = 4096; PRAGMA cipher_use_hmac = ON;", nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -120,6 +120,20 @@ void TDatabase::BackupTo(const std::string& target, const std::string& key) {
   if (rc != SQLITE_DONE) dest.Fail(rc, "backup to " + target);
 }
 
+// ------------------------------------------------------------- TRelaxedSync
+
+TRelaxedSync::TRelaxedSync(TDatabase& db) : FDb(db) {
+  if (!sqlite3_get_autocommit(db.Handle())) return;
+  TStatement st(db, "PRAGMA synchronous");
+  if (!st.Step()) return;
+  FOld = st.GetInt(0);
+  if (FOld > 1) db.Exec("PRAGMA synchronous=NORMAL");
+}
+
+TRelaxedSync::~TRelaxedSync() {
+  if (FOld > 1) sqlite3_exec(FDb.Handle(), ("PRAGMA synchronous=" + std::to_string(FOld)).c_str(), nullptr, nullptr, nullptr);
+}
+
 // --------------------------------------------------------------- TStatement
 
 TStatement::TStatement(TDatabase& db, std::string_view sql) : FDb(db) {
@@ -189,6 +203,10 @@ int TStatement::ColumnIndex(std::string_view name) const {
   return -1;
 }
 bool TStatement::IsNull(int col) const { return sqlite3_column_type(FStmt, col) == SQLITE_NULL; }
+bool TStatement::IsNumeric(int col) const {
+  const int t = sqlite3_column_type(FStmt, col);
+  return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+}
 long long TStatement::GetInt(int col) const { return sqlite3_column_int64(FStmt, col); }
 double TStatement::GetDouble(int col) const { return sqlite3_column_double(FStmt, col); }
 std::string TStatement::GetText(int col) const {

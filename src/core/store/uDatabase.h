@@ -61,6 +61,8 @@ public:
   /// Index of a column by name, ignoring ASCII case; -1 when absent.
   int ColumnIndex(std::string_view name) const;
   bool IsNull(int col) const;
+  /// The stored value is an integer or a float (not text or a blob).
+  bool IsNumeric(int col) const;
   long long GetInt(int col) const;
   double GetDouble(int col) const;
   std::string GetText(int col) const;
@@ -124,6 +126,20 @@ private:
   TDatabase& FDb;
   bool FDone = false;
   bool FJoined = false;
+};
+
+/// Lowers the connection's synchronous level to NORMAL for its lifetime
+/// (outside any transaction; inside one it does nothing).
+class TRelaxedSync {
+public:
+  explicit TRelaxedSync(TDatabase& db);
+  ~TRelaxedSync();
+  TRelaxedSync(const TRelaxedSync&) = delete;
+  TRelaxedSync& operator=(const TRelaxedSync&) = delete;
+
+private:
+  TDatabase& FDb;
+  long long FOld = -1;
 };
 
 /// The raw 256-bit key (as SQLCipher's "x'...'" literal) derived from the

@@ -49,6 +49,10 @@ TProject::~TProject() {
 void TProject::OpenProject(const std::string& fileName, const std::string& databaseKey) {
   FFileName = fileName;
   FConnection = std::make_unique<TDatabase>(fileName, databaseKey);
+  // Every edit is its own short transaction.  With a write-ahead log a
+  // commit costs one sync of the log instead of three (journal, file,
+  // journal removal); the log is folded back into the file on close.
+  FConnection->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
   FLock.Acquire(fileName);
   TStatement st(*FConnection, "select Value2 from ProjectInfo where Name='Type'");
   FProjectSort = psSole;

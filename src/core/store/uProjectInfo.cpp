@@ -17,6 +17,7 @@ int RoundYears(Extended v) { return static_cast<int>(std::nearbyint(static_cast<
 /// that is not a number is a conversion error.
 Extended ReadNumber(const TStatement& st, int col) {
   if (col < 0 || st.IsNull(col)) return 0;
+  if (st.IsNumeric(col)) return st.GetDouble(col);
   return StrToNumber(st.GetText(col));
 }
 
@@ -327,6 +328,10 @@ void TParamManager::RefreshParamFromTable() {
 }
 
 void TParamManager::SaveAll() {
+  // Results can always be computed again from the inputs, so this one
+  // transaction does not wait for the disk: with the write-ahead log it is
+  // still all-or-nothing, and the next edit's sync makes it durable.
+  TRelaxedSync relaxed(*FConnection);
   TTransaction tr(*FConnection);
   // Only what differs from the file is written: after a run most inputs
   // are unchanged, and the file then equals memory either way.
