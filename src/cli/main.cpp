@@ -2,6 +2,7 @@
 // parameters through the same commands as the input views, and dumps a
 // project.  Messages are the program's own Chinese messages on stderr; any
 // failure exits non-zero.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ProjectCalc.h"
 #include "store/uDatabase.h"
 #include "store/uProject.h"
 #include "store/uProjectInfo.h"
@@ -37,6 +39,7 @@ const char* const kUsage =
     "  dump FILE\n"
     "  params FILE [--group G]\n"
     "  passwd FILE --new NEW [--password OLD]\n"
+    "  calc FILE [--no-save]\n"
     "选项：--password P 打开加密的项目；--yes 对确认问题回答“是”。\n";
 
 struct TOptions {
@@ -91,18 +94,22 @@ private:
 };
 
 TOptions Parse(int argc, char** argv) {
-  static const std::set<std::string> withValue = {"--sort", "--type", "--name", "--year",  "--json",
-                                                  "--password", "--group", "--new"};
+  static const std::set<std::string> withValue = {"--sort",  "--type",    "--name",    "--year",
+                                                  "--json",  "--password", "--group",  "--new",
+                                                  "--format", "--reports", "--factors", "--schemes"};
+  static const std::set<std::string> flags = {"--no-save", "--single", "--multi"};
   TOptions o;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--yes") {
       o.Yes = true;
+    } else if (flags.count(a)) {
+      o.Named.insert_or_assign(a, std::string(1, '1'));
     } else if (withValue.count(a)) {
-      if (i + 1 >= argc) throw EUsage("选项 " + a + " 缺少取值");
+      if (i + 1 >= argc) throw EUsage(std::string("选项 ").append(a).append(" 缺少取值"));
       o.Named[a] = argv[++i];
     } else if (a.rfind("--", 0) == 0 && a.size() > 2 && !std::isdigit(static_cast<unsigned char>(a[2]))) {
-      throw EUsage("未知选项 " + a);
+      throw EUsage(std::string("未知选项 ").append(a));
     } else {
       o.Positional.push_back(a);
     }
@@ -150,6 +157,7 @@ public:
     if (cmd == "dump") return Dump();
     if (cmd == "params") return Params();
     if (cmd == "passwd") return Passwd();
+    if (cmd == "calc") return Calc();
     throw EUsage("未知命令 " + cmd);
   }
 
@@ -378,6 +386,34 @@ private:
       }
       std::cout << "\t" << param->FGroupName << "\t" << param->FExplain << "\n";
     }
+    return kExitOk;
+  }
+
+  /// A value as the reports show it: divided by its display factor and
+  /// rounded at its rounding position, halves to even.
+  static std::string Display(const TParameter& p) {
+    const double factor = p.FFactor == 0 ? 1 : p.FFactor;
+    const int digit = std::clamp(p.FRoundUp, -20, 20);
+    std::string text = FormatFixed(RoundTo(p.FValue / factor, digit), std::max(0, -digit));
+    if (factor == 0.01) text += "%";
+    return text;
+  }
+
+  int Calc() {
+    TProject& p = Open();
+    const bool save = !FOpt.Has("--no-save");
+    if (!p.CalcManager()->CalcAll(save)) return kExitError;
+    // The indicators a user looks at first.
+    static const char* const summary[] = {
+        "所得税前项目投资财务内部收益率", "所得税前项目投资财务净现值Last", "所得税前项目投资回收期",
+        "所得税后项目投资财务内部收益率", "所得税后项目投资财务净现值Last", "所得税后项目投资回收期",
+        "项目资本金财务内部收益率",       "资本金财务净现值Last",           "总投资收益率（ROI）",
+        "资本金净利润率（ROE）",          "盈亏平衡点（生产能力利用率）", "经营期平均电价（不含增值税）",
+        "经营期平均电价（含增值税）",     "资产负债率最大值"};
+    TParamManager& pm = *p.ParamManager();
+    for (const char* name : summary)
+      if (const TParameter* param = pm.GetParamByName(name)) std::cout << param->FShowName << "：" << Display(*param) << "\n";
+    std::cout << (save ? "计算完成，结果已保存。" : "计算完成（未保存）。") << "\n";
     return kExitOk;
   }
 

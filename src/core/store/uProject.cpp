@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/ProjectCalc.h"
+#include "engine/uFormula.h"
 #include "uDatabase.h"
 #include "uPassword.h"
 #include "uProjectInfo.h"
@@ -44,6 +46,8 @@ TProject::~TProject() {
   // Commands refer to the manager; drop them before it goes.
   FUndoCmds.ClearAndFree();
   FRedoCmds.ClearAndFree();
+  FParamManager.reset();
+  FFormulaManager.reset();
 }
 
 void TProject::OpenProject(const std::string& fileName, const std::string& databaseKey) {
@@ -63,9 +67,12 @@ void TProject::OpenProject(const std::string& fileName, const std::string& datab
   }
 }
 
-void TProject::LoadModel(IFormulaRegistry* registry) {
+void TProject::LoadModel() {
+  FCalcManager = std::make_unique<TProjectCalc>(this, FConnection.get());
   FParamManager = std::make_unique<TParamManager>(this, FConnection.get());
-  FParamManager->LoadData(registry);
+  FFormulaManager = std::make_unique<TFormulaManager>(FParamManager.get(), FConnection.get());
+  FFormulaManager->Init(FProjectSort, ProjectType());
+  FParamManager->LoadData(FFormulaManager.get());
 }
 
 TProjectType TProject::ProjectType() {
@@ -182,7 +189,7 @@ void TProjects::SetMaxUndoRedoLimit(int v) {
   for (auto& p : FItems) p->SetMaxUndoRedoLimit(v);
 }
 
-TProject* TProjects::OpenProject(const std::string& fileName, IPasswordPrompt* prompt, IFormulaRegistry* registry) {
+TProject* TProjects::OpenProject(const std::string& fileName, IPasswordPrompt* prompt) {
   if (fileName.find(".ravo") == std::string::npos) {
     Common::MsgBox("无效的项目文件！", mtInfo);
     return nullptr;
@@ -214,7 +221,7 @@ TProject* TProjects::OpenProject(const std::string& fileName, IPasswordPrompt* p
     FItems.push_back(std::move(project));
     // Loading binds routines through the active project: make it active first.
     FActiveProject = raw;
-    raw->LoadModel(registry);
+    raw->LoadModel();
   } catch (const std::exception&) {
     // Never a half-open project: whatever failed, the registry is as before.
     auto it = std::find_if(FItems.begin(), FItems.end(), [&](auto& x) { return x.get() == raw; });

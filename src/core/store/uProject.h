@@ -16,7 +16,8 @@ namespace ravo {
 class TDatabase;
 class TParamManager;
 class TSysConfig;
-class IFormulaRegistry;
+class TFormulaManager;
+class TProjectCalc;
 
 /// What a command asks of the input views: the view (by its class name),
 /// the operation, and the value just set.  The core only says what changed;
@@ -57,9 +58,10 @@ public:
   /// Connects to the file, reads its ownership kind and takes the file lock.
   /// Throws EDatabaseError when the file cannot be opened.
   void OpenProject(const std::string& fileName, const std::string& databaseKey);
-  /// Creates the parameter manager and loads every parameter, binding
-  /// routines through `registry` (none until the engine exists).
-  void LoadModel(IFormulaRegistry* registry = nullptr);
+  /// Creates the calculation command, the parameter manager and the formula
+  /// registry for this project's sort and type, and loads every parameter
+  /// with its routine bound.
+  void LoadModel();
 
   TUndoRedo& UndoCmds() { return FUndoCmds; }
   TUndoRedo& RedoCmds() { return FRedoCmds; }
@@ -68,6 +70,8 @@ public:
   TModuleInfo CurModule() const { return FCurModule; }
   void SetCurModule(TModuleInfo m) { FCurModule = m; }
   TParamManager* ParamManager() const { return FParamManager.get(); }
+  TFormulaManager* FormulaManager() const { return FFormulaManager.get(); }
+  TProjectCalc* CalcManager() const { return FCalcManager.get(); }
   TProjectSort ProjectSort() const { return FProjectSort; }
   TProjectType ProjectType();
   bool NeedCal() const;
@@ -93,16 +97,20 @@ public:
   Extended GetArrayByName(const std::string& name, int index) const;
 
 private:
+  // The file lock goes after the connection is closed: closing another
+  // descriptor of the file would drop SQLite's own locks on it.
+  TFileLock FLock;
   TUndoRedo FUndoCmds;
   TUndoRedo FRedoCmds;
   std::unique_ptr<TDatabase> FConnection;
   std::string FFileName;
   TModuleInfo FCurModule = miBaseInfo;
+  std::unique_ptr<TProjectCalc> FCalcManager;
   std::unique_ptr<TParamManager> FParamManager;
+  std::unique_ptr<TFormulaManager> FFormulaManager;
   TProjectSort FProjectSort = psSole;
   TProjectType FProjectType = ptUnType;
   IViewRefreshListener* FViewListener = nullptr;
-  TFileLock FLock;
   mutable int FNeedCalCache = -1;  // -1 unknown, else the stored flag
 };
 
@@ -131,7 +139,7 @@ public:
   /// becomes active and is loaded.  nullptr when any check fails (the
   /// registry is then unchanged).  `prompt` may be null for an unprotected
   /// project; a protected one without a prompt is not opened.
-  TProject* OpenProject(const std::string& fileName, IPasswordPrompt* prompt, IFormulaRegistry* registry = nullptr);
+  TProject* OpenProject(const std::string& fileName, IPasswordPrompt* prompt);
   /// Removes and destroys the project; the next project (or none) becomes active.
   void CloseProject(TProject* p);
 

@@ -1,0 +1,110 @@
+#include "ProjectCalc.h"
+
+#include <cmath>
+
+#include "store/uDatabase.h"
+#include "store/uProject.h"
+#include "store/uPubFunc.h"
+#include "uFormula.h"
+
+namespace ravo {
+
+namespace {
+
+// A deficit that the short-term loans of a further walk would cover needs at
+// most one more walk; the third is a margin, not a loop.
+constexpr int kMaxWalks = 3;
+
+void ClearYears(TParamManager& pm, const char* name) {
+  if (TParameter* p = pm.GetParamByName(name))
+    for (int i = 0; i < p->ValueCount(); ++i) p->SetParamValues(i, 0);
+}
+
+/// Whether some year's cumulative surplus funds are negative at 4 decimals.
+bool HasDeficit(const TParamManager& pm) {
+  const TParameter* p = pm.GetParamByName("累计盈余资金");
+  if (!p) return false;
+  for (int i = 0; i < p->ValueCount(); ++i)
+    if (RoundTo(p->GetParamValues(i), -4) < 0) return true;
+  return false;
+}
+
+}  // namespace
+
+TProjectCalc::TProjectCalc(TProject* project, TDatabase* con) : TCommand(con), FProject(project) {}
+
+std::string TProjectCalc::CheckInvariants() const {
+  const TParamManager& pm = *FProject->ParamManager();
+  for (std::string_view name : TFormulaManager::RequiredNames())
+    if (!pm.GetParamByName(name)) return "项目文件中缺少参数“" + std::string(name) + "”，无法计算！";
+  for (const char* period : {"建设期", "运营期", "计算期"})
+    if (!pm.GetParamByName(period)) return "项目文件中缺少参数“" + std::string(period) + "”，无法计算！";
+  const double b = std::nearbyint(static_cast<double>(pm.GetParamValueByName("建设期")));
+  const double o = std::nearbyint(static_cast<double>(pm.GetParamValueByName("运营期")));
+  if (b < 1 || o < 1 || b + o > 200) return "建设期和运营期应为1年以上，且合计不超过200年，无法计算！";
+  const int n = static_cast<int>(b + o);
+  for (const TParameter* p : pm.Params())
+    if (p->FHaveValueList && p->ValueCount() != n)
+      return "参数“" + p->FName + "”的逐年数据有" + std::to_string(p->ValueCount()) + "年，与计算期" +
+             std::to_string(n) + "年不符，无法计算！";
+  return {};
+}
+
+bool TProjectCalc::CalcAll(bool isSave) {
+  FCalStop = false;
+  TParamManager& pm = *FProject->ParamManager();
+  TFormulaManager& fm = *FProject->FormulaManager();
+  for (TParameter* p : pm.Params()) p->FIsStopCalc = false;
+  fm.ClearStop();
+  if (std::string msg = CheckInvariants(); !msg.empty()) {
+    Common::MsgBox(msg, mtError);
+    FCalStop = true;
+    return false;
+  }
+  // The short-term loans settle inside one run, from the inputs alone: the
+  // loans and surplus funds of an earlier run are cleared first, and the
+  // walk is repeated while its cumulative surplus funds still show a deficit
+  // (the second walk's loan iteration then starts from this run's cash flows).
+  ClearYears(pm, "短期借款");
+  ClearYears(pm, "累计盈余资金");
+  try {
+    for (int walk = 0; walk < kMaxWalks && !FCalStop; ++walk) {
+      for (TParameter* p : pm.Params()) {
+        if (!p->FInnerCal) continue;
+        p->FInnerCal();
+        if (fm.StopRequested()) {
+          FCalStop = true;
+          break;
+        }
+      }
+      if (!HasDeficit(pm)) break;
+    }
+  } catch (const std::exception& e) {
+    Common::MsgBox(std::string("计算出错：") + e.what(), mtError);
+    FCalStop = true;
+  }
+  if (FCalStop) {
+    // What a stopped run computed is not a result: the numbers shown stay
+    // those of the last complete run.
+    if (isSave) pm.RefreshParamFromTable();
+    return false;
+  }
+  if (isSave && !SaveAll()) return false;
+  return true;
+}
+
+bool TProjectCalc::SaveAll() {
+  try {
+    TRelaxedSync relaxed(FProject->Connection());
+    TTransaction tr(FProject->Connection());
+    FProject->ParamManager()->SaveAll();
+    FProject->SetNeedCal(false);
+    tr.Commit();
+    return true;
+  } catch (const std::exception& e) {
+    Common::MsgBox(std::string("保存计算结果失败：") + e.what(), mtError);
+    return false;
+  }
+}
+
+}  // namespace ravo

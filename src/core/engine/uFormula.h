@@ -1,0 +1,177 @@
+// The formula registry and the calculation routines.  A routine is a
+// parameterless member of TFormulaManager registered under the name of the
+// parameter it computes; the parameter model binds it at load, and a
+// calculation run (TProjectCalc) calls it in the stored calculation order.
+// The routines are split over one .cpp per statement family.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/uCommand.h"
+#include "store/uProjectInfo.h"
+#include "store/uTypes.h"
+#include "uFormulaItem.h"
+
+namespace ravo {
+
+class TProject;
+
+class TFormulaManager : public TCommand, public IFormulaRegistry {
+public:
+  TFormulaManager(TParamManager* paramManager, TDatabase* con);
+  ~TFormulaManager() override;
+
+  /// Builds the registry for a project of this sort and type.
+  void Init(TProjectSort sort, TProjectType type);
+  /// The entry registered under `name`, or nullptr.
+  TFormulaItem* GetCal(std::string_view name) override;
+  /// Entries in registration order.
+  const std::vector<std::unique_ptr<TFormulaItem>>& Items() const { return FFormulaList; }
+  /// Every parameter name some routine reads or writes; the run checks
+  /// them before it starts.
+  static std::vector<std::string_view> RequiredNames();
+
+  TParamManager* FParamManager;
+
+  /// Set by Stop(): a routine failed during the current call.
+  bool StopRequested() const { return FStopRequested; }
+  void ClearStop() { FStopRequested = false; }
+
+  // ---- routines, in registration order --------------------------------
+  // Construction schedule, investment and financing plan (uFormulaInvest.cpp)
+  void CalRunningPeriod();
+  void CalInstalledSum();
+  void CalProductionRate();
+  void CalPartitionCoefficient();
+  void CalConstructionInterest();
+  void CalWorkingCapital();
+  void CalProjectInvestment();
+  void CalProjectCapital();
+  void CalLoan();
+  void CalFinancing();
+  void CalBuildDeductibleTax();
+  Extended CalcProductRateTYBW(int yearIndex);
+  Extended CalProductionRateBYZJCYBW(int yearIndex);
+
+  // Operating costs, depreciation, amortisation, total cost (uFormulaCost.cpp)
+  void CalMaterialFee();
+  void CalLaborCost();
+  void CalDepreciationFee();
+  void CalMaintenanceFee();
+  void CalInsuranceFee();
+  void CalOtherFee();
+  void CalAmortizationFee();
+  void CalOperateCost();
+  void CalTotalCost();
+
+  // Output, tariffs, revenue, subsidies (uFormulaRevenue.cpp)
+  void CalNetElec();
+  void CalElecSubsidyIncomeTax();
+  void CalCDMIncome();
+  void CalElecSubsidyIncome();
+  void CalSubsidyIncomeNoTax();
+  void CalElecPrice();
+  void CalPvElecPrice();
+  void CalSaleIncome();
+  void CalSubsidyIncomePayable();
+  void CalSubsidyIncome();
+  void CalAvgElecPrice();
+  double CalElecPriceTwoStage();
+  double CalOverplusEclePrice();
+
+  // VAT, surcharges, income tax (uFormulaTax.cpp)
+  void CalDeductibleVAT();
+  void CalVAT();
+  void CalIncomeTaxRate();
+  void CalIncomeTax();
+
+  // Profit and its distribution (uFormulaProfit.cpp)
+  void CalTotalProfit();
+  void CalNetProfit();
+  void CalProfitDistribution();
+
+  // Loans, short-term loans, financial expenses (uFormulaLoan.cpp)
+  void CalLongTermLoan();
+  void CalLiquidityLoan();
+  void CalShortTermLoan();
+  void CalShortLoan();
+  void CalLoanPrincipalRepayment();
+  void CalFinanceFee();
+
+  // Cash-flow statements and net present values (uFormulaCashFlow.cpp)
+  void CalResidueValueFixedAsset();
+  void CalRecyclingWorkingCapital();
+  void CalManageNetCashFlow();
+  void CalInvestNetCashFlow();
+  void CalFinancingNetCashFlow();
+  void CalNetCashFlow();
+  void CalCashInflowInvestment();
+  void CalCashOutflowInvestment();
+  void CalNetCashFlowBeforeInComeTax();
+  void CalIncomeTaxAdjusted();
+  void CalNetCashFlowAfterInComeTax();
+  void CalCashOutflowCapital();
+  void CalNetCashFlowCapital();
+
+  // Balance sheet (uFormulaBalance.cpp)
+  void CalWorkingAssets();
+  void CalConstructionProject();
+  void CalAssetsNetValueIntangibleOther();
+  void CalAsset();
+  void CalWorkingDebtTotal();
+  void CalConstructionInvestmentLoan();
+  void CalDebtSubTotal();
+  void CalOwnerProfit();
+
+  // Financial indicators (uFormulaIndicator.cpp; the IRR itself in irr.h)
+  void CalInterestRate();
+  void CalEVA();
+  void CalIRRBeforeIncomeTax();
+  void CalIRRAfterIncomeTax();
+  void CalPaybackPeriodBeforeIncomeTax();
+  void CalPaybackPeriodAfterIncomeTax();
+  void CalIRRCapital();
+  void CalROI();
+  void CalROE();
+  void CalBep();
+  void CalInvestmentTaxRatio();
+
+  // ---- helpers for the routines ----------------------------------------
+  /// N: "计算期" rounded, halves to even.
+  int CalcYears() const;
+  /// B: "建设期" rounded, halves to even.
+  int BuildYears() const;
+  /// The shared parameter of that name; throws EParamNotFound.
+  TParameter& P(std::string_view name) const { return FParamManager->Param(name); }
+  /// Scalar value of a parameter.
+  Extended V(std::string_view name) const { return FParamManager->Param(name).FValue; }
+  /// Value of year i, 0 outside the list.
+  Extended Y(std::string_view name, int i) const { return FParamManager->Param(name).GetParamValues(i); }
+  /// Writes year i of `p` (ignored outside the list).
+  static void SetY(TParameter& p, int i, Extended v) { p.SetParamValues(i, v); }
+  /// Reports a failure: an information box with `message`, and the stop
+  /// flag on the parameter that could not be computed.
+  void Stop(TParameter& p, const std::string& message);
+
+private:
+  std::vector<std::unique_ptr<TFormulaItem>> FFormulaList;
+  bool FStopRequested = false;
+};
+
+/// The parameter names each family of routines uses, defined beside the
+/// routines (checked against the source by the tests).
+extern const std::span<const char* const> kInvestParamNames;
+extern const std::span<const char* const> kCostParamNames;
+extern const std::span<const char* const> kRevenueParamNames;
+extern const std::span<const char* const> kTaxParamNames;
+extern const std::span<const char* const> kProfitParamNames;
+extern const std::span<const char* const> kLoanParamNames;
+extern const std::span<const char* const> kCashFlowParamNames;
+extern const std::span<const char* const> kBalanceParamNames;
+extern const std::span<const char* const> kIndicatorParamNames;
+
+}  // namespace ravo

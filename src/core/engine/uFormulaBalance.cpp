@@ -1,0 +1,147 @@
+// Balance sheet: current, fixed, intangible and other assets; current
+// liabilities, the construction-loan balance, the working-capital loan
+// balance and the bonds; the asset-liability ratio with its maximum; owners'
+// equity.  With the financial-plan cash flow these balance in every year:
+// "资产" = "负债及所有者权益".
+#include "uFormula.h"
+
+namespace ravo {
+
+namespace {
+
+const char* const kNames[] = {
+    // inputs
+    "流动资金", "流动资金累计", "累计盈余资金", "建设投资", "建设期利息", "无形资产净值", "其他资产净值", "固定资产净值",
+    "短期借款", "其他流动负债", "长期借款本金", "长期借款本年还本", "流动资金期末借款余额", "债券", "应交增值税",
+    "资本金累计", "资本公积", "累计盈余公积金", "未分配利润", "免税补贴收入", "投资活动现金流入",
+    // outputs
+    "流动资产", "流动资产总额", "在建工程", "无形及其他资产净值", "资产", "流动负债总额", "建设投资借款", "负债",
+    "负债小计", "资产负债率", "资产负债率最大值", "所有者权益", "负债及所有者权益",
+};
+
+}  // namespace
+
+// Every parameter the routines of this file read or write.
+const std::span<const char* const> kBalanceParamNames{kNames};
+
+void TFormulaManager::CalWorkingAssets() {
+  const int n = CalcYears();
+  const TParameter& workingCapital = P("流动资金");
+  const TParameter& workingCapitalSum = P("流动资金累计");
+  const TParameter& surplus = P("累计盈余资金");
+  TParameter& current = P("流动资产");
+  TParameter& currentTotal = P("流动资产总额");
+  for (int i = 0; i < n; ++i) {
+    const Extended c = workingCapitalSum.GetParamValues(i - 1) + workingCapital.GetParamValues(i);
+    SetY(current, i, c);
+    SetY(currentTotal, i, c + surplus.GetParamValues(i));
+  }
+}
+
+void TFormulaManager::CalConstructionProject() {
+  const int n = CalcYears();
+  const int b = BuildYears();
+  const TParameter& investment = P("建设投资");
+  const TParameter& interest = P("建设期利息");
+  TParameter& inProgress = P("在建工程");
+  for (int i = 0; i < n; ++i)
+    SetY(inProgress, i, i < b ? investment.GetParamValues(i) + interest.GetParamValues(i) : 0);
+}
+
+void TFormulaManager::CalAssetsNetValueIntangibleOther() {
+  const int n = CalcYears();
+  const TParameter& intangible = P("无形资产净值");
+  const TParameter& other = P("其他资产净值");
+  TParameter& sum = P("无形及其他资产净值");
+  for (int i = 0; i < n; ++i) SetY(sum, i, intangible.GetParamValues(i) + other.GetParamValues(i));
+}
+
+void TFormulaManager::CalAsset() {
+  const int n = CalcYears();
+  const TParameter& currentTotal = P("流动资产总额");
+  const TParameter& fixedNet = P("固定资产净值");
+  const TParameter& intangibleOther = P("无形及其他资产净值");
+  TParameter& assets = P("资产");
+  // "在建工程" is not added: the net fixed assets of a construction year
+  // already hold that year's construction (it is shown as a part of them).
+  for (int i = 0; i < n; ++i)
+    SetY(assets, i,
+         currentTotal.GetParamValues(i) + fixedNet.GetParamValues(i) + intangibleOther.GetParamValues(i));
+}
+
+void TFormulaManager::CalWorkingDebtTotal() {
+  const int n = CalcYears();
+  const TParameter& shortTermLoan = P("短期借款");
+  const TParameter& other = P("其他流动负债");
+  TParameter& total = P("流动负债总额");
+  for (int i = 0; i < n; ++i) SetY(total, i, shortTermLoan.GetParamValues(i) + other.GetParamValues(i));
+}
+
+void TFormulaManager::CalConstructionInvestmentLoan() {
+  const int n = CalcYears();
+  const TParameter& principal = P("长期借款本金");
+  const TParameter& repaid = P("长期借款本年还本");
+  const TParameter& interest = P("建设期利息");
+  TParameter& balance = P("建设投资借款");
+  for (int i = 0; i < n; ++i)
+    SetY(balance, i,
+         balance.GetParamValues(i - 1) + principal.GetParamValues(i) - repaid.GetParamValues(i) +
+             interest.GetParamValues(i));
+}
+
+void TFormulaManager::CalDebtSubTotal() {
+  const int n = CalcYears();
+  const TParameter& currentDebt = P("流动负债总额");
+  const TParameter& constructionLoan = P("建设投资借款");
+  const TParameter& workingCapitalLoan = P("流动资金期末借款余额");
+  const TParameter& bonds = P("债券");
+  const TParameter& vatBalance = P("应交增值税");
+  const TParameter& assets = P("资产");
+  TParameter& debt = P("负债");
+  TParameter& subTotal = P("负债小计");
+  TParameter& ratio = P("资产负债率");
+  TParameter& maxRatio = P("资产负债率最大值");
+  Extended maxSoFar = 0;  // starts from 0 on every call: all-negative ratios report 0
+  Extended bondsIssued = 0;
+  for (int i = 0; i < n; ++i) {
+    bondsIssued += bonds.GetParamValues(i);
+    // The working-capital loan enters with its balance at the end of the
+    // year, the bonds with the amount issued so far.
+    const Extended d = currentDebt.GetParamValues(i) + constructionLoan.GetParamValues(i) +
+                       workingCapitalLoan.GetParamValues(i) + bondsIssued;
+    SetY(debt, i, d);
+    const Extended s = d + vatBalance.GetParamValues(i);
+    SetY(subTotal, i, s);
+    // A year without assets has no meaningful ratio: stored as 0.
+    const Extended a = assets.GetParamValues(i);
+    const Extended r = a == 0 ? 0 : s / a;
+    SetY(ratio, i, r);
+    if (r > maxSoFar) maxSoFar = r;
+  }
+  maxRatio.SetValue(maxSoFar);
+}
+
+void TFormulaManager::CalOwnerProfit() {
+  const int n = CalcYears();
+  const TParameter& capital = P("资本金累计");
+  const TParameter& capitalReserve = P("资本公积");
+  const TParameter& surplusReserve = P("累计盈余公积金");
+  const TParameter& undistributed = P("未分配利润");
+  const TParameter& exemptSubsidy = P("免税补贴收入");
+  const TParameter& investingInflow = P("投资活动现金流入");
+  const TParameter& subTotal = P("负债小计");
+  TParameter& equity = P("所有者权益");
+  TParameter& total = P("负债及所有者权益");
+  // The tax-exempt subsidies and the investing subsidy are kept out of
+  // profit; received as cash, they are capital reserve of the owners.
+  Extended subsidyReserve = 0;
+  for (int i = 0; i < n; ++i) {
+    subsidyReserve += exemptSubsidy.GetParamValues(i) + investingInflow.GetParamValues(i);
+    const Extended e = capital.GetParamValues(i) + capitalReserve.GetParamValues(i) +
+                       surplusReserve.GetParamValues(i) + undistributed.GetParamValues(i) + subsidyReserve;
+    SetY(equity, i, e);
+    SetY(total, i, subTotal.GetParamValues(i) + e);
+  }
+}
+
+}  // namespace ravo

@@ -1,0 +1,310 @@
+// Operating costs, depreciation, amortisation and total cost.
+//
+// The cost items that follow the plant's operation (material, labour,
+// maintenance, insurance, the rate part of other expenses) are scaled by the
+// production rate "投产率" of the year; amounts typed in by the user and the
+// land rent and sea-area fee are taken as they are.
+#include <cmath>
+
+#include "uFormula.h"
+
+namespace ravo {
+
+namespace {
+
+const char* const kNames[] = {
+    "装机容量",
+    "投产率",
+    // material
+    "材料费计算方式",
+    "材料费率",
+    "材料费（金额）",
+    "材料费",
+    // labour
+    "人工费计算方式",
+    "人工费（金额）",
+    "风电场定员",
+    "人工工资",
+    "福利费用系数",
+    "人工费",
+    // maintenance
+    "修理费计算方式",
+    "修理费率各年相同",
+    "修理费率各年不同",
+    "修理费",
+    // insurance
+    "保险费计算方式",
+    "保险费率各年相同",
+    "保险费率各年不同",
+    "保险费",
+    // other expenses
+    "其他费用率",
+    "土地租用费",
+    "海域使用金",
+    "其他费用",
+    // depreciation
+    "固定资产净残值率",
+    "折旧年限",
+    "建设投资",
+    "无形资产",
+    "其他资产",
+    "建设投资中可抵扣增值税",
+    "建设期利息",
+    "折旧费",
+    "固定资产原值",
+    "固定资产原值（扣除所含的建设期利息）",
+    "固定资产净值",
+    // amortisation
+    "无形资产摊销年限",
+    "其他资产摊销年限",
+    "摊销费",
+    "无形资产净值",
+    "其他资产净值",
+    // operating cost and total cost
+    "合资企业租赁费",
+    "经营成本",
+    "财务费用",
+    "总成本费用",
+    "固定成本",
+    "固定成本累计",
+    "可变成本",
+    "可变成本累计",
+};
+
+/// A period in years as the user entered it, rounded to whole years with
+/// halves to even.  Kept as a floating value so that an absurdly large entry
+/// cannot overflow an integer.
+Extended WholeYears(Extended v) { return std::nearbyint(v); }
+
+}  // namespace
+
+// Every parameter the routines of this file read or write.
+const std::span<const char* const> kCostParamNames{kNames};
+
+// ---------------------------------------------------------------------------
+// Items scaled by the production rate
+
+void TFormulaManager::CalMaterialFee() {
+  const int n = CalcYears();
+  TParameter& out = P("材料费");
+  const TParameter& rate = P("投产率");
+  const TParameter& amount = P("材料费（金额）");
+  const bool manual = V("材料费计算方式") != 0;
+  const Extended capacity = V("装机容量");
+  const Extended perKw = V("材料费率");  // 元/kW
+  for (int i = 0; i < n; ++i) {
+    if (manual)
+      SetY(out, i, amount.GetParamValues(i));
+    else
+      SetY(out, i, capacity * perKw / 10000 * rate.GetParamValues(i));
+  }
+}
+
+void TFormulaManager::CalLaborCost() {
+  const int n = CalcYears();
+  TParameter& out = P("人工费");
+  const TParameter& rate = P("投产率");
+  const TParameter& amount = P("人工费（金额）");
+  const bool manual = V("人工费计算方式") != 0;
+  const Extended staff = V("风电场定员");
+  const Extended wage = V("人工工资");  // 元 per person and year
+  const Extended welfare = V("福利费用系数");
+  for (int i = 0; i < n; ++i) {
+    if (manual)
+      SetY(out, i, amount.GetParamValues(i));
+    else
+      SetY(out, i, staff * wage * (1 + welfare) / 10000 * rate.GetParamValues(i));
+  }
+}
+
+void TFormulaManager::CalMaintenanceFee() {
+  const int n = CalcYears();
+  TParameter& out = P("修理费");
+  const TParameter& rate = P("投产率");
+  const TParameter& base = P("固定资产原值（扣除所含的建设期利息）");
+  const TParameter& yearRate = P("修理费率各年不同");
+  const bool perYear = V("修理费计算方式") != 0;
+  const Extended sameRate = V("修理费率各年相同");
+  for (int i = 0; i < n; ++i) {
+    const Extended r = perYear ? yearRate.GetParamValues(i) : sameRate;
+    SetY(out, i, r * base.GetParamValues(i) * rate.GetParamValues(i));
+  }
+}
+
+// The insurance frame also offers the net value as a base, but the premium is
+// always charged on the gross value of the fixed assets.
+void TFormulaManager::CalInsuranceFee() {
+  const int n = CalcYears();
+  TParameter& out = P("保险费");
+  const TParameter& rate = P("投产率");
+  const TParameter& base = P("固定资产原值");
+  const TParameter& yearRate = P("保险费率各年不同");
+  const bool perYear = V("保险费计算方式") != 0;
+  const Extended sameRate = V("保险费率各年相同");
+  for (int i = 0; i < n; ++i) {
+    const Extended r = perYear ? yearRate.GetParamValues(i) : sameRate;
+    SetY(out, i, r * base.GetParamValues(i) * rate.GetParamValues(i));
+  }
+}
+
+void TFormulaManager::CalOtherFee() {
+  const int n = CalcYears();
+  TParameter& out = P("其他费用");
+  const TParameter& rate = P("投产率");
+  const TParameter& land = P("土地租用费");
+  const TParameter& sea = P("海域使用金");
+  const Extended capacity = V("装机容量");
+  const Extended perKw = V("其他费用率");  // 元/kW
+  for (int i = 0; i < n; ++i)
+    SetY(out, i, capacity * perKw / 10000 * rate.GetParamValues(i) + land.GetParamValues(i) + sea.GetParamValues(i));
+}
+
+// ---------------------------------------------------------------------------
+// Depreciation of the fixed assets
+
+// Only construction-year investment forms fixed assets: the construction
+// investment less the intangible and other assets and less the deductible
+// VAT it contains, plus the capitalised construction interest.  The running
+// cost K, the depreciation charged so far Z and the previous net value W are
+// kept in double precision.
+void TFormulaManager::CalDepreciationFee() {
+  const int n = CalcYears();
+  const int b = BuildYears();
+  TParameter& fee = P("折旧费");
+  TParameter& gross = P("固定资产原值");
+  TParameter& grossLessInterest = P("固定资产原值（扣除所含的建设期利息）");
+  TParameter& net = P("固定资产净值");
+  const TParameter& rate = P("投产率");
+  const TParameter& invest = P("建设投资");
+  const TParameter& intangible = P("无形资产");
+  const TParameter& other = P("其他资产");
+  const TParameter& deductibleVat = P("建设投资中可抵扣增值税");
+  const TParameter& interest = P("建设期利息");
+  const Extended salvage = V("固定资产净残值率");
+  const Extended years = WholeYears(V("折旧年限"));
+  // A period below one year leaves nothing to spread the cost over: no
+  // depreciation is charged and the assets keep their cost.
+  const bool depreciates = years >= 1;
+
+  double k = 0;  // cumulative cost
+  double z = 0;  // cumulative depreciation
+  double w = 0;  // net value of the previous year
+  for (int i = 0; i < n; ++i) {
+    Extended d = 0;
+    if (i < b) {
+      const Extended added = invest.GetParamValues(i) - intangible.GetParamValues(i) - other.GetParamValues(i) -
+                             deductibleVat.GetParamValues(i);
+      const Extended capitalised = interest.GetParamValues(i);
+      k = k + added + capitalised;
+      if (depreciates) d = (1 - salvage) * k * rate.GetParamValues(i) / years;
+      SetY(gross, i, w + added + capitalised);
+      SetY(grossLessInterest, i, gross.GetParamValues(i) - capitalised);
+    } else {
+      if (depreciates && i - b < years) d = (1 - salvage) * k * rate.GetParamValues(i) / years;
+      SetY(gross, i, k);
+      // Less the interest capitalised in the last construction year.
+      SetY(grossLessInterest, i, k - interest.GetParamValues(b - 1));
+    }
+    // Never more than the value not yet depreciated, so the net value cannot
+    // turn negative (also when a construction year already produces).
+    const Extended remaining = static_cast<Extended>(k) - z;
+    if (d > remaining) d = remaining;
+    SetY(fee, i, d);
+    z = z + d;
+    SetY(net, i, static_cast<Extended>(k) - z);
+    w = static_cast<double>(net.GetParamValues(i));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Amortisation of intangible and other assets
+
+// Only the assets acquired in the construction years are amortised, in equal
+// parts over the first c (or e) operation years.
+void TFormulaManager::CalAmortizationFee() {
+  const int n = CalcYears();
+  const int b = BuildYears();
+  TParameter& fee = P("摊销费");
+  TParameter& intangibleNet = P("无形资产净值");
+  TParameter& otherNet = P("其他资产净值");
+  const TParameter& intangible = P("无形资产");
+  const TParameter& other = P("其他资产");
+  // A period below one year amortises nothing: the test "within the period"
+  // fails before the division, so a zero period cannot divide.
+  const Extended c = WholeYears(V("无形资产摊销年限"));
+  const Extended e = WholeYears(V("其他资产摊销年限"));
+
+  Extended s = 0;  // intangible assets acquired so far
+  Extended t = 0;  // other assets acquired so far
+  for (int i = 0; i < b && i < n; ++i) {
+    s += intangible.GetParamValues(i);
+    t += other.GetParamValues(i);
+    SetY(fee, i, 0);
+    SetY(intangibleNet, i, s);
+    SetY(otherNet, i, t);
+  }
+  Extended f = s;
+  Extended g = t;
+  for (int j = b; j < n; ++j) {
+    const Extended a = j - b < c ? s / c : 0;
+    f -= a;
+    const Extended o = j - b < e ? t / e : 0;
+    g -= o;
+    SetY(fee, j, a + o);
+    SetY(intangibleNet, j, f);
+    SetY(otherNet, j, g);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Operating cost and total cost
+
+void TFormulaManager::CalOperateCost() {
+  const int n = CalcYears();
+  TParameter& out = P("经营成本");
+  const TParameter& labour = P("人工费");
+  const TParameter& material = P("材料费");
+  const TParameter& maintenance = P("修理费");
+  const TParameter& insurance = P("保险费");
+  const TParameter& other = P("其他费用");
+  const TParameter& lease = P("合资企业租赁费");
+  for (int i = 0; i < n; ++i)
+    SetY(out, i,
+         labour.GetParamValues(i) + material.GetParamValues(i) + maintenance.GetParamValues(i) +
+             insurance.GetParamValues(i) + other.GetParamValues(i) + lease.GetParamValues(i));
+}
+
+// The lease fee paid to the joint-venture parties is part of the total cost
+// but neither fixed nor variable cost; material is the only variable cost.
+void TFormulaManager::CalTotalCost() {
+  const int n = CalcYears();
+  TParameter& total = P("总成本费用");
+  TParameter& fixed = P("固定成本");
+  TParameter& fixedSum = P("固定成本累计");
+  TParameter& variable = P("可变成本");
+  TParameter& variableSum = P("可变成本累计");
+  const TParameter& labour = P("人工费");
+  const TParameter& material = P("材料费");
+  const TParameter& maintenance = P("修理费");
+  const TParameter& depreciation = P("折旧费");
+  const TParameter& amortisation = P("摊销费");
+  const TParameter& insurance = P("保险费");
+  const TParameter& other = P("其他费用");
+  const TParameter& finance = P("财务费用");
+  const TParameter& lease = P("合资企业租赁费");
+  for (int i = 0; i < n; ++i) {
+    SetY(total, i,
+         labour.GetParamValues(i) + material.GetParamValues(i) + maintenance.GetParamValues(i) +
+             depreciation.GetParamValues(i) + amortisation.GetParamValues(i) + insurance.GetParamValues(i) +
+             other.GetParamValues(i) + finance.GetParamValues(i) + lease.GetParamValues(i));
+    SetY(fixed, i,
+         maintenance.GetParamValues(i) + labour.GetParamValues(i) + depreciation.GetParamValues(i) +
+             amortisation.GetParamValues(i) + insurance.GetParamValues(i) + other.GetParamValues(i) +
+             finance.GetParamValues(i));
+    SetY(variable, i, material.GetParamValues(i));
+    SetY(fixedSum, i, fixedSum.GetParamValues(i - 1) + fixed.GetParamValues(i));
+    SetY(variableSum, i, variableSum.GetParamValues(i - 1) + variable.GetParamValues(i));
+  }
+}
+
+}  // namespace ravo

@@ -1,0 +1,258 @@
+// Financial indicators: the internal rates of return of the project
+// investment and of the equity, the payback periods, the returns on total
+// investment and on equity, the break-even point, the interest and
+// debt-service coverage ratios, the ratio of profit and taxes to investment,
+// and economic value added.  They run last, on the final cash flows.
+//
+// Where a ratio has nothing to divide by (no interest due, no operation
+// years, no investment, no equity, no contribution margin) it is stored as
+// 0, the value these rows also show for the years and cases they do not
+// apply to; no infinity or NaN ever reaches a parameter.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "irr.h"
+#include "uFormula.h"
+
+namespace ravo {
+
+// Every parameter the routines of this file read or write.
+const char* const kNames[] = {
+    // cash flows (read)
+    "所得税前净现金流量",
+    "累计所得税前净现金流量",
+    "所得税后净现金流量",
+    "累计所得税后净现金流量",
+    "资本金净现金流量",
+    // profit, cost, revenue, tax, loans, investment, balance sheet (read)
+    "息税前利润累计",
+    "项目总投资累计",
+    "项目总投资",
+    "资本金累计",
+    "运营期",
+    "净利润",
+    "利润总额",
+    "税后净营业利润",
+    "固定成本累计",
+    "可变成本累计",
+    "折旧费",
+    "摊销费",
+    "销售收入累计",
+    "年上网电量2",
+    "销售税金附加累计",
+    "销售税金附加",
+    "借款本金偿还",
+    "利息支出",
+    "预定还款期",
+    "所有者权益",
+    "负债",
+    "在建工程",
+    "资本成本率",
+    // scalar results
+    "所得税前项目投资财务内部收益率",
+    "所得税后项目投资财务内部收益率",
+    "项目资本金财务内部收益率",
+    "所得税前项目投资回收期",
+    "所得税后项目投资回收期",
+    "总投资收益率（ROI）",
+    "资本金净利润率（ROE）",
+    "盈亏平衡点（生产能力利用率）",
+    "盈亏平衡点（产量）",
+    "投资利税率",
+    // per-year results
+    "利息备付率",
+    "偿债备付率",
+    "息税前利润",
+    "息税折旧摊销前利润",
+    "平均所有者权益",
+    "平均负债",
+    "平均在建工程",
+    "资本成本",
+    "EVA",
+    "EVA差",
+};
+const std::span<const char* const> kIndicatorParamNames{kNames};
+
+namespace {
+
+/// A count held in a parameter, rounded to the nearest integer with halves
+/// to even and kept within 0..limit.
+int RoundCount(Extended v, int limit) {
+  const Extended r = std::nearbyint(static_cast<double>(v));
+  if (!(r > 0)) return 0;  // also NaN
+  return r >= limit ? limit : static_cast<int>(r);
+}
+
+/// Stores the rate of a cash flow in `result`, or reports that it cannot be
+/// computed: the message, the stop flag, and the previous rate kept.  A
+/// rate of -1 (flows of one sign) is a result, not a failure.
+void StoreIrr(TFormulaManager& fm, TParameter& result, const TIrrResult& irr, const char* message) {
+  if (irr.Ok())
+    result.SetValue(irr.Rate);
+  else
+    fm.Stop(result, message);
+}
+
+/// The payback period in years, counted from the start of year 0: the first
+/// year whose cumulative flow is >= 0, less the share of that year's flow
+/// not needed to cover what was still outstanding.  N when it never pays
+/// back.
+Extended PaybackPeriod(const std::vector<Extended>& flow, const std::vector<Extended>& cumulative) {
+  const int n = static_cast<int>(cumulative.size());
+  for (int i = 0; i < n; ++i) {
+    if (cumulative[i] < 0) continue;
+    if (i == 0) return 1;
+    // With a consistent cumulative row this year's flow is what lifted it
+    // to >= 0, so it is positive; should it not be, the year counts whole.
+    if (flow[i] <= 0) return i + 1;
+    return i + std::fabs(cumulative[i - 1]) / flow[i];
+  }
+  return n;
+}
+
+}  // namespace
+
+// ---- coverage ratios -------------------------------------------------------
+
+void TFormulaManager::CalInterestRate() {
+  const int n = CalcYears();
+  const int b = BuildYears();
+  // The repayment years B..B+n-1 (those past the calculation period do not exist).
+  const int repay = RoundCount(V("预定还款期"), std::max(n, 0));
+  TParameter& ebit = P("息税前利润");
+  TParameter& ebitda = P("息税折旧摊销前利润");
+  TParameter& interestCover = P("利息备付率");
+  TParameter& debtCover = P("偿债备付率");
+  for (int i = 0; i < n; ++i) {
+    const Extended interest = Y("利息支出", i);
+    const Extended e = Y("利润总额", i) + interest;
+    const Extended ed = e + Y("折旧费", i) + Y("摊销费", i);
+    SetY(ebit, i, e);
+    SetY(ebitda, i, ed);
+    Extended icr = 0;
+    Extended dscr = 0;
+    if (i >= b && i < b + repay) {
+      const Extended service = Y("借款本金偿还", i) + interest;
+      // Nothing due in a repayment year: nothing to cover, 0 as outside the period.
+      if (interest != 0) icr = e / interest;
+      if (service != 0) dscr = ed / service;
+    }
+    SetY(interestCover, i, icr);
+    SetY(debtCover, i, dscr);
+  }
+}
+
+// ---- economic value added ----------------------------------------------------
+
+void TFormulaManager::CalEVA() {
+  const int n = CalcYears();
+  const Extended costRate = V("资本成本率");
+  TParameter& avgEquity = P("平均所有者权益");
+  TParameter& avgDebt = P("平均负债");
+  TParameter& avgCip = P("平均在建工程");
+  TParameter& capitalCost = P("资本成本");
+  TParameter& eva = P("EVA");
+  TParameter& evaChange = P("EVA差");
+  Extended previousEva = 0;  // EVA of the year before year 0
+  for (int i = 0; i < n; ++i) {
+    const Extended equity = (Y("所有者权益", i - 1) + Y("所有者权益", i)) / 2;
+    const Extended debt = (Y("负债", i - 1) + Y("负债", i)) / 2;
+    const Extended cip = (Y("在建工程", i - 1) + Y("在建工程", i)) / 2;
+    const Extended cost = (debt + equity - cip) * costRate;
+    const Extended value = Y("税后净营业利润", i) - cost;
+    SetY(avgEquity, i, equity);
+    SetY(avgDebt, i, debt);
+    SetY(avgCip, i, cip);
+    SetY(capitalCost, i, cost);
+    SetY(eva, i, value);
+    SetY(evaChange, i, value - previousEva);
+    previousEva = value;
+  }
+}
+
+// ---- internal rates of return ----------------------------------------------
+
+void TFormulaManager::CalIRRBeforeIncomeTax() {
+  std::vector<Extended> flow(std::max(CalcYears(), 0));
+  for (int i = 0; i < static_cast<int>(flow.size()); ++i) flow[i] = Y("所得税前净现金流量", i);
+  StoreIrr(*this, P("所得税前项目投资财务内部收益率"), SolveIrr(0.07, flow),
+           "该现金流量不能计算项目投资财务内部收益率（所得税前）！");
+}
+
+void TFormulaManager::CalIRRAfterIncomeTax() {
+  std::vector<Extended> flow(std::max(CalcYears(), 0));
+  for (int i = 0; i < static_cast<int>(flow.size()); ++i) flow[i] = Y("所得税后净现金流量", i);
+  StoreIrr(*this, P("所得税后项目投资财务内部收益率"), SolveIrr(0.08, flow),
+           "该现金流量不能计算项目投资财务内部收益率（所得税后）！");
+}
+
+void TFormulaManager::CalIRRCapital() {
+  std::vector<Extended> flow(std::max(CalcYears(), 0));
+  for (int i = 0; i < static_cast<int>(flow.size()); ++i) flow[i] = Y("资本金净现金流量", i);
+  StoreIrr(*this, P("项目资本金财务内部收益率"), SolveIrr(0.08, flow), "该现金流量不能计算项目资本金财务内部收益率！");
+}
+
+// ---- payback periods ---------------------------------------------------------
+
+void TFormulaManager::CalPaybackPeriodBeforeIncomeTax() {
+  const int n = std::max(CalcYears(), 0);
+  std::vector<Extended> flow(n), cumulative(n);
+  for (int i = 0; i < n; ++i) {
+    flow[i] = Y("所得税前净现金流量", i);
+    cumulative[i] = Y("累计所得税前净现金流量", i);
+  }
+  P("所得税前项目投资回收期").SetValue(PaybackPeriod(flow, cumulative));
+}
+
+void TFormulaManager::CalPaybackPeriodAfterIncomeTax() {
+  const int n = std::max(CalcYears(), 0);
+  std::vector<Extended> flow(n), cumulative(n);
+  for (int i = 0; i < n; ++i) {
+    flow[i] = Y("所得税后净现金流量", i);
+    cumulative[i] = Y("累计所得税后净现金流量", i);
+  }
+  P("所得税后项目投资回收期").SetValue(PaybackPeriod(flow, cumulative));
+}
+
+// ---- returns and break-even ----------------------------------------------------
+
+void TFormulaManager::CalROI() {
+  const int last = CalcYears() - 1;
+  const Extended base = Y("项目总投资累计", last) * V("运营期");
+  // No investment or no operation years: no return to state, 0.
+  P("总投资收益率（ROI）").SetValue(base != 0 ? Y("息税前利润累计", last) / base : 0);
+}
+
+void TFormulaManager::CalROE() {
+  const int n = CalcYears();
+  const int b = std::max(BuildYears(), 0);
+  Extended netProfit = 0;
+  for (int i = b; i < n; ++i) netProfit += Y("净利润", i);
+  const Extended base = static_cast<Extended>(n - b) * Y("资本金累计", n - 1);
+  // No operation years or no equity: no return to state, 0.
+  P("资本金净利润率（ROE）").SetValue(n > b && base != 0 ? netProfit / base : 0);
+}
+
+void TFormulaManager::CalBep() {
+  const int last = CalcYears() - 1;
+  const Extended margin = Y("销售收入累计", last) - Y("可变成本累计", last) - Y("销售税金附加累计", last);
+  // No contribution margin (nothing sold): the break-even point is not defined, 0.
+  const Extended ratio = margin != 0 ? Y("固定成本累计", last) / margin : 0;
+  P("盈亏平衡点（生产能力利用率）").SetValue(ratio);
+  P("盈亏平衡点（产量）").SetValue(V("年上网电量2") * ratio);
+}
+
+void TFormulaManager::CalInvestmentTaxRatio() {
+  const int n = CalcYears();
+  const int b = std::max(BuildYears(), 0);
+  Extended profitAndTax = 0;
+  for (int i = b; i < n; ++i) profitAndTax += Y("利润总额", i) + Y("销售税金附加", i);
+  Extended investment = 0;
+  for (int i = 0; i < n; ++i) investment += Y("项目总投资", i);
+  const Extended base = static_cast<Extended>(n - b) * investment;
+  // No operation years or no investment: no ratio to state, 0.
+  P("投资利税率").SetValue(n > b && base != 0 ? profitAndTax / base : 0);
+}
+
+}  // namespace ravo

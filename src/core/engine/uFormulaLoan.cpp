@@ -1,0 +1,251 @@
+// Loans, short-term loans and financial expenses: the repayment schedules of
+// the long-term loan (equal instalments or equal principal), of the
+// working-capital loan (repaid in one sum in the last year) and of the
+// short-term loans (each repaid with its interest the year after), the
+// iteration that takes out a short-term loan wherever the cumulative surplus
+// funds of the financial plan turn negative, and the financial expenses.
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+#include "store/uPubFunc.h"
+#include "uFormula.h"
+
+namespace ravo {
+
+// Every parameter the routines of this file read or write.
+const char* const kNames[] = {
+    // inputs
+    "长期借款利率", "预定还款期", "借款还本付息方式", "流动资金借款年利率", "短期借款年利率", "汇兑净损失",
+    "借款相关手续费", "筹资发生的其他费用", "长期借款", "流动资金借款", "建设期利息（财务费用）", "累计盈余资金",
+    // long-term loan schedule
+    "长期借款期初借款余额", "长期借款本年还本", "长期借款本年付息", "长期借款当期还本付息", "长期借款期末借款余额",
+    // working-capital loan schedule
+    "流动资金期初借款余额", "流动资金本年还本", "流动资金本年付息", "流动资金当期还本付息", "流动资金期末借款余额",
+    // short-term loans and their schedule
+    "短期借款", "短期借款期初借款余额", "短期借款本年还本", "短期借款本年付息", "短期借款当期还本付息",
+    "短期借款期末借款余额",
+    // totals
+    "借款本金偿还", "利息支出", "财务费用"};
+
+const std::span<const char* const> kLoanParamNames{kNames};
+
+namespace {
+
+// The cumulative surplus funds the short-term loan scan accepts; beyond
+// these the inputs are unsound and the iteration gives up.
+constexpr Extended kSurplusHigh = 1e13L;
+constexpr Extended kSurplusLow = -1e9L;
+
+const char* const kMsgShortRateFull = "计算出错，短期借款年利率不能为100%！";
+const char* const kMsgShortOutOfRange = "计算短期借款数值越界，请调整参数后重新计算！";
+const char* const kMsgRepayTooLong = "预定还款期超过运营期，请将预定还款期调整为不超过运营期的年数后重新计算！";
+const char* const kMsgRepayTooShort = "有长期借款时预定还款期至少为1年，请调整预定还款期后重新计算！";
+
+void ZeroYear(std::initializer_list<TParameter*> schedule, int i) {
+  for (TParameter* p : schedule) TFormulaManager::SetY(*p, i, 0);
+}
+
+}  // namespace
+
+void TFormulaManager::CalLongTermLoan() {
+  const int n = CalcYears();
+  const int b = BuildYears();
+  TParameter& start = P("长期借款期初借款余额");
+  TParameter& principal = P("长期借款本年还本");
+  TParameter& interest = P("长期借款本年付息");
+  TParameter& paid = P("长期借款当期还本付息");
+  TParameter& end = P("长期借款期末借款余额");
+
+  const double r = static_cast<double>(V("长期借款利率"));
+  const bool equalInstalments = V("借款还本付息方式") == 0;
+
+  // P: everything drawn during construction, capitalised interest included.
+  Extended loan = 0;
+  for (int i = 0; i < b && i < n; ++i) loan += Y("长期借款", i);
+
+  // The schedule runs from the first operation year; it must end inside the
+  // calculation period, and a loan needs at least one repayment year.
+  const Extended repayYears = std::nearbyint(V("预定还款期"));
+  if (!(repayYears <= n - b)) {
+    Stop(start, kMsgRepayTooLong);
+    return;
+  }
+  if (repayYears < 1 && loan != 0) {
+    Stop(start, kMsgRepayTooShort);
+    return;
+  }
+  const int years = repayYears < 1 ? 0 : static_cast<int>(repayYears);
+
+  for (int i = 0; i < b && i < n; ++i) ZeroYear({&start, &principal, &interest, &paid, &end}, i);
+
+  Extended balance = loan;
+  if (years == 0) {
+    // No loan and no repayment years: the schedule is empty.
+  } else if (equalInstalments) {
+    const Extended growth = std::pow(1.0L + r, years);
+    // At rate 0 (or one so small that (1 + r)^n rounds to 1) the annuity is
+    // its limit: the loan in equal parts, without interest.
+    const Extended instalment = growth - 1 == 0 ? loan / years : loan * r * growth / (growth - 1);
+    for (int j = b; j < b + years; ++j) {
+      const Extended due = r * balance;
+      SetY(start, j, balance);
+      SetY(paid, j, instalment);
+      SetY(interest, j, due);
+      SetY(principal, j, instalment - due);
+      balance -= instalment - due;
+      SetY(end, j, balance);
+    }
+  } else {
+    const Extended part = loan / years;
+    for (int j = b; j < b + years; ++j) {
+      const Extended due = r * (1 - static_cast<Extended>(j - b) / years) * loan;
+      SetY(start, j, balance);
+      SetY(principal, j, part);
+      SetY(interest, j, due);
+      SetY(paid, j, part + due);
+      balance -= part;
+      SetY(end, j, balance);
+    }
+  }
+  for (int i = b + years; i < n; ++i) ZeroYear({&start, &principal, &interest, &paid, &end}, i);
+}
+
+void TFormulaManager::CalLiquidityLoan() {
+  const int n = CalcYears();
+  TParameter& start = P("流动资金期初借款余额");
+  TParameter& principal = P("流动资金本年还本");
+  TParameter& interest = P("流动资金本年付息");
+  TParameter& paid = P("流动资金当期还本付息");
+  TParameter& end = P("流动资金期末借款余额");
+  const Extended r = V("流动资金借款年利率");
+
+  // The balance includes the year's own borrowing; the whole loan is repaid
+  // in the last year of the calculation period.
+  double borrowed = 0;
+  for (int i = 0; i < n; ++i) {
+    borrowed += static_cast<double>(Y("流动资金借款", i));
+    const Extended repaid = i == n - 1 ? borrowed : 0;
+    const Extended due = r * borrowed;
+    SetY(start, i, borrowed);
+    SetY(principal, i, repaid);
+    SetY(interest, i, due);
+    SetY(paid, i, due + repaid);
+    SetY(end, i, borrowed - repaid);
+  }
+}
+
+void TFormulaManager::CalShortTermLoan() {
+  const int n = CalcYears();
+  TParameter& loans = P("短期借款");
+  TParameter& principal = P("短期借款本年还本");
+  TParameter& interest = P("短期借款本年付息");
+  const Extended r = V("短期借款年利率");
+
+  // The surplus funds as the previous calculation (or the previous tariff
+  // candidate) left them decide whether loans are needed at all.
+  bool deficit = false;
+  for (int i = 0; i < n && !deficit; ++i) deficit = Y("累计盈余资金", i) < 0;
+  if (!deficit) return;
+
+  const long passLimit = 200L * n;
+  long passes = 0;
+  bool changed;
+  do {
+    // Each loan is repaid with its interest the following year.
+    SetY(principal, 0, 0);
+    SetY(interest, 0, 0);
+    for (int i = 1; i < n; ++i) {
+      SetY(principal, i, Y("短期借款", i - 1));
+      SetY(interest, i, Y("短期借款", i - 1) * r);
+    }
+
+    CalFinanceFee();
+    CalTotalCost();
+    CalIncomeTaxRate();
+    CalTotalProfit();
+    CalIncomeTax();
+    CalNetProfit();
+    CalProfitDistribution();
+    CalManageNetCashFlow();
+    CalInvestNetCashFlow();
+    CalLoanPrincipalRepayment();
+    CalFinancingNetCashFlow();
+    CalNetCashFlow();
+
+    // Cover the first year still in deficit (to 4 decimals) with a loan
+    // that, less its interest, fills the gap; later years wait for the next
+    // pass, which sees the repayment.
+    changed = false;
+    for (int i = 0; i < n; ++i) {
+      const Extended v = Y("累计盈余资金", i);
+      // A NaN surplus counts as out of range too.
+      if (!(v >= kSurplusLow && v <= kSurplusHigh)) {
+        Stop(loans, kMsgShortOutOfRange);
+        return;
+      }
+      if (RoundTo(v, -4) < 0) {
+        if (1 - r == 0) {
+          SetY(loans, i, 0);
+          Stop(loans, kMsgShortRateFull);
+          return;
+        }
+        SetY(loans, i, std::fabs(v) / (1 - r));
+        changed = true;
+        break;
+      }
+    }
+
+    if (++passes > passLimit) {
+      Stop(loans, kMsgShortOutOfRange);
+      return;
+    }
+  } while (changed);
+}
+
+void TFormulaManager::CalShortLoan() {
+  const int n = CalcYears();
+  TParameter& start = P("短期借款期初借款余额");
+  TParameter& principal = P("短期借款本年还本");
+  TParameter& interest = P("短期借款本年付息");
+  TParameter& paid = P("短期借款当期还本付息");
+  TParameter& end = P("短期借款期末借款余额");
+  const Extended r = V("短期借款年利率");
+
+  for (int i = 0; i < n; ++i) {
+    const Extended loan = Y("短期借款", i);
+    SetY(start, i, loan);
+    if (i > 0) {
+      const Extended previous = Y("短期借款", i - 1);
+      SetY(principal, i, previous);
+      SetY(interest, i, r * previous);
+      SetY(paid, i, Y("短期借款期末借款余额", i - 1));
+    } else {
+      SetY(principal, i, 0);
+      SetY(interest, i, 0);
+      SetY(paid, i, 0);
+    }
+    SetY(end, i, (1 + r) * loan);
+  }
+}
+
+void TFormulaManager::CalLoanPrincipalRepayment() {
+  const int n = CalcYears();
+  TParameter& total = P("借款本金偿还");
+  for (int i = 0; i < n; ++i)
+    SetY(total, i, Y("长期借款本年还本", i) + Y("流动资金本年还本", i) + Y("短期借款本年还本", i));
+}
+
+void TFormulaManager::CalFinanceFee() {
+  const int n = CalcYears();
+  TParameter& interest = P("利息支出");
+  TParameter& fee = P("财务费用");
+  for (int i = 0; i < n; ++i) {
+    const Extended due =
+        Y("长期借款本年付息", i) + Y("流动资金本年付息", i) + Y("短期借款本年付息", i) + Y("建设期利息（财务费用）", i);
+    SetY(interest, i, due);
+    SetY(fee, i, Y("汇兑净损失", i) + due + Y("借款相关手续费", i) + Y("筹资发生的其他费用", i));
+  }
+}
+
+}  // namespace ravo

@@ -1,0 +1,77 @@
+#!/bin/sh
+# End to end through ravo-cli: create, read, write (single and JSON),
+# dump, protect, and the messages and exit codes of bad input.
+# Usage: cli_store.sh RAVO_CLI APP_DIR
+set -u
+CLI="$1"
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+expect_rc() { want=$1; shift; "$@" >"$T/out" 2>"$T/err"; rc=$?; [ "$rc" = "$want" ] || { cat "$T/out" "$T/err"; fail "rc $rc (want $want): $*"; }; }
+
+P="$T/风电 O'Brien.ravo"
+expect_rc 0 "$CLI" new "$P" --sort sole --type wind --name "O'Brien \"风电\""
+"$CLI" info "$P" | grep -q "项目名称：O'Brien \"风电\"" || fail "name with quotes not stored as given"
+"$CLI" info "$P" | grep -q "项目类型：风电" || fail "type"
+[ "$("$CLI" get "$P" 计算期)" = 22 ] || fail "default period"
+
+# A second "new" on the same file asks; without --yes the answer is no.
+expect_rc 1 "$CLI" new "$P" --sort sole --type wind
+grep -q "已经存在，是否覆盖？" "$T/err" || fail "overwrite question"
+
+# Single sets go through the commands: the period resizes the lists.
+expect_rc 0 "$CLI" set "$P" 运营期 25
+[ "$("$CLI" get "$P" 计算期)" = 27 ] || fail "period not recomputed"
+expect_rc 0 "$CLI" get "$P" 折减后发电系数 --year 26
+[ "$(cat "$T/out")" = 1 ] || fail "new year of the generation coefficient is not 1"
+expect_rc 1 "$CLI" get "$P" 折减后发电系数 --year 27
+expect_rc 1 "$CLI" set "$P" 运营期 abc
+grep -q "不是有效的数值" "$T/err" || fail "non-number message"
+expect_rc 1 "$CLI" set "$P" 没有的参数 1
+grep -q "参数“没有的参数”不存在！" "$T/err" || fail "unknown name message"
+
+# JSON: scalars first (the period), then the years; all or nothing.
+cat >"$T/in.json" <<'J'
+{"年有效利用小时数": 2100, "运营期": 3, "经营成本": [0, 0, 11, 12.5, 13]}
+J
+expect_rc 0 "$CLI" set "$P" --json "$T/in.json"
+[ "$("$CLI" get "$P" 计算期)" = 5 ] || fail "json period"
+[ "$("$CLI" get "$P" 经营成本 --year 3)" = 12.5 ] || fail "json year value"
+cat >"$T/bad.json" <<'J'
+{"年有效利用小时数": 999, "不存在的参数": 1}
+J
+expect_rc 1 "$CLI" set "$P" --json "$T/bad.json"
+grep -q "不存在的参数" "$T/err" || fail "json unknown name not named"
+[ "$("$CLI" get "$P" 年有效利用小时数)" = 2100 ] || fail "rejected json changed something"
+printf '{"经营成本": [1, 2, 3, 4, 5, 6]}' >"$T/long.json"
+expect_rc 1 "$CLI" set "$P" --json "$T/long.json"
+printf '{"年有效利用小时数": "x"}' >"$T/nan.json"
+expect_rc 1 "$CLI" set "$P" --json "$T/nan.json"
+
+# dump is JSON that a reader accepts, with every parameter.
+"$CLI" dump "$P" >"$T/dump.json" || fail "dump"
+/usr/bin/python3 - "$T/dump.json" <<'PY' || fail "dump is not the expected JSON"
+import json, sys
+rows = json.load(open(sys.argv[1], encoding="utf-8"))
+names = {r["name"]: r for r in rows}
+assert len(rows) > 300, len(rows)
+assert names["经营成本"]["values"][3] == 12.5
+assert names["年有效利用小时数"]["value"] == 2100
+assert all(len(r["values"]) == 5 for r in rows if "values" in r)
+PY
+
+# A protected project opens only with its password.
+expect_rc 0 "$CLI" passwd "$P" --new Secret1
+expect_rc 1 "$CLI" info "$P"
+expect_rc 1 "$CLI" info "$P" --password secret1
+grep -q "密码错误" "$T/err" || fail "wrong password message"
+expect_rc 0 "$CLI" info "$P" --password Secret1
+
+# Files that are not projects.
+printf 'junk' >"$T/junk.ravo"
+expect_rc 1 "$CLI" info "$T/junk.ravo"
+grep -q "无效的项目文件！" "$T/err" || fail "junk file"
+expect_rc 1 "$CLI" info "$T/none.ravo"
+grep -q "该项目文件不存在或者可能被删除！" "$T/err" || fail "missing file"
+expect_rc 2 "$CLI" frobnicate
+echo "ok"

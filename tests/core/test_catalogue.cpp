@@ -1,0 +1,179 @@
+// The parameter catalogue: the templates hold every name the code uses,
+// their rows are consistent, and a project of every kind opens from them.
+#include <map>
+#include <regex>
+#include <set>
+
+#include "engine/uFormula.h"
+#include "engine_fixture.h"
+
+namespace ravo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The rows of one template, read from the generated database.
+struct TTemplateRows {
+  std::vector<TParamRow> Rows;
+  std::map<int, int> ValueCounts;  // ParamID -> number of ParamsValueList rows
+  std::multiset<std::string> Names;
+
+  explicit TTemplateRows(TProjectSort sort) {
+    TDatabase db(Common::GetStandProjectFileName(sort), kDefaultDatabaseKey);
+    TStatement st(db, "select ID, Name, ShowName, HaveValueList, GroupID, GroupName, OrderID, CalcOrder from Params");
+    while (st.Step()) {
+      TParamRow r;
+      r.ID = static_cast<int>(st.GetInt(0));
+      r.Name = st.GetText(1);
+      r.ShowName = st.GetText(2);
+      r.HaveValueList = st.GetInt(3) != 0;
+      r.GroupID = static_cast<int>(st.GetInt(4));
+      r.GroupName = st.GetText(5);
+      r.OrderID = static_cast<int>(st.GetInt(6));
+      r.CalcOrder = static_cast<int>(st.GetInt(7));
+      Names.insert(r.Name);
+      Rows.push_back(r);
+    }
+    TStatement v(db, "select ParamID, count(*) from ParamsValueList group by ParamID");
+    while (v.Step()) ValueCounts[static_cast<int>(v.GetInt(0))] = static_cast<int>(v.GetInt(1));
+  }
+  bool Has(const std::string& n) const { return Names.count(n) > 0; }
+};
+
+/// Every parameter name the source addresses: literals passed to the
+/// look-ups, and the name lists of the routines and the store.
+std::set<std::string> NamesInSource(const fs::path& file) {
+  static const std::regex call(
+      R"re((?:\bP|\bV|\bY|Param|GetParamByName|GetParamValueByName|GetParam|GetValueByName|GetArrayByName)\(\s*"([^"]+)")re");
+  const std::string text = ReadText(file.string());
+  std::set<std::string> names;
+  for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) names.insert((*it)[1]);
+  return names;
+}
+
+std::vector<fs::path> SourceFiles() {
+  std::vector<fs::path> files;
+  for (auto& e : fs::recursive_directory_iterator(fs::path(RAVO_SOURCE_DIR) / "src"))
+    if (e.path().extension() == ".cpp" || e.path().extension() == ".h") files.push_back(e.path());
+  return files;
+}
+
+bool IsCjk(const std::string& s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+TEST(Catalogue, EveryNameTheCodeUsesIsInBothTemplates) {
+  TTemplateRows elec(psSole), acquire(psPurchase);
+  std::set<std::string> used;
+  for (auto& f : SourceFiles())
+    for (auto& n : NamesInSource(f))
+      if (IsCjk(n)) used.insert(n);
+  for (auto n : TFormulaManager::RequiredNames()) used.insert(std::string(n));
+  for (const char* n : kMonthInstallNames) used.insert(n);
+  ASSERT_GT(used.size(), 15u);  // the look-ups were found at all
+  for (auto& n : used) {
+    EXPECT_TRUE(elec.Has(n)) << "ElecProject lacks " << n;
+    EXPECT_TRUE(acquire.Has(n)) << "AcquireProject lacks " << n;
+  }
+}
+
+TEST(Catalogue, EachRoutineFileListsEveryNameItAddresses) {
+  // The run checks the listed names before it starts; a name a routine
+  // uses but its file does not list would escape that check.
+  const std::set<std::string> listed = [] {
+    std::set<std::string> s;
+    for (auto n : TFormulaManager::RequiredNames()) s.insert(std::string(n));
+    return s;
+  }();
+  for (auto& f : SourceFiles()) {
+    const std::string name = f.filename().string();
+    // uFormula.cpp is the registry itself; the run checks its periods.
+    if (f.parent_path().filename() != "engine" || name.rfind("uFormula", 0) != 0 || name == "uFormula.cpp") continue;
+    for (auto& n : NamesInSource(f)) EXPECT_TRUE(listed.count(n)) << f.filename() << " does not list " << n;
+  }
+}
+
+TEST(Catalogue, RowsAreConsistent) {
+  for (TProjectSort sort : {psSole, psPurchase}) {
+    TTemplateRows t(sort);
+    const int n = 22;  // the default calculation period
+    std::map<std::pair<int, std::string>, int> showNames;
+    std::set<int> ids;
+    for (auto& r : t.Rows) {
+      EXPECT_TRUE(ids.insert(r.ID).second) << "ID " << r.ID;
+      if (r.Name != "电价（含增值税）") {
+        EXPECT_EQ(1u, t.Names.count(r.Name)) << "duplicate name " << r.Name;
+      }
+      if (r.HaveValueList) {
+        EXPECT_EQ(n, t.ValueCounts[r.ID]) << r.Name << " has per-year values for another period";
+      } else {
+        EXPECT_EQ(0u, t.ValueCounts.count(r.ID)) << r.Name << " is scalar but has per-year rows";
+      }
+      const int seen = ++showNames[std::make_pair(r.GroupID, r.ShowName)];
+      EXPECT_EQ(1, seen) << "display name " << r.ShowName << " twice in group " << r.GroupID;
+      EXPECT_FALSE(r.ID >= 999 && r.ID <= 1010) << r.Name << ": IDs 999-1010 belong to the built-in tariff entries";
+    }
+    EXPECT_EQ(2u, t.Names.count("电价（含增值税）"));
+    // The installation schedule: exactly the twelve months, OrderID = month.
+    std::map<int, std::string> schedule;
+    for (auto& r : t.Rows)
+      if (r.GroupName == "装机进度") schedule[r.OrderID] = r.Name;
+    ASSERT_EQ(12u, schedule.size());
+    for (int m = 1; m <= 12; ++m) EXPECT_EQ(kMonthInstallNames[m - 1], schedule[m]);
+  }
+}
+
+TEST(Catalogue, RoutineRowsSortInRegistrationOrderAfterTheirInputs) {
+  TTemplateRows t(psSole);
+  TEngineProject e(psJoint, ptWindPower);
+  // Registered rows, in the order of the walk: the registry's order.
+  std::vector<std::string> walked;
+  for (const TParameter* p : e.PM->Params())
+    if (p->FFormulaItem && (walked.empty() || walked.back() != p->FName)) walked.push_back(p->FName);
+  std::vector<std::string> registered;
+  for (auto& item : e.FM->Items()) registered.push_back(item->FName);
+  EXPECT_EQ(registered, walked);
+  // Every input comes before the first routine.
+  int firstRoutine = INT32_MAX, lastInput = INT32_MIN;
+  for (const TParameter* p : e.PM->Params()) {
+    if (p->FFormulaItem) firstRoutine = std::min(firstRoutine, p->FCalcOrder);
+  }
+  for (auto& r : t.Rows)
+    if (r.CalcOrder < firstRoutine) lastInput = std::max(lastInput, r.CalcOrder);
+  EXPECT_LT(lastInput, firstRoutine);
+}
+
+TEST(Catalogue, ANewProjectOfEveryKindLoadsInCalculationOrderAndReloads) {
+  struct TKind {
+    TProjectSort Sort;
+    TProjectType Type;
+  };
+  for (TKind k : {TKind{psSole, ptWindPower}, TKind{psSole, ptPv}, TKind{psJoint, ptWindPower}, TKind{psJoint, ptPv},
+                  TKind{psPurchase, ptWindPower}}) {
+    TEngineProject e(k.Sort, k.Type);
+    EXPECT_EQ(k.Sort, e.Project->ProjectSort());
+    EXPECT_EQ(k.Type, e.Project->ProjectType());
+    const auto& ps = e.PM->Params();
+    for (size_t i = 1; i < ps.size(); ++i) {
+      const bool ordered = ps[i - 1]->FCalcOrder < ps[i]->FCalcOrder ||
+                           (ps[i - 1]->FCalcOrder == ps[i]->FCalcOrder && ps[i - 1]->FID < ps[i]->FID);
+      ASSERT_TRUE(ordered) << ps[i]->FName;
+    }
+    EXPECT_EQ("", e.Project->CalcManager()->CheckInvariants());
+    const Extended hours = e.V("年有效利用小时数"), tariff = e.V("电价各年相同输入值");
+    EXPECT_EQ(k.Type == ptPv ? 1200 : 2000, hours);
+    if (k.Type == ptPv) {
+      EXPECT_EQ(0.95, static_cast<double>(tariff));
+    }
+    // Close and open again: the same rows and values.
+    const size_t count = ps.size();
+    e.Projects.CloseProject(e.Project);
+    TProject* again = e.Projects.OpenProject(e.File, nullptr);
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(count, again->ParamManager()->Params().size());
+    EXPECT_EQ(hours, again->GetValueByName("年有效利用小时数"));
+  }
+}
+
+}  // namespace
+}  // namespace ravo::test

@@ -1,0 +1,438 @@
+// The internal rate of return and the financial-indicator routines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/irr.h"
+#include "engine_fixture.h"
+
+namespace ravo::test {
+namespace {
+
+/// Relative 1e-9 (exact 0 when 0 is expected).
+void ExpectRel(Extended actual, long double expected, const std::string& what = "") {
+  EXPECT_NEAR(static_cast<double>(actual), static_cast<double>(expected), 1e-9 * std::fabs(static_cast<double>(expected)))
+      << what;
+}
+
+/// Present value of `flows` at `rate` and the present value of their
+/// magnitudes (the scale the first must be small against).
+std::pair<long double, long double> PresentValue(const std::vector<double>& flows, long double rate) {
+  long double pv = 0, scale = 0;
+  for (size_t i = 0; i < flows.size(); ++i) {
+    const long double d = std::pow(1 + rate, -static_cast<long double>(i));
+    pv += flows[i] * d;
+    scale += std::fabs(flows[i]) * d;
+  }
+  return {pv, scale};
+}
+
+// ---- the rate itself ---------------------------------------------------------
+
+struct TRootCase {
+  const char* What;
+  double Guess;
+  std::vector<double> Flows;
+  long double Rate;
+};
+
+TEST(IrrSolve, FindsTheKnownRoot) {
+  const TRootCase cases[] = {
+      // 100 (1+r)^2 = 60 (1+r) + 60  ->  1+r = (60 + sqrt(27600)) / 200, r = (sqrt(69) - 7) / 10 = 0.13066...
+      {"investment then two returns", 0.07, {-100, 60, 60}, (std::sqrt(69.0L) - 7) / 10},
+      // The start is r = 0 here (the flows before the last negative one stay
+      // negative in sum): the guess is not used, even one that is invalid.
+      {"guess unused when the flows start negative", -3, {-100, 60, 60}, (std::sqrt(69.0L) - 7) / 10},
+      // 100 (1+r)^2 = 50 (1+r) + 40  ->  r = (sqrt(18500) - 150) / 200 = -0.0699...
+      {"negative rate", 0.08, {-100, 50, 40}, (std::sqrt(18500.0L) - 150) / 200},
+      // 121 / 100 = 1.1^2 and 1331 / 1000 = 1.1^3
+      {"zeros between", 0.08, {-100, 0, 121}, 0.1L},
+      {"zeros between, three years", 0.08, {-1000, 0, 0, 1331}, 0.1L},
+      // A bond bought at par with an 8 % coupon yields 8 %.
+      {"bond at par", 0.07, {-1000, 80, 80, 80, 1080}, 0.08L},
+      {"very large rate", 0.07, {-1, 1000}, 999},
+      // Borrowing: receive 100, repay 110 a year later: 10 %.  The first
+      // flow is positive, so the start is the guess.
+      {"positive first", 0.07, {100, -110}, 0.1L},
+      // 100 - 230 x + 132 x^2 = 0 with x = 1/(1+r) has the roots 10 % and
+      // 20 %: the guess decides which one is found.
+      {"two roots, guess near the lower", 0.07, {100, -230, 132}, 0.1L},
+      {"two roots, guess near the upper", 0.25, {100, -230, 132}, 0.2L},
+  };
+  for (const auto& c : cases) {
+    const TIrrResult r = SolveIrr(c.Guess, c.Flows);
+    ASSERT_TRUE(r.Ok()) << c.What << ": " << IrrFailureText(r.Failure);
+    ExpectRel(r.Rate, c.Rate, c.What);
+    EXPECT_GE(r.Steps, 1) << c.What;
+    EXPECT_LE(r.Steps, 15) << c.What;
+  }
+}
+
+TEST(IrrSolve, PresentValueAtTheRateIsZero) {
+  // A 50 MW wind farm in 万元: two construction years, twenty operation
+  // years with a rising then falling yield and the residual value in the
+  // last year.
+  std::vector<double> flows = {-19876.5, -21345.25};
+  for (int y = 0; y < 20; ++y) flows.push_back(4100.0 + 37.5 * y - (y > 14 ? 310.0 * (y - 14) : 0.0));
+  flows.back() += 2150.75;
+  const TIrrResult r = SolveIrr(0.08, flows);
+  ASSERT_TRUE(r.Ok()) << IrrFailureText(r.Failure);
+  EXPECT_GT(r.Rate, 0.05);
+  EXPECT_LT(r.Rate, 0.12);
+  const auto [pv, scale] = PresentValue(flows, r.Rate);
+  EXPECT_LT(std::fabs(static_cast<double>(pv)), 1e-12 * static_cast<double>(scale));
+  // A genuine sign change of the present value around the rate.
+  EXPECT_GT(PresentValue(flows, r.Rate - 1e-6).first, 0);
+  EXPECT_LT(PresentValue(flows, r.Rate + 1e-6).first, 0);
+}
+
+TEST(IrrSolve, FlowsOfOneSignGiveMinusOne) {
+  const std::vector<double> cases[] = {
+      {-100, 0, 0, 0},  // invested, nothing back
+      {-100, -5},
+      {0, 0, -1},
+      {0, 50, 60},  // only returns
+      {5},
+  };
+  for (const auto& flows : cases) {
+    const TIrrResult r = SolveIrr(0.08, flows);
+    ASSERT_TRUE(r.Ok()) << flows.size() << " flows: " << IrrFailureText(r.Failure);
+    EXPECT_EQ(r.Rate, -1) << flows.size() << " flows";
+    EXPECT_EQ(r.Steps, 0);
+  }
+}
+
+TEST(IrrSolve, FailuresSayWhatFailed) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct TCase {
+    const char* What;
+    double Guess;
+    std::vector<double> Flows;
+    TIrrFailure Failure;
+  };
+  const TCase cases[] = {
+      {"all flows zero", 0.07, {0, 0, 0}, ifAllZero},
+      {"no flows", 0.07, {}, ifAllZero},
+      // The first flow is positive, so the start needs the guess.
+      {"guess of -1", -1, {100, -110}, ifGuessOutOfRange},
+      {"guess below -1", -2.5, {100, -110}, ifGuessOutOfRange},
+      {"guess not a number", nan, {100, -110}, ifGuessOutOfRange},
+      // Up to the last negative flow the running sum touches 0 (-100 + 100)
+      // without rising above it: that is enough for the start to be the guess.
+      {"running sum touching 0", -2, {-100, 100, -50, 80}, ifGuessOutOfRange},
+      // The start is taken before the signs are looked at.
+      {"bad guess before one-signed flows", -2, {10, 20}, ifGuessOutOfRange},
+      {"flow not a number", 0.07, {-100, nan, 60}, ifNonFiniteFlow},
+      {"infinite flow", 0.07, {-100, inf}, ifNonFiniteFlow},
+      // 1 - 2x + 2x^2 > 0 for every x: sign changes but no root.
+      {"no root", 0.07, {1, -2, 2}, ifNoConvergence},
+      // A double root at r = 0 approached from 7 %: Newton only halves the
+      // distance each step and does not converge in fifteen.
+      {"double root from afar", 0.07, {1, -2, 1}, ifNoConvergence},
+  };
+  for (const auto& c : cases) {
+    const TIrrResult r = SolveIrr(c.Guess, c.Flows);
+    EXPECT_FALSE(r.Ok()) << c.What << " gave " << static_cast<double>(r.Rate);
+    EXPECT_EQ(r.Failure, c.Failure) << c.What << ": " << IrrFailureText(r.Failure);
+  }
+}
+
+TEST(IrrSolve, StartOnADoubleRootIsTheRoot) {
+  // (1 - x)^2: at r = 0 the present value is 0 and so is its slope; the
+  // start is a root and is the result, not a division 0 / 0.
+  const TIrrResult r = SolveIrr(0.0, std::vector<double>{1, -2, 1});
+  ASSERT_TRUE(r.Ok()) << IrrFailureText(r.Failure);
+  EXPECT_EQ(r.Rate, 0);
+}
+
+TEST(IrrSolve, ExtendedFlowsAreRoundedToDouble) {
+  // The digits an extended flow has beyond double precision do not count.
+  const std::vector<Extended> ext = {-100.0L - 1e-15L, 60.0L + 3e-15L, 60};
+  const std::vector<double> dbl = {-100, 60, 60};
+  ASSERT_NE(ext[0], -100.0L);
+  EXPECT_EQ(SolveIrr(0.07, ext).Rate, SolveIrr(0.07, dbl).Rate);
+}
+
+// ---- the routines --------------------------------------------------------------
+
+using TRoutine = void (TFormulaManager::*)();
+
+struct TIrrRoutine {
+  TRoutine Routine;
+  const char* Flow;
+  const char* Result;
+  const char* Message;
+};
+
+const TIrrRoutine kIrrRoutines[] = {
+    {&TFormulaManager::CalIRRBeforeIncomeTax, "所得税前净现金流量", "所得税前项目投资财务内部收益率",
+     "该现金流量不能计算项目投资财务内部收益率（所得税前）！"},
+    {&TFormulaManager::CalIRRAfterIncomeTax, "所得税后净现金流量", "所得税后项目投资财务内部收益率",
+     "该现金流量不能计算项目投资财务内部收益率（所得税后）！"},
+    {&TFormulaManager::CalIRRCapital, "资本金净现金流量", "项目资本金财务内部收益率",
+     "该现金流量不能计算项目资本金财务内部收益率！"},
+};
+
+TEST(IndicatorIrr, EachRoutineRatesItsOwnFlow) {
+  TEngineProject e;
+  e.SetPeriods(1, 2);  // N = 3
+  // Three different flows, so that a routine reading another's flow or
+  // writing another's result shows.
+  e.SetYears("所得税前净现金流量", {-100, 60, 60});
+  e.SetYears("所得税后净现金流量", {-100, 50, 40});
+  e.SetYears("资本金净现金流量", {-100, 0, 121});
+  for (const auto& r : kIrrRoutines) (e.FM->*r.Routine)();
+  ExpectRel(e.V("所得税前项目投资财务内部收益率"), (std::sqrt(69.0L) - 7) / 10);
+  ExpectRel(e.V("所得税后项目投资财务内部收益率"), (std::sqrt(18500.0L) - 150) / 200);
+  ExpectRel(e.V("项目资本金财务内部收益率"), 0.1L);
+  EXPECT_TRUE(e.Sink.Messages.empty());
+  EXPECT_FALSE(e.FM->StopRequested());
+}
+
+TEST(IndicatorIrr, DefaultPeriodUsesEveryYear) {
+  // N = 22: the return of the last year decides the rate; a routine that
+  // stopped short of it would see flows of one sign and store -1.
+  TEngineProject e;
+  ASSERT_EQ(e.FM->CalcYears(), 22);
+  e.SetYears("所得税前净现金流量", {-1000}, 0);
+  e.P("所得税前净现金流量").SetParamValues(21, 1000 * std::pow(1.05L, 21));
+  e.FM->CalIRRBeforeIncomeTax();
+  ExpectRel(e.V("所得税前项目投资财务内部收益率"), 0.05L);
+}
+
+TEST(IndicatorIrr, FailureShowsItsMessageKeepsTheRateAndStops) {
+  for (const auto& r : kIrrRoutines) {
+    TEngineProject e;
+    e.Set(r.Result, 0.0625);
+    e.SetYears(r.Flow, {}, 0);  // every year 0
+    (e.FM->*r.Routine)();
+    ASSERT_EQ(e.Sink.Messages.size(), 1u) << r.Result;
+    EXPECT_EQ(e.Sink.Messages[0], r.Message);
+    EXPECT_EQ(e.V(r.Result), 0.0625L) << r.Result;
+    EXPECT_TRUE(e.P(r.Result).FIsStopCalc) << r.Result;
+    EXPECT_TRUE(e.FM->StopRequested()) << r.Result;
+  }
+}
+
+TEST(IndicatorIrr, OneSignedFlowIsMinusOneWithoutMessage) {
+  TEngineProject e;
+  for (const auto& r : kIrrRoutines) {
+    e.Set(r.Result, 0.0625);
+    e.SetYears(r.Flow, {-100}, 0);
+    (e.FM->*r.Routine)();
+    EXPECT_EQ(e.V(r.Result), -1) << r.Result;
+    EXPECT_FALSE(e.P(r.Result).FIsStopCalc) << r.Result;
+  }
+  EXPECT_TRUE(e.Sink.Messages.empty());
+  EXPECT_FALSE(e.FM->StopRequested());
+}
+
+TEST(IndicatorPayback, FirstYearTheCumulativeFlowIsNotNegative) {
+  struct TCase {
+    const char* What;
+    std::vector<Extended> Flow;
+    std::vector<Extended> Cumulative;  // empty: the running sum of Flow
+    long double Payback;
+  };
+  const TCase cases[] = {
+      {"paid back within year 2", {-100, 60, 60}, {}, 2 + 40.0L / 60},
+      {"two years of investment", {-60, -40, 150}, {}, 2 + 100.0L / 150},
+      {"exactly 0 at the end of year 1", {-100, 100, 5}, {}, 1 + 100.0L / 100},
+      {"never paid back: N", {-100, 0, 0}, {}, 3},
+      {"not negative in year 0", {10, -5, 5}, {}, 1},
+      {"the first time counts, not the last", {-100, 150, -80}, {}, 1 + 100.0L / 150},
+      // An inconsistent cumulative row (it turns 0 in a year without flow):
+      // that year counts whole rather than dividing by 0.
+      {"no flow in the year it turns", {-100, 0, 0}, {-100, 0, 0}, 2},
+  };
+  TEngineProject e;
+  e.SetPeriods(1, 2);  // N = 3
+  struct TSide {
+    TRoutine Routine;
+    const char* Flow;
+    const char* Cumulative;
+    const char* Result;
+  };
+  const TSide sides[] = {
+      {&TFormulaManager::CalPaybackPeriodBeforeIncomeTax, "所得税前净现金流量", "累计所得税前净现金流量",
+       "所得税前项目投资回收期"},
+      {&TFormulaManager::CalPaybackPeriodAfterIncomeTax, "所得税后净现金流量", "累计所得税后净现金流量",
+       "所得税后项目投资回收期"},
+  };
+  for (const auto& c : cases) {
+    std::vector<Extended> cumulative = c.Cumulative;
+    if (cumulative.empty()) {
+      Extended s = 0;
+      for (Extended f : c.Flow) cumulative.push_back(s += f);
+    }
+    for (int which = 0; which < 2; ++which) {
+      // The case on one side, a flow that never pays back on the other.
+      const TSide& side = sides[which];
+      const TSide& other = sides[1 - which];
+      for (int i = 0; i < 3; ++i) {
+        e.P(side.Flow).SetParamValues(i, c.Flow[i]);
+        e.P(side.Cumulative).SetParamValues(i, cumulative[i]);
+      }
+      e.SetYears(other.Flow, {-1}, 0);
+      e.SetYears(other.Cumulative, {-1}, -1);
+      (e.FM->*side.Routine)();
+      (e.FM->*other.Routine)();
+      ExpectRel(e.V(side.Result), c.Payback, std::string(c.What) + " / " + side.Result);
+      EXPECT_EQ(e.V(other.Result), 3) << c.What << " / " << other.Result;
+    }
+  }
+}
+
+TEST(IndicatorCoverage, RatiosOnlyInTheRepaymentYears) {
+  TEngineProject e;
+  e.SetPeriods(2, 5);  // N = 7, operation years 2..6
+  e.SetYears("利润总额", {-5, -3, 100, 80, 90, 95, 97});
+  e.SetYears("利息支出", {0, 4, 20, 0, 10, 5, 0});
+  e.SetYears("折旧费", {0, 0, 30, 30, 30, 30, 30});
+  e.SetYears("摊销费", {0, 0, 2, 2, 2, 2, 2});
+  e.SetYears("借款本金偿还", {0, 0, 50, 60, 40, 0, 0});
+  // EBIT = profit + interest; EBITDA = EBIT + depreciation + amortisation.
+  const long double ebit[] = {-5, 1, 120, 80, 100, 100, 97};
+  const long double ebitda[] = {-5, 1, 152, 112, 132, 132, 129};
+  // Were every year a repayment year: EBIT / interest and EBITDA /
+  // (principal + interest).  Year 3 owes no interest (interest cover 0),
+  // year 5 only interest, year 6 nothing at all (both 0).
+  const long double icr[] = {0, 0, 120.0L / 20, 0, 100.0L / 10, 100.0L / 5, 0};
+  const long double dscr[] = {0, 0, 152.0L / 70, 112.0L / 60, 132.0L / 50, 132.0L / 5, 0};
+  struct TCase {
+    double Repay;  // "预定还款期"
+    int LastRepaymentYear;
+  };
+  const TCase cases[] = {
+      {2, 3},
+      {2.5, 3},   // halves to even: 2
+      {3.5, 5},   // 4
+      {1, 2},
+      {5, 6},     // to the last year
+      {10, 6},    // beyond the period: up to the last year
+      {0, 1},     // none
+      {-2, 1},
+  };
+  for (const auto& c : cases) {
+    e.Set("预定还款期", c.Repay);
+    for (const char* out : {"息税前利润", "息税折旧摊销前利润", "利息备付率", "偿债备付率"}) e.SetYears(out, {}, 99);
+    e.FM->CalInterestRate();
+    for (int i = 0; i < 7; ++i) {
+      const std::string at = "repay " + std::to_string(c.Repay) + ", year " + std::to_string(i);
+      ExpectRel(e.Y("息税前利润", i), ebit[i], at);
+      ExpectRel(e.Y("息税折旧摊销前利润", i), ebitda[i], at);
+      const bool repaying = i >= 2 && i <= c.LastRepaymentYear;
+      ExpectRel(e.Y("利息备付率", i), repaying ? icr[i] : 0, at);
+      ExpectRel(e.Y("偿债备付率", i), repaying ? dscr[i] : 0, at);
+    }
+  }
+}
+
+TEST(IndicatorEva, AveragesCostOfCapitalAndChange) {
+  TEngineProject e;
+  e.SetPeriods(1, 3);  // N = 4
+  e.Set("资本成本率", 0.05);
+  e.SetYears("所有者权益", {100, 120, 150, 170});
+  e.SetYears("负债", {200, 300, 280, 250});
+  e.SetYears("在建工程", {300, 0, 0, 0});
+  e.SetYears("税后净营业利润", {0, 40, 50, 55});
+  // Averages with the year before (0 before year 0):
+  //   equity {50, 110, 135, 160}, debt {100, 250, 290, 265}, in progress {150, 150, 0, 0};
+  // capital cost = (debt + equity - in progress) * 5 % = {0, 10.5, 21.25, 21.25};
+  // EVA = NOPAT - capital cost = {0, 29.5, 28.75, 33.75}; change {0, 29.5, -0.75, 5}.
+  const long double avgEquity[] = {50, 110, 135, 160};
+  const long double avgDebt[] = {100, 250, 290, 265};
+  const long double avgCip[] = {150, 150, 0, 0};
+  const long double cost[] = {0, 10.5L, 21.25L, 21.25L};
+  const long double eva[] = {0, 29.5L, 28.75L, 33.75L};
+  const long double change[] = {0, 29.5L, -0.75L, 5};
+  for (const char* out : {"平均所有者权益", "平均负债", "平均在建工程", "资本成本", "EVA", "EVA差"}) e.SetYears(out, {}, 99);
+  for (int run = 0; run < 2; ++run) {  // a second call gives the same: nothing carried over
+    e.FM->CalEVA();
+    for (int i = 0; i < 4; ++i) {
+      const std::string at = "run " + std::to_string(run) + ", year " + std::to_string(i);
+      ExpectRel(e.Y("平均所有者权益", i), avgEquity[i], at);
+      ExpectRel(e.Y("平均负债", i), avgDebt[i], at);
+      ExpectRel(e.Y("平均在建工程", i), avgCip[i], at);
+      EXPECT_NEAR(static_cast<double>(e.Y("资本成本", i)), static_cast<double>(cost[i]), 1e-12) << at;
+      EXPECT_NEAR(static_cast<double>(e.Y("EVA", i)), static_cast<double>(eva[i]), 1e-12) << at;
+      EXPECT_NEAR(static_cast<double>(e.Y("EVA差", i)), static_cast<double>(change[i]), 1e-12) << at;
+    }
+  }
+}
+
+TEST(IndicatorReturns, RoiRoeAndProfitTaxRatio) {
+  TEngineProject e;
+  e.SetPeriods(2, 3);  // N = 5, B = 2, "运营期" 3
+  // Only the last year of a cumulative row counts; the construction years
+  // do not count in the sums over operation years.
+  e.SetYears("息税前利润累计", {0, 0, 100, 230, 360});
+  e.SetYears("项目总投资累计", {600, 980, 1000, 1000, 1000});
+  e.SetYears("净利润", {-7, -9, 50, 60, 70});
+  e.SetYears("资本金累计", {180, 300, 300, 300, 300});
+  e.SetYears("利润总额", {-7, -9, 80, 90, 100});
+  e.SetYears("销售税金附加", {1, 1, 4, 5, 6});
+  e.SetYears("项目总投资", {600, 380, 20, 0, 0});
+  e.FM->CalROI();
+  e.FM->CalROE();
+  e.FM->CalInvestmentTaxRatio();
+  // ROI = 360 / (1000 * 3)
+  ExpectRel(e.V("总投资收益率（ROI）"), 0.12L);
+  // ROE = (50 + 60 + 70) / (3 * 300)
+  ExpectRel(e.V("资本金净利润率（ROE）"), 0.2L);
+  // (80 + 90 + 100 + 4 + 5 + 6) / (3 * (600 + 380 + 20))
+  ExpectRel(e.V("投资利税率"), 0.095L);
+}
+
+TEST(IndicatorReturns, NothingToDivideByStoresZero) {
+  struct TCase {
+    const char* Input;
+    TRoutine Routine;
+    const char* Result;
+  };
+  const TCase cases[] = {
+      {"项目总投资累计", &TFormulaManager::CalROI, "总投资收益率（ROI）"},
+      {"资本金累计", &TFormulaManager::CalROE, "资本金净利润率（ROE）"},
+      {"项目总投资", &TFormulaManager::CalInvestmentTaxRatio, "投资利税率"},
+  };
+  TEngineProject e;
+  e.SetPeriods(1, 2);
+  e.SetYears("息税前利润累计", {0, 50, 100});
+  e.SetYears("净利润", {0, 40, 40});
+  e.SetYears("利润总额", {0, 50, 50});
+  for (const auto& c : cases) {
+    e.SetYears(c.Input, {}, 0);
+    e.Set(c.Result, 7);
+    (e.FM->*c.Routine)();
+    EXPECT_EQ(e.V(c.Result), 0) << c.Result;
+  }
+  EXPECT_TRUE(e.Sink.Messages.empty());
+}
+
+TEST(IndicatorBep, UtilisationAndOutput) {
+  TEngineProject e;
+  e.SetPeriods(1, 2);  // N = 3; only year 2 of the cumulative rows counts
+  e.Set("年上网电量2", 1.2e8);
+  e.SetYears("固定成本累计", {1, 2, 300});
+  e.SetYears("销售收入累计", {1, 500, 1000});
+  e.SetYears("可变成本累计", {1, 100, 150});
+  e.SetYears("销售税金附加累计", {1, 30, 50});
+  e.FM->CalBep();
+  // 300 / (1000 - 150 - 50) = 0.375 of the capacity, 0.375 * 1.2e8 kWh
+  ExpectRel(e.V("盈亏平衡点（生产能力利用率）"), 0.375L);
+  ExpectRel(e.V("盈亏平衡点（产量）"), 4.5e7L);
+
+  // No contribution margin: not defined, 0 (not infinity).
+  e.SetYears("销售收入累计", {0, 0, 200});
+  e.FM->CalBep();
+  EXPECT_EQ(e.V("盈亏平衡点（生产能力利用率）"), 0);
+  EXPECT_EQ(e.V("盈亏平衡点（产量）"), 0);
+}
+
+}  // namespace
+}  // namespace ravo::test

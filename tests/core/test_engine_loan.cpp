@@ -1,0 +1,460 @@
+// Loan schedules, the short-term loan iteration and the financial expenses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+
+namespace ravo::test {
+namespace {
+
+const char* const kMsgRepayTooLong = "预定还款期超过运营期，请将预定还款期调整为不超过运营期的年数后重新计算！";
+const char* const kMsgRepayTooShort = "有长期借款时预定还款期至少为1年，请调整预定还款期后重新计算！";
+const char* const kMsgShortRateFull = "计算出错，短期借款年利率不能为100%！";
+const char* const kMsgShortOutOfRange = "计算短期借款数值越界，请调整参数后重新计算！";
+
+// Relative comparison at 1e-12 (absolute near 0).
+void ExpectClose(Extended actual, Extended expected, const std::string& where) {
+  const double tol = 1e-12 * std::max(1.0, std::fabs(static_cast<double>(expected)));
+  EXPECT_NEAR(static_cast<double>(actual), static_cast<double>(expected), tol) << where;
+}
+
+void ExpectYears(const TEngineProject& e, const char* name, const std::vector<Extended>& expected) {
+  ASSERT_EQ(e.P(name).ValueCount(), static_cast<int>(expected.size())) << name;
+  for (size_t i = 0; i < expected.size(); ++i)
+    ExpectClose(e.Y(name, static_cast<int>(i)), expected[i], std::string(name) + "[" + std::to_string(i) + "]");
+}
+
+const char* const kLongTerm[] = {"长期借款期初借款余额", "长期借款本年还本", "长期借款本年付息", "长期借款当期还本付息",
+                                 "长期借款期末借款余额"};
+
+// 2 construction + 8 operation years (N = 10); 1000 drawn during
+// construction.  The 77 drawn in an operation year is not part of the loan.
+// Every output starts at 777 so that the test sees which years are written.
+struct TLongTermScene {
+  TEngineProject e;
+  TLongTermScene(Extended method, Extended rate, Extended repayYears) {
+    e.SetPeriods(2, 8);
+    e.SetYears("长期借款", {600, 400, 0, 77});
+    e.Set("长期借款利率", rate);
+    e.Set("预定还款期", repayYears);
+    e.Set("借款还本付息方式", method);
+    for (const char* name : kLongTerm) e.SetYears(name, {}, 777);
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Long-term loan
+
+class LoanLongTermEqualPrincipal : public testing::TestWithParam<double> {};
+
+TEST_P(LoanLongTermEqualPrincipal, RepaysOneFifthAYearWithInterestOnTheBalance) {
+  // P = 1000, n = 5, r = 0.05: principal 200 a year; interest on the falling
+  // balance 50, 40, 30, 20, 10; nothing before the first operation year
+  // (index 2) or after the fifth repayment year (index 6).
+  TLongTermScene s(GetParam(), 0.05, 5);
+  s.e.FM->CalLongTermLoan();
+  EXPECT_TRUE(s.e.Sink.Messages.empty());
+  ExpectYears(s.e, "长期借款期初借款余额", {0, 0, 1000, 800, 600, 400, 200, 0, 0, 0});
+  ExpectYears(s.e, "长期借款本年还本", {0, 0, 200, 200, 200, 200, 200, 0, 0, 0});
+  ExpectYears(s.e, "长期借款本年付息", {0, 0, 50, 40, 30, 20, 10, 0, 0, 0});
+  ExpectYears(s.e, "长期借款当期还本付息", {0, 0, 250, 240, 230, 220, 210, 0, 0, 0});
+  ExpectYears(s.e, "长期借款期末借款余额", {0, 0, 800, 600, 400, 200, 0, 0, 0, 0});
+}
+
+// Any method other than 0 repays equal principal.
+INSTANTIATE_TEST_SUITE_P(Methods, LoanLongTermEqualPrincipal, testing::Values(1.0, 2.0, -1.0));
+
+TEST(LoanLongTerm, EqualInstalmentsPayTheAnnuity) {
+  // Q = 1000 · 0.05 · 1.05^5 / (1.05^5 − 1) = 230.97479812826815…; each
+  // year's interest is 5 % of the opening balance and the rest of Q repays
+  // principal (figures worked out to 40 digits).
+  TLongTermScene s(0, 0.05, 5);
+  s.e.FM->CalLongTermLoan();
+  EXPECT_TRUE(s.e.Sink.Messages.empty());
+  const Extended q = 230.9747981282681503583866549183860215066L;
+  ExpectYears(s.e, "长期借款当期还本付息", {0, 0, q, q, q, q, q, 0, 0, 0});
+  ExpectYears(s.e, "长期借款本年付息",
+              {0, 0, 50, 40.95126009358659248208066725408069892467L, 31.45008319185251458826536787086543279558L,
+               21.47384744503173279975930351848940336002L, 10.99879991086991192182793594849457245270L, 0, 0, 0});
+  ExpectYears(s.e, "长期借款本年还本",
+              {0, 0, 180.9747981282681503583866549183860215066L, 190.0235380346815578763059876643053225819L,
+               199.5247149364156357701212870475205887110L, 209.5009506832364175586273513998966181466L,
+               219.9759982173982384365587189698914490539L, 0, 0, 0});
+  ExpectYears(s.e, "长期借款期初借款余额",
+              {0, 0, 1000, 819.0252018717318496416133450816139784934L, 629.0016638370502917653073574173086559115L,
+               429.4769489006346559951860703697880672005L, 219.9759982173982384365587189698914490539L, 0, 0, 0});
+  // The last end balance is 0 only up to the rounding of the annuity.
+  EXPECT_NEAR(static_cast<double>(s.e.Y("长期借款期末借款余额", 6)), 0.0, 1e-9);
+  ExpectClose(s.e.Y("长期借款期末借款余额", 2), 819.0252018717318496416133450816139784934L, "end[2]");
+  for (int i : {0, 1, 7, 8, 9}) EXPECT_EQ(s.e.Y("长期借款期末借款余额", i), 0) << i;
+}
+
+TEST(LoanLongTerm, EqualInstalmentsAtRateZeroRepayEqualParts) {
+  // The annuity at rate 0 is its limit P / n: 200 a year, no interest.
+  TLongTermScene s(0, 0, 5);
+  s.e.FM->CalLongTermLoan();
+  EXPECT_TRUE(s.e.Sink.Messages.empty());
+  ExpectYears(s.e, "长期借款当期还本付息", {0, 0, 200, 200, 200, 200, 200, 0, 0, 0});
+  ExpectYears(s.e, "长期借款本年还本", {0, 0, 200, 200, 200, 200, 200, 0, 0, 0});
+  ExpectYears(s.e, "长期借款本年付息", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  ExpectYears(s.e, "长期借款期末借款余额", {0, 0, 800, 600, 400, 200, 0, 0, 0, 0});
+}
+
+TEST(LoanLongTerm, RepaymentPeriodIsRoundedHalfToEven) {
+  // The period is rounded like the other year counts: 4.5 → 4, 5.5 → 6,
+  // 8.5 → 8 (the whole operation period, which is allowed).
+  struct TCase {
+    Extended input;
+    int years;
+  };
+  for (const TCase c : {TCase{4.5, 4}, TCase{5.5, 6}, TCase{8, 8}, TCase{8.5, 8}}) {
+    SCOPED_TRACE(static_cast<double>(c.input));
+    TLongTermScene s(1, 0.05, c.input);
+    s.e.FM->CalLongTermLoan();
+    EXPECT_TRUE(s.e.Sink.Messages.empty());
+    for (int i = 0; i < 10; ++i) {
+      const bool repaying = i >= 2 && i < 2 + c.years;
+      ExpectClose(s.e.Y("长期借款本年还本", i), repaying ? Extended(1000) / c.years : 0, std::to_string(i));
+    }
+    EXPECT_NEAR(static_cast<double>(s.e.Y("长期借款期末借款余额", 1 + c.years)), 0.0, 1e-9);
+  }
+}
+
+TEST(LoanLongTerm, UnsoundRepaymentPeriodStopsWithoutWriting) {
+  // A schedule longer than the 8 operation years would run past the
+  // calculation period; a loan with no repayment year would never be repaid.
+  struct TCase {
+    Extended repayYears;
+    const char* message;
+  };
+  for (const TCase c : {TCase{9, kMsgRepayTooLong}, TCase{8.6, kMsgRepayTooLong}, TCase{0, kMsgRepayTooShort},
+                        TCase{0.4, kMsgRepayTooShort}, TCase{-3, kMsgRepayTooShort}}) {
+    SCOPED_TRACE(static_cast<double>(c.repayYears));
+    TLongTermScene s(1, 0.05, c.repayYears);
+    s.e.FM->CalLongTermLoan();
+    EXPECT_EQ(s.e.Sink.Messages, std::vector<std::string>{c.message});
+    EXPECT_TRUE(s.e.P("长期借款期初借款余额").FIsStopCalc);
+    EXPECT_TRUE(s.e.FM->StopRequested());
+    for (const char* name : kLongTerm) ExpectYears(s.e, name, std::vector<Extended>(10, 777));
+  }
+}
+
+TEST(LoanLongTerm, NoLoanNeedsNoRepaymentPeriod) {
+  TLongTermScene s(0, 0.05, 0);
+  s.e.SetYears("长期借款", {});
+  s.e.FM->CalLongTermLoan();
+  EXPECT_TRUE(s.e.Sink.Messages.empty());
+  EXPECT_FALSE(s.e.FM->StopRequested());
+  for (const char* name : kLongTerm) ExpectYears(s.e, name, std::vector<Extended>(10, 0));
+}
+
+// ---------------------------------------------------------------------------
+// Working-capital loan and short-term loan schedule
+
+TEST(LoanLiquidity, BorrowingsAccumulateAndAreRepaidInTheLastYear) {
+  // 100 borrowed in years 2 and 3 of 10 at 5 %: the balance includes the
+  // year's own borrowing (100, then 200), interest 5 % of it, and the 200
+  // are repaid in one sum in year 9.
+  TEngineProject e;
+  e.SetPeriods(2, 8);
+  e.SetYears("流动资金借款", {0, 0, 100, 100});
+  e.Set("流动资金借款年利率", 0.05);
+  for (const char* name :
+       {"流动资金期初借款余额", "流动资金本年还本", "流动资金本年付息", "流动资金当期还本付息", "流动资金期末借款余额"})
+    e.SetYears(name, {}, 777);
+  e.FM->CalLiquidityLoan();
+  ExpectYears(e, "流动资金期初借款余额", {0, 0, 100, 200, 200, 200, 200, 200, 200, 200});
+  ExpectYears(e, "流动资金本年还本", {0, 0, 0, 0, 0, 0, 0, 0, 0, 200});
+  ExpectYears(e, "流动资金本年付息", {0, 0, 5, 10, 10, 10, 10, 10, 10, 10});
+  ExpectYears(e, "流动资金当期还本付息", {0, 0, 5, 10, 10, 10, 10, 10, 10, 210});
+  ExpectYears(e, "流动资金期末借款余额", {0, 0, 100, 200, 200, 200, 200, 200, 200, 0});
+}
+
+TEST(LoanShortSchedule, EachLoanIsRepaidWithInterestTheYearAfter) {
+  // At 6 %: 10 borrowed in year 0 is repaid as 10 + 0.6 in year 1; 50 in
+  // year 4 ends the year at 53 and is repaid as 50 + 3 in year 5, where 20
+  // more are borrowed (end balance 21.2, repaid 20 + 1.2 in year 6).
+  TEngineProject e;
+  e.SetPeriods(2, 8);
+  e.SetYears("短期借款", {10, 0, 0, 0, 50, 20});
+  e.Set("短期借款年利率", 0.06);
+  for (const char* name :
+       {"短期借款期初借款余额", "短期借款本年还本", "短期借款本年付息", "短期借款当期还本付息", "短期借款期末借款余额"})
+    e.SetYears(name, {}, 777);
+  e.FM->CalShortLoan();
+  ExpectYears(e, "短期借款期初借款余额", {10, 0, 0, 0, 50, 20, 0, 0, 0, 0});
+  ExpectYears(e, "短期借款本年还本", {0, 10, 0, 0, 0, 50, 20, 0, 0, 0});
+  ExpectYears(e, "短期借款本年付息", {0, 0.6L, 0, 0, 0, 3, 1.2L, 0, 0, 0});
+  ExpectYears(e, "短期借款当期还本付息", {0, 10.6L, 0, 0, 0, 53, 21.2L, 0, 0, 0});
+  ExpectYears(e, "短期借款期末借款余额", {10.6L, 0, 0, 0, 53, 21.2L, 0, 0, 0, 0});
+}
+
+// ---------------------------------------------------------------------------
+// Totals
+
+TEST(LoanTotals, PrincipalRepaymentAndFinancialExpensesAddTheirParts) {
+  // Each part carries its own weight (1, 2, 4, …) times (year + 1), so a
+  // missing, doubled or shifted term shows in the sum.
+  TEngineProject e;
+  const int n = 22;
+  auto set = [&](const char* name, Extended weight) {
+    for (int i = 0; i < n; ++i) e.P(name).SetParamValues(i, weight * (i + 1));
+  };
+  set("长期借款本年还本", 1);
+  set("流动资金本年还本", 10);
+  set("短期借款本年还本", 100);
+  set("长期借款本年付息", 1);
+  set("流动资金本年付息", 2);
+  set("短期借款本年付息", 4);
+  set("建设期利息（财务费用）", 8);
+  set("汇兑净损失", 16);
+  set("借款相关手续费", 32);
+  set("筹资发生的其他费用", 64);
+  e.FM->CalLoanPrincipalRepayment();
+  e.FM->CalFinanceFee();
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(e.Y("借款本金偿还", i), 111 * (i + 1)) << i;
+    EXPECT_EQ(e.Y("利息支出", i), 15 * (i + 1)) << i;
+    EXPECT_EQ(e.Y("财务费用", i), 127 * (i + 1)) << i;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Short-term loan iteration
+//
+// The scene is the default project (N = 22) with every per-year value set to
+// 0: no investment, revenue, costs or other financing.  The financial plan
+// then holds only "筹资活动其他流入/流出" and the short-term loans, each
+// repaid with its interest (a loss, so no income tax and no payable profit)
+// the year after:
+//   surplus[i] = surplus[i−1] + in[i] − out[i] + L[i] − (1 + r) · L[i−1].
+// "累计盈余资金" starts as that plan shows it with the loans the scene sets,
+// as a previous calculation would have left it.  Whether or not the cost,
+// profit and cash-flow routines that the iteration re-runs are in the build,
+// the first pass of the iteration therefore sees these figures.
+
+struct TShortLoanScene {
+  TEngineProject e;
+  bool ChainLive = false;
+
+  TShortLoanScene(Extended rate, const std::map<int, Extended>& outflow, const std::map<int, Extended>& inflow = {},
+                  const std::map<int, Extended>& loans = {}) {
+    ChainLive = ProbeChain();
+    for (TParameter* p : e.PM->Params())
+      for (int i = 0; i < p->ValueCount(); ++i) p->SetParamValues(i, 0);
+    e.Set("短期借款年利率", rate);
+    Extended surplus = 0;
+    for (int i = 0; i < 22; ++i) {
+      const Extended in = inflow.contains(i) ? inflow.at(i) : 0;
+      const Extended out = outflow.contains(i) ? outflow.at(i) : 0;
+      const Extended loan = loans.contains(i) ? loans.at(i) : 0;
+      const Extended before = loans.contains(i - 1) ? loans.at(i - 1) : 0;
+      e.P("筹资活动其他流入").SetParamValues(i, in);
+      e.P("筹资活动其他流出").SetParamValues(i, out);
+      e.P("短期借款").SetParamValues(i, loan);
+      surplus += in - out + loan - (1 + rate) * before;
+      e.P("累计盈余资金").SetParamValues(i, surplus);
+    }
+  }
+
+  // Whether the routines the iteration re-runs compute anything yet: each
+  // must overwrite year 0 of its output.
+  bool ProbeChain() {
+    struct TProbe {
+      void (TFormulaManager::*Routine)();
+      const char* Output;
+    };
+    const TProbe probes[] = {
+        {&TFormulaManager::CalTotalCost, "总成本费用"},
+        {&TFormulaManager::CalIncomeTaxRate, "所得税率"},
+        {&TFormulaManager::CalTotalProfit, "利润总额"},
+        {&TFormulaManager::CalIncomeTax, "所得税"},
+        {&TFormulaManager::CalNetProfit, "净利润"},
+        {&TFormulaManager::CalProfitDistribution, "可供分配的利润"},
+        {&TFormulaManager::CalManageNetCashFlow, "经营活动净现金流量"},
+        {&TFormulaManager::CalInvestNetCashFlow, "投资活动净现金流量"},
+        {&TFormulaManager::CalFinancingNetCashFlow, "筹资活动净现金流量"},
+        {&TFormulaManager::CalNetCashFlow, "累计盈余资金"},
+    };
+    for (const TProbe& p : probes) {
+      e.P(p.Output).SetParamValues(0, 1234.5);
+      (e.FM->*p.Routine)();
+      if (e.Y(p.Output, 0) == 1234.5L) return false;
+    }
+    return true;
+  }
+
+  bool Stopped() const { return e.P("短期借款").FIsStopCalc && e.FM->StopRequested(); }
+};
+
+TEST(LoanShortTermIteration, WithoutDeficitNothingChanges) {
+  // No year of the stored surplus is below 0 (a rate of 100 % does not
+  // matter then): the routine returns before the first pass, leaving the
+  // loans and the repayments as they were.
+  for (Extended rate : {0.05L, 1.0L}) {
+    SCOPED_TRACE(static_cast<double>(rate));
+    TShortLoanScene s(rate, {});
+    s.e.P("短期借款").SetParamValues(5, 7);
+    s.e.P("短期借款本年还本").SetParamValues(6, 99);
+    s.e.P("财务费用").SetParamValues(6, 98);
+    s.e.FM->CalShortTermLoan();
+    EXPECT_TRUE(s.e.Sink.Messages.empty());
+    EXPECT_FALSE(s.Stopped());
+    EXPECT_EQ(s.e.Y("短期借款", 5), 7);
+    EXPECT_EQ(s.e.Y("短期借款本年还本", 6), 99);
+    EXPECT_EQ(s.e.Y("财务费用", 6), 98);
+  }
+}
+
+TEST(LoanShortTermIteration, DeficitsBelowHalfAUnitOfTheFourthDecimalTakeNoLoan) {
+  // -0.00004 and -0.00005 round (half to even) to 0.0000: no loan and no
+  // message after one pass.
+  for (Extended gap : {0.00004L, 0.00005L}) {
+    SCOPED_TRACE(static_cast<double>(gap));
+    TShortLoanScene s(0.05, {{5, gap}});
+    s.e.P("短期借款本年还本").SetParamValues(6, 99);
+    s.e.FM->CalShortTermLoan();
+    EXPECT_TRUE(s.e.Sink.Messages.empty());
+    EXPECT_FALSE(s.Stopped());
+    ExpectYears(s.e, "短期借款", std::vector<Extended>(22, 0));
+    // The raw surplus is negative, so one pass ran and set the repayments.
+    EXPECT_EQ(s.e.Y("短期借款本年还本", 6), 0);
+  }
+}
+
+TEST(LoanShortTermIteration, FirstDeficitYearBorrowsTheGapGrossedUpForInterest) {
+  // The first year whose surplus is negative at 4 decimals borrows
+  // |surplus| / (1 − r) at r = 5 %; the range
+  // −10^9 … 10^13 includes its bounds.  (What later passes do depends on the
+  // cash-flow routines, so only this year's loan is checked.)
+  struct TCase {
+    const char* what;
+    std::map<int, Extended> out, in;
+    int year;
+    Extended gap;
+  };
+  const TCase cases[] = {
+      {"-0.000051 rounds to -0.0001", {{5, 0.000051L}}, {}, 5, 0.000051L},
+      {"-0.00015 rounds to -0.0002", {{5, 0.00015L}}, {}, 5, 0.00015L},
+      {"a deficit of exactly 10^9", {{2, 1e9L}}, {}, 2, 1e9L},
+      {"a surplus of exactly 10^13 before the deficit", {{3, 1e13L + 1}}, {{1, 1e13L}}, 3, 1},
+      {"the first of two deficit years", {{3, 10}, {6, 40}}, {}, 3, 10},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TShortLoanScene s(0.05, c.out, c.in);
+    s.e.FM->CalShortTermLoan();
+    ExpectClose(s.e.Y("短期借款", c.year), c.gap / 0.95L, "loan");
+    for (int i = 0; i < c.year; ++i) EXPECT_EQ(s.e.Y("短期借款", i), 0) << i;
+  }
+}
+
+TEST(LoanShortTermIteration, SurplusOutsideTheRangeStopsBeforeAnyLoan) {
+  // The scan meets the out-of-range year before the deficit it would cover.
+  struct TCase {
+    const char* what;
+    std::map<int, Extended> out, in;
+  };
+  const TCase cases[] = {
+      {"a deficit beyond 10^9", {{2, 1e9L + 1}}, {}},
+      {"a surplus beyond 10^13", {{3, 1e13L + 2}}, {{1, 1e13L + 1}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TShortLoanScene s(0.05, c.out, c.in);
+    s.e.FM->CalShortTermLoan();
+    EXPECT_EQ(s.e.Sink.Messages, std::vector<std::string>{kMsgShortOutOfRange});
+    EXPECT_TRUE(s.Stopped());
+    ExpectYears(s.e, "短期借款", std::vector<Extended>(22, 0));
+  }
+}
+
+TEST(LoanShortTermIteration, RateOfOneHundredPercentStopsAtTheFirstDeficit) {
+  // Year 3 holds a stale loan of 5 that covers half its outflow of 10: the
+  // loan is set to 0, the loan of year 8 stays, the run stops.
+  TShortLoanScene s(1, {{3, 10}}, {}, {{3, 5}, {8, 4}});
+  s.e.FM->CalShortTermLoan();
+  EXPECT_EQ(s.e.Sink.Messages, std::vector<std::string>{kMsgShortRateFull});
+  EXPECT_TRUE(s.Stopped());
+  EXPECT_EQ(s.e.Y("短期借款", 3), 0);
+  EXPECT_EQ(s.e.Y("短期借款", 8), 4);
+}
+
+TEST(LoanShortTermIteration, LoansThatNeverSettleStopAtThePassLimit) {
+  // At a rate of −50 % a loan is only two thirds of the gap it is meant to
+  // fill, and at 250 % it is negative: year 3 stays in deficit pass after
+  // pass, and the iteration gives up (after at most 200 · N passes) instead
+  // of looping for ever.
+  for (Extended rate : {-0.5L, 2.5L}) {
+    SCOPED_TRACE(static_cast<double>(rate));
+    TShortLoanScene s(rate, {{3, 100}});
+    s.e.FM->CalShortTermLoan();
+    EXPECT_EQ(s.e.Sink.Messages, std::vector<std::string>{kMsgShortOutOfRange});
+    EXPECT_TRUE(s.Stopped());
+  }
+}
+
+// The loans the iteration settles on, worked out year by year on the plan of
+// the scene: each year that is still in deficit at 4 decimals borrows
+// |surplus| / (1 − r).
+std::vector<Extended> SettledLoans(Extended r, const std::map<int, Extended>& outflow,
+                                   const std::map<int, Extended>& inflow) {
+  std::vector<Extended> loans(22, 0);
+  Extended surplus = 0;
+  for (int i = 0; i < 22; ++i) {
+    surplus += (inflow.contains(i) ? inflow.at(i) : 0) - (outflow.contains(i) ? outflow.at(i) : 0) -
+               (i > 0 ? (1 + r) * loans[i - 1] : 0);
+    if (std::nearbyint(static_cast<double>(surplus) * 1e4) < 0) {
+      loans[i] = -surplus / (1 - r);
+      surplus += loans[i];  // the gap is filled and r · L is left over
+    }
+  }
+  return loans;
+}
+
+TEST(LoanShortTermIteration, SettlesOnTheLoansThatKeepTheSurplusNonNegative) {
+  struct TCase {
+    const char* what;
+    Extended rate;
+    std::map<int, Extended> out, in;
+    bool rollsOn;
+  };
+  const TCase cases[] = {
+      {"one outflow at 5 %", 0.05L, {{3, 100}}, {}, true},
+      {"one outflow at 0 %", 0, {{3, 100}}, {}, true},
+      {"two outflows, an inflow in between", 0.0435L, {{3, 100}, {12, 300}}, {{8, 150}}, false},
+      {"an inflow that repays everything", 0.05L, {{3, 100}}, {{6, 1000}}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TShortLoanScene s(c.rate, c.out, c.in);
+    if (!s.ChainLive) GTEST_SKIP() << "the cost, profit and cash-flow routines are not in this build yet";
+    s.e.FM->CalShortTermLoan();
+    EXPECT_TRUE(s.e.Sink.Messages.empty());
+    EXPECT_FALSE(s.Stopped());
+    const std::vector<Extended> loans = SettledLoans(c.rate, c.out, c.in);
+    ExpectYears(s.e, "短期借款", loans);
+    for (int i = 0; i < 22; ++i) {
+      const Extended before = i > 0 ? loans[i - 1] : 0;
+      ExpectClose(s.e.Y("短期借款本年还本", i), before, "principal " + std::to_string(i));
+      ExpectClose(s.e.Y("借款本金偿还", i), before, "repayment " + std::to_string(i));
+      ExpectClose(s.e.Y("利息支出", i), c.rate * before, "interest " + std::to_string(i));
+      EXPECT_GE(std::nearbyint(static_cast<double>(s.e.Y("累计盈余资金", i)) * 1e4), 0) << i;
+    }
+    // With a single outflow the deficit rolls on from year to year, each
+    // loan repaying the last: L[j] = 100 / (1 − r)^(j − 2) for j = 3 … 21
+    // (265.16… in year 21 at 5 %).
+    if (c.rollsOn)
+      for (int j = 3; j < 22; ++j)
+        ExpectClose(s.e.Y("短期借款", j), 100 / std::pow(1 - c.rate, j - 2), "closed form " + std::to_string(j));
+  }
+}
+
+}  // namespace
+}  // namespace ravo::test

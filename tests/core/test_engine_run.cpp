@@ -1,0 +1,124 @@
+// The registry and the calculation run itself (routines are replaced by
+// small stand-ins where the test is about the driver, not a formula).
+#include "engine_fixture.h"
+
+namespace ravo::test {
+namespace {
+
+int Registered(const TEngineProject& e) { return static_cast<int>(e.FM->Items().size()); }
+
+TEST(Run, RegistryDependsOnTypeAndBindsTheTariffPairToOneRoutine) {
+  TEngineProject wind(psSole, ptWindPower), pv(psSole, ptPv), none(psSole, ptUnType);
+  // A file that does not say its plant type.
+  none.Projects.CloseProject(none.Project);
+  TDatabase(none.File, kDefaultDatabaseKey).Execute("update ProjectInfo set Value2=0 where Name='ProjectType'");
+  none.Project = none.Projects.OpenProject(none.File, nullptr);
+  none.PM = none.Project->ParamManager();
+  none.FM = none.Project->FormulaManager();
+  EXPECT_EQ(75, Registered(wind));
+  EXPECT_EQ(75, Registered(pv));
+  EXPECT_EQ(74, Registered(none));
+  EXPECT_EQ(nullptr, wind.FM->GetCal("没有这个参数"));
+  EXPECT_EQ(nullptr, none.FM->GetCal("电价（含增值税）"));
+  // Both rows of the tariff carry the one entry; the entry refers to the later row.
+  for (TEngineProject* e : {&wind, &pv}) {
+    std::vector<TParameter*> rows;
+    for (TParameter* p : e->PM->Params())
+      if (p->FName == "电价（含增值税）") rows.push_back(p);
+    ASSERT_EQ(2u, rows.size());
+    TFormulaItem* item = e->FM->GetCal("电价（含增值税）");
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(item, rows[0]->FFormulaItem);
+    EXPECT_EQ(item, rows[1]->FFormulaItem);
+    EXPECT_EQ(rows[1], item->FParam);
+    EXPECT_TRUE(rows[0]->FInnerCal);
+  }
+  for (TParameter* p : none.PM->Params()) {
+    if (p->FName == "电价（含增值税）") {
+      EXPECT_FALSE(p->FInnerCal);
+    }
+  }
+  // An input keeps no routine; a copy of a result gets the routine only.
+  EXPECT_FALSE(wind.P("装机容量").FInnerCal);
+  auto copy = wind.PM->GetParam("销售收入");
+  EXPECT_TRUE(copy->FInnerCal);
+  EXPECT_EQ(nullptr, copy->FFormulaItem);
+}
+
+TEST(Run, StopsAtTheFailingRoutineAndLeavesTheFileAsItWas) {
+  TEngineProject e;
+  std::vector<std::string> called;
+  for (TParameter* p : e.PM->Params())
+    if (p->FInnerCal) p->FInnerCal = [&called, p] { called.push_back(p->FName); };
+  TParameter& failing = e.P("销售收入");
+  failing.FInnerCal = [&] {
+    called.push_back("销售收入");
+    e.P("装机容量").SetValue(1);  // a change the stopped run must not keep
+    e.FM->Stop(e.P("短期借款"), "计算短期借款数值越界，请调整参数后重新计算！");
+  };
+  EXPECT_FALSE(e.Project->CalcManager()->CalcAll(true));
+  EXPECT_TRUE(e.Project->CalcManager()->CalStop());
+  EXPECT_EQ("销售收入", called.back());
+  EXPECT_EQ(std::count(called.begin(), called.end(), "总成本费用"), 0);  // registered after it
+  EXPECT_EQ("计算短期借款数值越界，请调整参数后重新计算！", e.Sink.Last());
+  EXPECT_TRUE(e.P("短期借款").FIsStopCalc);
+  EXPECT_EQ(50000, e.V("装机容量"));  // memory back to the file
+  EXPECT_TRUE(e.Project->NeedCal());
+  // The next run starts clean.
+  failing.FInnerCal = [] {};
+  called.clear();
+  EXPECT_TRUE(e.Project->CalcManager()->CalcAll(false));
+  EXPECT_FALSE(e.P("短期借款").FIsStopCalc);
+  EXPECT_GT(called.size(), 60u);
+}
+
+TEST(Run, WithoutSavingTheFileIsUntouchedWithSavingEverythingIsWritten) {
+  TEngineProject e;
+  for (TParameter* p : e.PM->Params())
+    if (p->FInnerCal) p->FInnerCal = [] {};
+  e.P("销售收入").FInnerCal = [&] {
+    for (int i = 0; i < e.P("销售收入").ValueCount(); ++i) e.P("销售收入").SetParamValues(i, 100 + i);
+    e.P("所得税前项目投资财务内部收益率").SetValue(0.0825);
+  };
+  const std::string before = ReadText(e.File);
+  ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false));
+  EXPECT_EQ(121, e.Y("销售收入", 21));
+  EXPECT_EQ(before, ReadText(e.File));
+  EXPECT_EQ(0, e.PM->GetParam("销售收入")->GetParamValues(21));
+  ASSERT_TRUE(e.Project->CalcManager()->CalcAll(true));
+  EXPECT_FALSE(e.Project->NeedCal());
+  e.Projects.CloseProject(e.Project);
+  TProject* again = e.Projects.OpenProject(e.File, nullptr);
+  ASSERT_NE(nullptr, again);
+  EXPECT_EQ(121, again->GetArrayByName("销售收入", 21));
+  EXPECT_EQ(0.0825, static_cast<double>(again->GetValueByName("所得税前项目投资财务内部收益率")));
+}
+
+TEST(Run, ABrokenFileStopsBeforeAnyRoutineWithTheParameterNamed) {
+  struct TCase {
+    const char* Sql;
+    const char* Named;
+  };
+  const TCase cases[] = {
+      {"delete from ParamsValueList where ParamID=(select ID from Params where Name='经营成本') and ValueID>=20",
+       "经营成本"},
+      {"delete from Params where Name='折旧年限'", "折旧年限"},
+      {"update Params set Value=0 where Name='运营期'", "运营期"},
+  };
+  for (const auto& c : cases) {
+    TEngineProject e;
+    e.Projects.CloseProject(e.Project);
+    TDatabase(e.File, kDefaultDatabaseKey).Execute(c.Sql);
+    TProject* p = e.Projects.OpenProject(e.File, nullptr);
+    ASSERT_NE(nullptr, p) << c.Sql;
+    bool anyCalled = false;
+    for (TParameter* param : p->ParamManager()->Params())
+      if (param->FInnerCal) param->FInnerCal = [&] { anyCalled = true; };
+    EXPECT_FALSE(p->CalcManager()->CalcAll(true)) << c.Sql;
+    EXPECT_FALSE(anyCalled);
+    EXPECT_NE(std::string::npos, e.Sink.Last().find(c.Named)) << e.Sink.Last();
+  }
+}
+
+}  // namespace
+}  // namespace ravo::test
