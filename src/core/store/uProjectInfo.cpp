@@ -111,18 +111,6 @@ void TParameter::LoadValues(int num) {
   }
 }
 
-TParamValue* TParameter::GetValues(int index) {
-  return index >= 0 && index < ValueCount() ? &FValueList[static_cast<size_t>(index)] : nullptr;
-}
-const TParamValue* TParameter::GetValues(int index) const {
-  return index >= 0 && index < ValueCount() ? &FValueList[static_cast<size_t>(index)] : nullptr;
-}
-
-Extended TParameter::GetParamValues(int index) const {
-  const auto* v = GetValues(index);
-  return v ? v->FValue : 0;
-}
-
 void TParameter::ToArray(std::span<double> a) const {
   for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<double>(GetParamValues(static_cast<int>(i)));
 }
@@ -143,10 +131,6 @@ void TParameter::Reset(bool isCalced) {
   FIsCalced = isCalced;
   FIsStopCalc = false;
   for (auto& v : FValueList) v.FIsCalced = isCalced;
-}
-
-void TParameter::SetParamValues(int index, Extended v) {
-  if (auto* pv = GetValues(index)) pv->FValue = v;
 }
 
 bool TParameter::GetIsCalced(int index) const {
@@ -176,6 +160,7 @@ void TParamManager::LoadData(IFormulaRegistry* registry) {
   FRows.clear();
   FRowByID.clear();
   FByName.clear();
+  FLiteralCache.clear();
   FByID.clear();
   FValueRows.clear();
   {
@@ -235,7 +220,7 @@ void TParamManager::LoadData(IFormulaRegistry* registry) {
 }
 
 TParameter* TParamManager::GetParamByName(std::string_view name) const {
-  auto it = FByName.find(std::string(name));
+  auto it = FByName.find(name);
   return it == FByName.end() ? nullptr : it->second;
 }
 
@@ -245,8 +230,13 @@ TParameter* TParamManager::GetParamByID(int id) const {
 }
 
 TParameter& TParamManager::Param(std::string_view name) const {
-  if (auto* p = GetParamByName(name)) return *p;
-  throw EParamNotFound(std::string(name));
+  if (auto it = FLiteralCache.find(name.data()); it != FLiteralCache.end() && it->second->FName == name)
+    return *it->second;
+  TParameter* p = GetParamByName(name);
+  if (!p) throw EParamNotFound(std::string(name));
+  if (FLiteralCache.size() > 4096) FLiteralCache.clear();
+  FLiteralCache[name.data()] = p;
+  return *p;
 }
 
 const TParamRow* TParamManager::FindRow(int id) const {

@@ -122,10 +122,16 @@ public:
   /// the file (1 for the generation coefficient, 0 otherwise).
   void LoadValues(int num);
 
-  TParamValue* GetValues(int index);
-  const TParamValue* GetValues(int index) const;
+  TParamValue* GetValues(int index) {
+    return static_cast<unsigned>(index) < FValueList.size() ? &FValueList[static_cast<size_t>(index)] : nullptr;
+  }
+  const TParamValue* GetValues(int index) const {
+    return static_cast<unsigned>(index) < FValueList.size() ? &FValueList[static_cast<size_t>(index)] : nullptr;
+  }
   /// The value of year `index`, or 0 outside the list.
-  Extended GetParamValues(int index) const;
+  Extended GetParamValues(int index) const {
+    return static_cast<unsigned>(index) < FValueList.size() ? FValueList[static_cast<size_t>(index)].FValue : 0;
+  }
   /// Writes the per-year values from slot 0; slots beyond the list get 0.
   void ToArray(std::span<double> a) const;
   /// Sets the scalar only; nothing is written.
@@ -139,7 +145,9 @@ public:
   /// Clears the calculated flags (scalar and years) to `isCalced` and the stop flag.
   void Reset(bool isCalced);
   /// Sets the value of year `index` in memory; ignored outside the list.
-  void SetParamValues(int index, Extended v);
+  void SetParamValues(int index, Extended v) {
+    if (static_cast<unsigned>(index) < FValueList.size()) FValueList[static_cast<size_t>(index)].FValue = v;
+  }
   bool GetIsCalced(int index) const;
   void SetIsCalced(int index, bool v);
 
@@ -147,6 +155,17 @@ public:
 
 private:
   TParamManager* FOwner;
+};
+
+/// Hash and equality that accept a string_view, so that a look-up by name
+/// neither copies nor allocates.
+struct TNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+struct TNameEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
 };
 
 class TParamUpdate;
@@ -245,7 +264,12 @@ private:
   std::vector<TParameter*> FOrder;
   std::vector<TParamRow> FRows;
   std::unordered_map<int, size_t> FRowByID;
-  std::unordered_map<std::string, TParameter*> FByName;
+  std::unordered_map<std::string, TParameter*, TNameHash, TNameEqual> FByName;
+  // The routines address parameters by string literals, thousands of times
+  // per run: remembering the object per literal address saves hashing the
+  // name.  A hit is confirmed by comparing the name, so a reused address of
+  // a temporary string can never return the wrong parameter.
+  mutable std::unordered_map<const char*, TParameter*> FLiteralCache;
   std::unordered_map<int, TParameter*> FByID;
   std::unordered_map<int, std::map<int, Extended>> FValueRows;
   std::unique_ptr<TStatement> FUpdValue, FUpdShowName, FUpdYear, FInsYear;

@@ -1,0 +1,92 @@
+// Calculation benchmarks on the default projects of the templates: a full
+// run without saving (the short-term loan iteration included) and SaveAll
+// after it.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "engine/ProjectCalc.h"
+#include "engine/uFormula.h"
+#include "store/uDatabase.h"
+#include "store/uProject.h"
+#include "store/uProjectInfo.h"
+#include "store/uSysConfig.h"
+
+using namespace ravo;
+
+namespace {
+
+struct TQuietSink : IMessageSink {
+  int MsgBox(const std::string&, TMsgType) override { return mrOk; }
+};
+
+/// A new project of the given kind from the template, opened.
+struct TDefaultProject {
+  TQuietSink Sink;
+  std::string Dir = (std::filesystem::temp_directory_path() / "ravo-bench-engine").string();
+  TSysConfig Config{Dir + "/SysConfig.ini"};
+  TProjects Projects{Config};
+  TProject* Project = nullptr;
+
+  TDefaultProject(TProjectSort sort, TProjectType type, const char* name) {
+    Common::SetMessageSink(&Sink);
+    std::filesystem::create_directories(Dir);
+    const std::string file = Dir + "/" + name + ".ravo";
+    CopyFileTo(Common::GetStandProjectFileName(sort), file, false);
+    InitProject(file, sort, type, name, Config.DatabaseKey());
+    Project = Projects.OpenProject(file, nullptr);
+  }
+  ~TDefaultProject() { Common::SetMessageSink(nullptr); }
+};
+
+void BM_CalcAllWind(benchmark::State& state) {
+  TDefaultProject d(psSole, ptWindPower, "wind");
+  if (!d.Project) return state.SkipWithError("no project");
+  for (auto _ : state)
+    if (!d.Project->CalcManager()->CalcAll(false)) state.SkipWithError("run stopped");
+}
+BENCHMARK(BM_CalcAllWind)->Unit(benchmark::kMicrosecond);
+
+void BM_CalcAllPv(benchmark::State& state) {
+  TDefaultProject d(psSole, ptPv, "pv");
+  if (!d.Project) return state.SkipWithError("no project");
+  for (auto _ : state)
+    if (!d.Project->CalcManager()->CalcAll(false)) state.SkipWithError("run stopped");
+}
+BENCHMARK(BM_CalcAllPv)->Unit(benchmark::kMicrosecond);
+
+// A project whose surplus funds turn negative: the short-term loan
+// iteration re-runs the cash-flow routines until the loans settle.
+void BM_CalcAllWithShortTermLoans(benchmark::State& state) {
+  TDefaultProject d(psSole, ptWindPower, "loans");
+  if (!d.Project) return state.SkipWithError("no project");
+  TParamManager& pm = *d.Project->ParamManager();
+  TParameter& out = pm.Param("经营活动其他流出");
+  out.SetParamValues(4, 7000);
+  for (auto _ : state)
+    if (!d.Project->CalcManager()->CalcAll(false)) state.SkipWithError("run stopped");
+  int loans = 0;
+  for (int i = 0; i < pm.Param("短期借款").ValueCount(); ++i) loans += pm.Param("短期借款").GetParamValues(i) > 0;
+  state.counters["loan_years"] = loans;
+}
+BENCHMARK(BM_CalcAllWithShortTermLoans)->Unit(benchmark::kMicrosecond);
+
+// Saving after a run: every result differs from the file (the values are
+// nudged between iterations so each save really writes).
+void BM_SaveAllAfterCalc(benchmark::State& state) {
+  TDefaultProject d(psSole, ptWindPower, "save");
+  if (!d.Project) return state.SkipWithError("no project");
+  TParameter& cost = d.Project->ParamManager()->Param("经营成本");
+  (void)cost;
+  double hours = 2000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    d.Project->ParamManager()->Param("年有效利用小时数").SetValue(hours += 0.5);
+    d.Project->CalcManager()->CalcAll(false);
+    state.ResumeTiming();
+    d.Project->CalcManager()->SaveAll();
+  }
+}
+BENCHMARK(BM_SaveAllAfterCalc)->Unit(benchmark::kMillisecond);
+
+}  // namespace
