@@ -155,29 +155,6 @@ TEST(RevenueTariff, TwoStageScheduleIsClearedWhenTheOptionIsOff) {
   ExpectAllYears(e, "电价（含增值税）", 0.6);
 }
 
-// The tariff solved from a target rate of return is not available yet: the
-// run stops with a message instead of computing another tariff.
-TEST(RevenueTariff, SolvedTariffMethodsStopTheRun) {
-  for (TProjectType type : {ptWindPower, ptPv})
-    for (int method : {1, 2}) {
-      SCOPED_TRACE(std::string(type == ptPv ? "pv" : "wind") + ", method " + std::to_string(method));
-      TEngineProject e(psSole, type);
-      e.Set("电价输入方式", method);
-      e.SetYears("电价（含增值税）", {}, 0.77);
-      e.SetYears("电价（不含增值税）", {}, 0.66);
-      if (type == ptWindPower)
-        e.FM->CalElecPrice();
-      else
-        e.FM->CalPvElecPrice();
-      EXPECT_TRUE(e.FM->StopRequested());
-      EXPECT_TRUE(e.P("电价（含增值税）").FIsStopCalc);
-      ASSERT_EQ(1u, e.Sink.Messages.size());
-      EXPECT_EQ("按目标收益率测算电价的功能尚未提供，请选择直接输入电价！", e.Sink.Messages[0]);
-      ExpectAllYears(e, "电价（含增值税）", 0.77);
-      ExpectAllYears(e, "电价（不含增值税）", 0.66);
-    }
-}
-
 TEST(RevenueTariff, UnknownMethodWritesNothing) {
   TEngineProject e;
   e.Set("电价输入方式", 3);

@@ -18,6 +18,14 @@ TEST(Run, RegistryDependsOnTypeAndBindsTheTariffPairToOneRoutine) {
   EXPECT_EQ(75, Registered(wind));
   EXPECT_EQ(75, Registered(pv));
   EXPECT_EQ(74, Registered(none));
+  // A joint venture adds its lease fees and its parties' cash flows.
+  TEngineProject jointWind(psJoint, ptWindPower), jointPv(psJoint, ptPv);
+  EXPECT_EQ(77, Registered(jointWind));
+  EXPECT_EQ(77, Registered(jointPv));
+  for (const char* name : {"合资企业租赁费", "合资企业1实分利润"}) {
+    EXPECT_EQ(nullptr, wind.FM->GetCal(name)) << name;
+    EXPECT_NE(nullptr, jointWind.FM->GetCal(name)) << name;
+  }
   EXPECT_EQ(nullptr, wind.FM->GetCal("没有这个参数"));
   EXPECT_EQ(nullptr, none.FM->GetCal("电价（含增值税）"));
   // Both rows of the tariff carry the one entry; the entry refers to the later row.

@@ -1,6 +1,7 @@
 #include "ProjectCalc.h"
 
 #include <cmath>
+#include <limits>
 
 #include "store/uDatabase.h"
 #include "store/uProject.h"
@@ -18,6 +19,22 @@ constexpr int kMaxWalks = 3;
 void ClearYears(TParamManager& pm, const char* name) {
   if (TParameter* p = pm.GetParamByName(name))
     for (int i = 0; i < p->ValueCount(); ++i) p->SetParamValues(i, 0);
+}
+
+/// A tariff solved from a target rate of return is solved anew by every
+/// run.  The solver skips itself while its stored NPV result rounds to
+/// 0.00 (the stored tariff met the target when it was solved), which would
+/// keep an outdated tariff once the inputs have changed; the NPV result of
+/// the method in use is therefore marked as not known (NaN) before the run.
+/// The solve writes it again in its first pass.  An unchanged project gets
+/// the same tariff: its first candidate is the stored tariff, whose NPV is
+/// 0.00 again.
+void ForgetSolvedTariffNpv(TParamManager& pm, TFormulaManager& fm) {
+  if (!fm.GetCal("电价（含增值税）")) return;  // the tariff is an input of this project
+  const Extended method = pm.GetParamValueByName("电价输入方式");
+  const char* npv = method == 1 ? "项目投资财务净现值累计" : method == 2 ? "资本金财务净现值累计" : nullptr;
+  if (!npv) return;
+  if (TParameter* p = pm.GetParamByName(npv)) p->SetValue(std::numeric_limits<Extended>::quiet_NaN());
 }
 
 /// Whether some year's cumulative surplus funds are negative at 4 decimals.
@@ -67,6 +84,7 @@ bool TProjectCalc::CalcAll(bool isSave) {
   // (the second walk's loan iteration then starts from this run's cash flows).
   ClearYears(pm, "短期借款");
   ClearYears(pm, "累计盈余资金");
+  ForgetSolvedTariffNpv(pm, fm);
   try {
     for (int walk = 0; walk < kMaxWalks && !FCalStop; ++walk) {
       for (TParameter* p : pm.Params()) {

@@ -43,6 +43,7 @@ const TRegistryRow kRegistry[] = {
     {"保险费", &TFormulaManager::CalInsuranceFee, cAlways},                                    // 18
     {"其他费用", &TFormulaManager::CalOtherFee, cAlways},                                      // 19
     {"摊销费", &TFormulaManager::CalAmortizationFee, cAlways},                                 // 20
+    {"合资企业租赁费", &TFormulaManager::CalJVLeaseFee, cJoint},                               // 21
     {"经营成本", &TFormulaManager::CalOperateCost, cAlways},                                   // 22
     {"增值税可抵扣税额", &TFormulaManager::CalDeductibleVAT, cAlways},                         // 23
     {"年上网电量", &TFormulaManager::CalNetElec, cAlways},                                     // 24
@@ -99,6 +100,7 @@ const TRegistryRow kRegistry[] = {
     {"盈亏平衡点（生产能力利用率）", &TFormulaManager::CalBep, cAlways},                      // 75
     {"经营期平均电价（不含增值税）", &TFormulaManager::CalAvgElecPrice, cAlways},             // 76
     {"投资利税率", &TFormulaManager::CalInvestmentTaxRatio, cAlways},                          // 77
+    {"合资企业1实分利润", &TFormulaManager::CalJVParam, cJoint},                               // 78
 };
 
 bool Applies(TCondition c, TProjectSort sort, TProjectType type) {
@@ -140,7 +142,8 @@ TFormulaItem* TFormulaManager::GetCal(std::string_view name) {
 std::vector<std::string_view> TFormulaManager::RequiredNames() {
   std::vector<std::string_view> r;
   for (auto list : {kInvestParamNames, kCostParamNames, kRevenueParamNames, kTaxParamNames, kProfitParamNames,
-                    kLoanParamNames, kCashFlowParamNames, kBalanceParamNames, kIndicatorParamNames})
+                    kLoanParamNames, kCashFlowParamNames, kBalanceParamNames, kIndicatorParamNames,
+                    kSolverParamNames, kJointParamNames})
     r.insert(r.end(), list.begin(), list.end());
   return r;
 }

@@ -5,6 +5,7 @@
 // The routines are split over one .cpp per statement family.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -19,6 +20,17 @@
 namespace ravo {
 
 class TProject;
+
+/// One pass of the tariff solver: the candidate tariff it evaluated, the
+/// net present value at the target rate that candidate gave, and whether
+/// the pass took out a short-term loan (the pass is then repeated with the
+/// same tariff, and its NPV decides nothing).
+struct TTariffPass {
+  int Pass = 0;          // 1, 2, … over the whole solve
+  Extended Tariff = 0;   // 元/kWh including VAT
+  Extended Npv = 0;      // 万元
+  bool LoanTaken = false;
+};
 
 class TFormulaManager : public TCommand, public IFormulaRegistry {
 public:
@@ -83,6 +95,13 @@ public:
   double CalElecPriceTwoStage();
   double CalOverplusEclePrice();
 
+  // Tariff solved from a target rate of return (uFormulaSolver.cpp); called
+  // by CalElecPrice and CalPvElecPrice for the tariff methods 1 and 2.
+  void CalFirrTryElecPrice();
+  void CalCapitalIrrElecPrice();
+  void CalSumInvestFNPV();
+  void CalSumCapitalFNPV();
+
   // VAT, surcharges, income tax (uFormulaTax.cpp)
   void CalDeductibleVAT();
   void CalVAT();
@@ -140,6 +159,18 @@ public:
   void CalBep();
   void CalInvestmentTaxRatio();
 
+  // Joint-venture parties (uFormulaJoint.cpp); `enterpriseName` is the name
+  // of a party's own row, "合资企业1" … "合资企业5".
+  void CalJVLeaseFee();
+  void CalJVParam();
+  void CalLeaseOfOne(const std::string& enterpriseName);
+  void CalNetCashFlowOfOne(const std::string& enterpriseName);
+  void CalFIRROfOne(const std::string& enterpriseName);
+
+  /// Told of every pass of the tariff solver when set (progress display,
+  /// diagnostics); it must not change parameters.
+  std::function<void(const TTariffPass&)> OnTariffPass;
+
   // ---- helpers for the routines ----------------------------------------
   /// N: "计算期" rounded, halves to even.
   int CalcYears() const;
@@ -173,5 +204,7 @@ extern const std::span<const char* const> kLoanParamNames;
 extern const std::span<const char* const> kCashFlowParamNames;
 extern const std::span<const char* const> kBalanceParamNames;
 extern const std::span<const char* const> kIndicatorParamNames;
+extern const std::span<const char* const> kSolverParamNames;
+extern const std::span<const char* const> kJointParamNames;
 
 }  // namespace ravo

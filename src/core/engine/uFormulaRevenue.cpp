@@ -18,6 +18,8 @@ const char* const kNames[] = {
     "电价输入方式", "电价各年是否相同", "电价各年相同输入值", "电价各年不同输入值", "两阶段电价",
     "第一阶段小时数", "第一阶段电价", "第二阶段电价", "两阶段各年电价", "电价（含增值税）",
     "电价（不含增值税）", "增值税率",
+    // tariff solved from a target rate of return
+    "项目投资财务内部收益率试算电价", "资本金财务内部收益率试算电价",
     // photovoltaic tariff
     "并网光伏发电系统类别", "并网模式", "脱硫燃煤收购电价（含增值税）", "自发自用比例", "上网比例", "电价政策",
     "本地电价（含增值税）", "尖峰小时数", "尖峰电价（含增值税）", "高峰小时数", "高峰电价（含增值税）",
@@ -42,8 +44,6 @@ const char* const kNames[] = {
 const std::span<const char* const> kRevenueParamNames{kNames};
 
 namespace {
-
-const char* const kSolvedTariffMessage = "按目标收益率测算电价的功能尚未提供，请选择直接输入电价！";
 
 // The tariff methods of "电价输入方式".
 constexpr Extended kTariffEntered = 0;
@@ -83,6 +83,22 @@ void WriteTariffs(TFormulaManager& fm, int n, F tariff) {
 Extended EnteredTariff(const TFormulaManager& fm, int i) {
   if (fm.V("电价各年是否相同") != 0) return fm.Y("电价各年不同输入值", i);
   return fm.V("电价各年相同输入值");
+}
+
+/// Methods 1 and 2: the tariff solved from the target project-investment
+/// or equity rate of return, the same in every year.  The solver leaves its
+/// last candidate in its own row also when it fails (the run then stops);
+/// that candidate is what the years get.
+void WriteSolvedTariff(TFormulaManager& fm, Extended method, int n) {
+  Extended price;
+  if (method == kTariffFromProjectIrr) {
+    fm.CalFirrTryElecPrice();
+    price = fm.V("项目投资财务内部收益率试算电价");
+  } else {
+    fm.CalCapitalIrrElecPrice();
+    price = fm.V("资本金财务内部收益率试算电价");
+  }
+  WriteTariffs(fm, n, [price](int) { return price; });
 }
 
 bool IsSolvedTariff(Extended method) { return method == kTariffFromProjectIrr || method == kTariffFromEquityIrr; }
@@ -174,12 +190,15 @@ double TFormulaManager::CalOverplusEclePrice() {
 
 void TFormulaManager::CalElecPrice() {
   const Extended method = V("电价输入方式");
+  const int n = CalcYears();
   if (IsSolvedTariff(method)) {
-    Stop(P("电价（含增值税）"), kSolvedTariffMessage);
+    // The two-stage schedule is not in use: no stale schedule is kept.
+    TParameter& twoStage = P("两阶段各年电价");
+    for (int i = 0; i < n; ++i) SetY(twoStage, i, 0);
+    WriteSolvedTariff(*this, method, n);
     return;
   }
   if (method != kTariffEntered) return;  // not a tariff method: nothing to compute
-  const int n = CalcYears();
   if (V("两阶段电价") != 0) {
     CalElecPriceTwoStage();
     WriteTariffs(*this, n, [this](int i) { return Y("两阶段各年电价", i); });
@@ -193,12 +212,12 @@ void TFormulaManager::CalElecPrice() {
 
 void TFormulaManager::CalPvElecPrice() {
   const Extended method = V("电价输入方式");
+  const int n = CalcYears();
   if (IsSolvedTariff(method)) {
-    Stop(P("电价（含增值税）"), kSolvedTariffMessage);
+    WriteSolvedTariff(*this, method, n);
     return;
   }
   if (method != kTariffEntered) return;  // not a tariff method: nothing to compute
-  const int n = CalcYears();
   if (V("并网光伏发电系统类别") != 0) {
     // Distributed system: all to the grid at the coal benchmark, or the
     // self-consumption blend.

@@ -1,0 +1,247 @@
+// The tariff solved from a target rate of return.
+//
+// With the tariff method 1 ("项目投资财务内部收益率计算电价") or 2
+// ("资本金财务内部收益率计算电价") the tariff is not entered: the solver looks for
+// the one tariff (元/kWh including VAT, the same in every year) at which the
+// after-tax project-investment cash flow, or the equity cash flow,
+// discounted at the target rate, has a net present value of 0.00 万元.
+//
+// Each candidate is evaluated by re-running the cost, revenue, tax, profit
+// and cash-flow routines, with the short-term loans that candidate needs:
+// a pass whose cumulative surplus funds show a deficit takes out a loan for
+// the first year in deficit and is repeated with the same tariff.  From the
+// start tariff the solver steps up by 0.4 元/kWh until the NPV is no longer
+// negative, then bisects between the last tariff that was too low and the
+// first that was too high; a start that is already too high is halved
+// towards 0.  Every pass counts against one limit of 200 · N passes.
+#include <cmath>
+#include <string>
+
+#include "store/uPubFunc.h"
+#include "uFormula.h"
+
+namespace ravo {
+
+namespace {
+
+// Every parameter the routines of this file read or write.
+const char* const kNames[] = {
+    // method, candidates, targets, results
+    "电价输入方式", "项目投资财务内部收益率试算电价", "资本金财务内部收益率试算电价", "试算电价项目投资财务内部收益率",
+    "试算电价资本金财务内部收益率", "所得税后净现金流量", "资本金净现金流量", "项目投资财务净现值累计",
+    "资本金财务净现值累计",
+    // the candidate's revenue
+    "其他收入", "年上网电量", "增值税率", "销售收入", "增值税销项税额",
+    // the candidate's short-term loans
+    "短期借款", "短期借款年利率", "短期借款本年还本", "短期借款本年付息", "累计盈余资金"};
+
+using TRoutine = void (TFormulaManager::*)();
+
+// What each pass re-runs after the finance fee, the total cost and the
+// candidate's revenue; the NPV routine is among them.
+const TRoutine kInvestPass[] = {
+    &TFormulaManager::CalVAT,
+    &TFormulaManager::CalIncomeTaxRate,
+    &TFormulaManager::CalSubsidyIncomePayable,
+    &TFormulaManager::CalSubsidyIncome,
+    &TFormulaManager::CalTotalProfit,
+    &TFormulaManager::CalIncomeTax,
+    &TFormulaManager::CalCashInflowInvestment,
+    &TFormulaManager::CalCashOutflowInvestment,
+    &TFormulaManager::CalNetCashFlowBeforeInComeTax,
+    &TFormulaManager::CalIncomeTaxAdjusted,
+    &TFormulaManager::CalNetCashFlowAfterInComeTax,
+    &TFormulaManager::CalSumInvestFNPV,
+    &TFormulaManager::CalNetProfit,
+    &TFormulaManager::CalProfitDistribution,
+    &TFormulaManager::CalManageNetCashFlow,
+    &TFormulaManager::CalInvestNetCashFlow,
+    &TFormulaManager::CalLoanPrincipalRepayment,
+    &TFormulaManager::CalFinancingNetCashFlow,
+    &TFormulaManager::CalNetCashFlow,
+};
+
+const TRoutine kCapitalPass[] = {
+    &TFormulaManager::CalVAT,
+    &TFormulaManager::CalIncomeTaxRate,
+    &TFormulaManager::CalSubsidyIncomePayable,
+    &TFormulaManager::CalSubsidyIncome,
+    &TFormulaManager::CalTotalProfit,
+    &TFormulaManager::CalIncomeTax,
+    &TFormulaManager::CalCashInflowInvestment,
+    &TFormulaManager::CalLoanPrincipalRepayment,
+    &TFormulaManager::CalCashOutflowCapital,
+    &TFormulaManager::CalNetCashFlowCapital,
+    &TFormulaManager::CalSumCapitalFNPV,
+    &TFormulaManager::CalNetProfit,
+    &TFormulaManager::CalProfitDistribution,
+    &TFormulaManager::CalManageNetCashFlow,
+    &TFormulaManager::CalInvestNetCashFlow,
+    &TFormulaManager::CalFinancingNetCashFlow,
+    &TFormulaManager::CalNetCashFlow,
+};
+
+/// The names and routines of one kind of solve.
+struct TSolveKind {
+  Extended Method;     // the value of "电价输入方式" that asks for it
+  const char* Tariff;  // candidate and solved tariff; its value is the start
+  const char* Npv;     // the NPV result the passes write
+  const char* Message;
+  std::span<const TRoutine> Pass;
+};
+
+const TSolveKind kInvestSolve{1, "项目投资财务内部收益率试算电价", "项目投资财务净现值累计",
+                              "项目投资财务内部收益率试算电价失败！", kInvestPass};
+const TSolveKind kCapitalSolve{2, "资本金财务内部收益率试算电价", "资本金财务净现值累计",
+                               "资本金财务内部收益率试算电价失败！", kCapitalPass};
+
+// The cumulative surplus funds the short-term loan scan accepts, and its
+// messages: the same as the loan iteration of a run (uFormulaLoan.cpp).
+constexpr Extended kSurplusHigh = 1e13L;
+constexpr Extended kSurplusLow = -1e9L;
+const char* const kMsgShortRateFull = "计算出错，短期借款年利率不能为100%！";
+const char* const kMsgShortOutOfRange = "计算短期借款数值越界，请调整参数后重新计算！";
+
+// Steps of the upward search, in 元/kWh.
+constexpr Extended kTariffStep = 0.4L;
+
+Extended Round2(Extended v) { return RoundTo(v, -2); }
+
+/// NPV of the flow at `rate`: every year's flow at its end, discounted to
+/// the start of year 0, summed in double precision.
+double DiscountedSum(const TFormulaManager& fm, const char* flow, Extended rate, int n) {
+  const TParameter& cf = fm.P(flow);
+  double npv = 0;
+  for (int i = 0; i < n; ++i)
+    npv = static_cast<double>(npv + cf.GetParamValues(i) * std::pow(1.0L + rate, static_cast<Extended>(-(i + 1))));
+  return npv;
+}
+
+enum class TScan { scClear, scLoanTaken, scStopped };
+
+/// The short-term loan scan of one pass: the first year whose cumulative
+/// surplus funds are negative at 4 decimals gets a loan that, less its
+/// interest, covers the deficit.  Stops the run on surplus funds out of
+/// range (NaN included) and on a rate of 100 %.
+TScan ScanShortTermLoans(TFormulaManager& fm, int n, Extended rate) {
+  TParameter& loans = fm.P("短期借款");
+  const TParameter& surplus = fm.P("累计盈余资金");
+  for (int i = 0; i < n; ++i) {
+    const Extended v = surplus.GetParamValues(i);
+    if (!(v >= kSurplusLow && v <= kSurplusHigh)) {
+      fm.Stop(loans, kMsgShortOutOfRange);
+      return TScan::scStopped;
+    }
+    if (RoundTo(v, -4) < 0) {
+      if (1 - rate == 0) {
+        TFormulaManager::SetY(loans, i, 0);
+        fm.Stop(loans, kMsgShortRateFull);
+        return TScan::scStopped;
+      }
+      TFormulaManager::SetY(loans, i, std::fabs(v) / (1 - rate));
+      return TScan::scLoanTaken;
+    }
+  }
+  return TScan::scClear;
+}
+
+void Solve(TFormulaManager& fm, const TSolveKind& kind) {
+  TParameter& tariff = fm.P(kind.Tariff);
+  TParameter& npv = fm.P(kind.Npv);
+  if (fm.V("电价输入方式") != kind.Method) return;
+  // The stored tariff already meets the target.  (A calculation run marks
+  // the NPV as not known first, so that a changed project is solved anew.)
+  if (Round2(npv.FValue) == 0) return;
+
+  const int n = fm.CalcYears();
+  TParameter& loans = fm.P("短期借款");
+  TParameter& principal = fm.P("短期借款本年还本");
+  TParameter& interest = fm.P("短期借款本年付息");
+  TParameter& sales = fm.P("销售收入");
+  TParameter& outputVat = fm.P("增值税销项税额");
+  const TParameter& output = fm.P("年上网电量");
+  const TParameter& otherIncome = fm.P("其他收入");
+  const Extended rate = fm.V("短期借款年利率");
+  const Extended vatRate = fm.V("增值税率");
+
+  Extended p = tariff.FValue;
+  Extended low = 0;   // last tariff found too low (0: none yet)
+  Extended high = 0;  // first tariff found too high (0: none yet)
+  const long passLimit = 200L * n;
+  long passes = 0;
+  for (;;) {
+    // Each loan is repaid with its interest the following year.
+    TFormulaManager::SetY(principal, 0, 0);
+    TFormulaManager::SetY(interest, 0, 0);
+    for (int i = 1; i < n; ++i) {
+      const Extended previous = loans.GetParamValues(i - 1);
+      TFormulaManager::SetY(principal, i, previous);
+      TFormulaManager::SetY(interest, i, previous * rate);
+    }
+
+    fm.CalFinanceFee();
+    fm.CalTotalCost();
+    // The candidate's revenue; "售电收入" and the tariff rows keep the
+    // values of the last complete calculation until the search ends.
+    for (int i = 0; i < n; ++i) {
+      const Extended s = otherIncome.GetParamValues(i) + p * output.GetParamValues(i) / (1 + vatRate) / 10000;
+      TFormulaManager::SetY(sales, i, s);
+      TFormulaManager::SetY(outputVat, i, s * vatRate);
+    }
+    for (TRoutine routine : kind.Pass) (fm.*routine)();
+
+    const TScan scan = ScanShortTermLoans(fm, n, rate);
+    if (scan == TScan::scStopped) return;
+    ++passes;
+    if (fm.OnTariffPass) fm.OnTariffPass({static_cast<int>(passes), p, npv.FValue, scan == TScan::scLoanTaken});
+    if (passes > passLimit) {
+      fm.Stop(loans, kMsgShortOutOfRange);
+      return;
+    }
+    if (scan == TScan::scLoanTaken) continue;  // the same tariff with the new loan
+
+    const Extended r = Round2(npv.FValue);
+    if (!std::isfinite(r)) {
+      // No NPV to compare (a target rate of -100 % or below, or flows that
+      // are not numbers): no tariff can meet the target.
+      fm.Stop(tariff, kind.Message);
+      return;
+    }
+    if (r == 0) return;  // solved; the candidate is stored
+    if (r < 0) {
+      // Too low.
+      low = p;
+      p = high == 0 ? p + kTariffStep : (low + high) / 2;
+    } else {
+      // Too high: halve towards the last tariff that was too low (0 if none).
+      if (Round2(p) == 0) {
+        fm.Stop(tariff, kind.Message);
+        return;
+      }
+      high = p;
+      p = (low + high) / 2;
+    }
+    tariff.SetValue(p);
+    // The loans found so far belong to the previous candidate.
+    for (int i = 0; i < n; ++i) TFormulaManager::SetY(loans, i, 0);
+  }
+}
+
+}  // namespace
+
+const std::span<const char* const> kSolverParamNames{kNames};
+
+void TFormulaManager::CalSumInvestFNPV() {
+  P("项目投资财务净现值累计")
+      .SetValue(DiscountedSum(*this, "所得税后净现金流量", V("试算电价项目投资财务内部收益率"), CalcYears()));
+}
+
+void TFormulaManager::CalSumCapitalFNPV() {
+  P("资本金财务净现值累计").SetValue(DiscountedSum(*this, "资本金净现金流量", V("试算电价资本金财务内部收益率"), CalcYears()));
+}
+
+void TFormulaManager::CalFirrTryElecPrice() { Solve(*this, kInvestSolve); }
+
+void TFormulaManager::CalCapitalIrrElecPrice() { Solve(*this, kCapitalSolve); }
+
+}  // namespace ravo
