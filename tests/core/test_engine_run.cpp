@@ -130,3 +130,24 @@ TEST(Run, ABrokenFileStopsBeforeAnyRoutineWithTheParameterNamed) {
 
 }  // namespace
 }  // namespace ravo::test
+
+namespace ravo::test {
+namespace {
+
+TEST(Run, AnUnbalancedSheetIsReportedAfterASavedRun) {
+  TEngineProject e;
+  ASSERT_TRUE(e.Project->CalcManager()->CalcAll(true));
+  EXPECT_TRUE(e.Sink.Messages.empty()) << e.Sink.Last();
+  // A free liability without a counterpart unbalances the sheet from year 6.
+  e.SetYears("其他流动负债", {0, 0, 0, 0, 0, 100, 100});
+  ASSERT_TRUE(e.Project->CalcManager()->CalcAll(true));
+  ASSERT_EQ(1u, e.Sink.Messages.size());
+  EXPECT_NE(std::string::npos, e.Sink.Last().find("资产负债表不平衡：第6年")) << e.Sink.Last();
+  // Runs that do not save (the sensitivity schemes) stay quiet.
+  e.Sink.Messages.clear();
+  ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false));
+  EXPECT_TRUE(e.Sink.Messages.empty());
+}
+
+}  // namespace
+}  // namespace ravo::test
