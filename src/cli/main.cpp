@@ -20,6 +20,8 @@
 #include "store/uProjectInfo.h"
 #include "store/uPubFunc.h"
 #include "store/uSysConfig.h"
+#include "uCliReport.h"
+#include "uCliSensitivity.h"
 #include "uJson.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +42,9 @@ const char* const kUsage =
     "  params FILE [--group G]\n"
     "  passwd FILE --new NEW [--password OLD]\n"
     "  calc FILE [--no-save]\n"
+    "  report FILE ID [--format text|csv|json]\n"
+    "  export FILE OUT.xlsx [--reports 1,4,2,...]\n"
+    "  sensitivity FILE --single|--multi [--factors 投资,产量,电价,利率] [--schemes -10,-5,5,10,15]\n"
     "选项：--password P 打开加密的项目；--yes 对确认问题回答“是”。\n";
 
 struct TOptions {
@@ -158,6 +163,9 @@ public:
     if (cmd == "params") return Params();
     if (cmd == "passwd") return Passwd();
     if (cmd == "calc") return Calc();
+    if (cmd == "report") return CliReport(Open(), FOpt.Positional, FOpt.Named);
+    if (cmd == "export") return CliExport(Open(), FOpt.Positional, FOpt.Named);
+    if (cmd == "sensitivity") return CliSensitivity(Open(), FOpt.Positional, FOpt.Named);
     throw EUsage("未知命令 " + cmd);
   }
 

@@ -3,6 +3,8 @@
 // balance and the bonds; the asset-liability ratio with its maximum; owners'
 // equity.  With the financial-plan cash flow these balance in every year:
 // "资产" = "负债及所有者权益".
+#include <cmath>
+
 #include "uFormula.h"
 
 namespace ravo {
@@ -112,9 +114,11 @@ void TFormulaManager::CalDebtSubTotal() {
     SetY(debt, i, d);
     const Extended s = d + vatBalance.GetParamValues(i);
     SetY(subTotal, i, s);
-    // A year without assets has no meaningful ratio: stored as 0.
+    // A year without assets has no meaningful ratio: stored as 0.  Assets
+    // below a thousandth of a yuan are rounding residue of sums that cancel
+    // (a net value of 0 exactly covered by loans), not assets.
     const Extended a = assets.GetParamValues(i);
-    const Extended r = a == 0 ? 0 : s / a;
+    const Extended r = std::fabs(static_cast<double>(a)) < 1e-7 ? 0 : s / a;
     SetY(ratio, i, r);
     if (r > maxSoFar) maxSoFar = r;
   }

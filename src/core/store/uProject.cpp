@@ -5,6 +5,7 @@
 
 #include "engine/ProjectCalc.h"
 #include "engine/uFormula.h"
+#include "sensitivity/uSensitive.h"
 #include "uDatabase.h"
 #include "uPassword.h"
 #include "uProjectInfo.h"
@@ -46,6 +47,7 @@ TProject::~TProject() {
   // Commands refer to the manager; drop them before it goes.
   FUndoCmds.ClearAndFree();
   FRedoCmds.ClearAndFree();
+  FSensitiveManager.reset();
   FParamManager.reset();
   FFormulaManager.reset();
 }
@@ -73,6 +75,8 @@ void TProject::LoadModel() {
   FFormulaManager = std::make_unique<TFormulaManager>(FParamManager.get(), FConnection.get());
   FFormulaManager->Init(FProjectSort, ProjectType());
   FParamManager->LoadData(FFormulaManager.get());
+  FSensitiveManager = std::make_unique<TSensitiveManager>(this, FConnection.get());
+  FSensitiveManager->LoadData();
 }
 
 TProjectType TProject::ProjectType() {

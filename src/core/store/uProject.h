@@ -18,6 +18,7 @@ class TParamManager;
 class TSysConfig;
 class TFormulaManager;
 class TProjectCalc;
+class TSensitiveManager;
 
 /// What a command asks of the input views: the view (by its class name),
 /// the operation, and the value just set.  The core only says what changed;
@@ -72,6 +73,7 @@ public:
   TParamManager* ParamManager() const { return FParamManager.get(); }
   TFormulaManager* FormulaManager() const { return FFormulaManager.get(); }
   TProjectCalc* CalcManager() const { return FCalcManager.get(); }
+  TSensitiveManager* SensitiveManager() const { return FSensitiveManager.get(); }
   TProjectSort ProjectSort() const { return FProjectSort; }
   TProjectType ProjectType();
   bool NeedCal() const;
@@ -108,6 +110,7 @@ private:
   std::unique_ptr<TProjectCalc> FCalcManager;
   std::unique_ptr<TParamManager> FParamManager;
   std::unique_ptr<TFormulaManager> FFormulaManager;
+  std::unique_ptr<TSensitiveManager> FSensitiveManager;
   TProjectSort FProjectSort = psSole;
   TProjectType FProjectType = ptUnType;
   IViewRefreshListener* FViewListener = nullptr;

@@ -1,0 +1,183 @@
+#include "uSensitiveTables.h"
+
+#include <cmath>
+
+#include "store/uProject.h"
+#include "store/uPubFunc.h"
+
+namespace ravo {
+
+namespace {
+
+const char* const kIrrName = "所得税后项目投资财务内部收益率";
+const char* const kLetters[4] = {"T", "C", "D", "L"};
+const char* const kChangeRows[4] = {"投资变化幅度", "产量变化幅度", "电价变化幅度", "利率变化幅度"};
+constexpr int kColumns = 5;
+
+const char* const kMultiTemplateRows[] = {
+    "投资回收期（所得税后）（年）",           "项目投资财务内部收益率（所得税前）（%）",
+    "项目投资财务内部收益率（所得税后）（%）", "资本金财务内部收益率（%）",
+    "项目投资财务净现值（所得税后）（万元）", "资本金财务净现值（万元）",
+    "总投资收益率（ROI）（%）",               "投资利税率（%）",
+    "项目资本金净利润率（ROE）（%）",         "资产负债率（%）"};
+const char* const kSingleTemplateRows[] = {
+    "投资回收期(所得税后) (年)", "项目投资财务内部收益率(所得税前)(%)", "项目投资财务内部收益率(所得税后)(%)",
+    "资本金财务内部收益率（%）", "项目投资财务净现值（所得税后）（万元）", "资本金财务净现值（万元）",
+    "总投资收益率（ROI）（%）", "投资利税率（%）", "项目资本金净利润率（ROE）（%）", "资产负债率（%）"};
+
+std::string Shown(const TSensitiveTarget* r) { return r ? FloatToStr(r->DisplayValue()) : std::string(); }
+
+void AddColumn(TSensitiveTable& t, std::string field, std::string title) {
+  t.Fields.push_back(std::move(field));
+  t.Columns.push_back(std::move(title));
+}
+
+std::vector<std::string>& AddRow(TSensitiveTable& t, std::string label) {
+  t.Rows.emplace_back(t.Columns.size());
+  t.Rows.back()[0] = std::move(label);
+  return t.Rows.back();
+}
+
+const TSensitiveValue* Scheme(const TSensitivePlane* p, int k) { return p ? p->ValueItems(k) : nullptr; }
+
+}  // namespace
+
+std::string SensitiveChangePercent(double change) { return SensitiveChangeNumber(change) + "%"; }
+
+std::string SensitiveChangeNumber(double change) { return FloatToStr(RoundTo(static_cast<Extended>(change) * 100, -2)); }
+
+TSensitiveMode StoredSensitiveMode(const TProject& project) {
+  const TParameter* p = project.ParamManager()->GetParamByName("敏感性计算方式选择");
+  return p && p->FValue == 1 ? smMulti : smSingle;
+}
+
+TSensitiveTable MultiFactorTable(const TProject& project, const TSensitiveManager& model) {
+  TSensitiveTable t;
+  t.Title = "多因素敏感性分析";
+  AddColumn(t, "Name", "敏感性因素及评价指标");
+  for (int k = 1; k <= kColumns; ++k) AddColumn(t, "Scheme" + std::to_string(k), "方案" + std::to_string(k));
+  const bool results = StoredSensitiveMode(project) == smMulti;
+  for (int f = 0; f < 4; ++f) {
+    auto& row = AddRow(t, kChangeRows[f]);
+    const TSensitivePlane* p = model.FactorPlane(static_cast<TSensitiveFactor>(f + 1));
+    if (!results || !p || !p->Selected()) continue;
+    for (int k = 0; k < kColumns; ++k)
+      if (const TSensitiveValue* v = Scheme(p, k); v && v->Selected())
+        row[static_cast<size_t>(k) + 1] = SensitiveChangePercent(v->Value());
+  }
+  AddRow(t, std::string(14, ' ') + "评价指标");
+  if (!results) {
+    for (const char* label : kMultiTemplateRows) AddRow(t, label);
+    return t;
+  }
+  const TSensitivePlane* first = model.Items(0);
+  for (const auto& target : model.SensitiveTargetList()) {
+    auto& row = AddRow(t, target->FShowName);
+    for (int k = 0; k < kColumns; ++k)
+      if (const TSensitiveValue* v = Scheme(first, k); v && v->Selected())
+        row[static_cast<size_t>(k) + 1] = Shown(first->FindResult(v->ID(), target->FName));
+  }
+  return t;
+}
+
+TSensitiveTable SingleFactorTable(const TProject& project, const TSensitiveManager& model) {
+  TSensitiveTable t;
+  t.Title = "单因素敏感性分析";
+  const TSensitivePlane* planes[4];
+  bool anySelected = false;
+  for (int f = 0; f < 4; ++f) {
+    planes[f] = model.FactorPlane(static_cast<TSensitiveFactor>(f + 1));
+    anySelected = anySelected || (planes[f] && planes[f]->Selected());
+  }
+  const bool results = StoredSensitiveMode(project) == smSingle && anySelected;
+  // A column is shown for a selected scheme of a selected factor (and for a
+  // position the factor has no scheme at: empty); the template shows all.
+  struct TCol {
+    int Factor;
+    int Scheme;
+  };
+  std::vector<TCol> cols;
+  AddColumn(t, "Name", "指标");
+  for (int f = 0; f < 4; ++f) {
+    for (int k = 0; k < kColumns; ++k) {
+      if (results) {
+        if (!planes[f] || !planes[f]->Selected()) continue;
+        const TSensitiveValue* v = Scheme(planes[f], k);
+        if (v && !v->Selected()) continue;
+      }
+      cols.push_back({f, k});
+      AddColumn(t, kLetters[f] + std::to_string(k + 1),
+                std::string(kSensitiveFactorNames[f]) + "|方案" + std::to_string(k + 1));
+    }
+  }
+  auto& changes = AddRow(t, "变化幅度（%）");
+  if (!results) {
+    for (const char* label : kSingleTemplateRows) AddRow(t, label);
+    return t;
+  }
+  for (size_t c = 0; c < cols.size(); ++c)
+    if (const TSensitiveValue* v = Scheme(planes[cols[c].Factor], cols[c].Scheme))
+      changes[c + 1] = SensitiveChangeNumber(v->Value());
+  for (const auto& target : model.SensitiveTargetList()) {
+    auto& row = AddRow(t, target->FShowName);
+    for (size_t c = 0; c < cols.size(); ++c) {
+      const TSensitivePlane* p = planes[cols[c].Factor];
+      if (const TSensitiveValue* v = Scheme(p, cols[c].Scheme)) row[c + 1] = Shown(p->FindResult(v->ID(), target->FName));
+    }
+  }
+  return t;
+}
+
+TSensitiveTable CoefficientTable(const TProject& project, const TSensitiveManager& model) {
+  TSensitiveTable t;
+  t.Title = "敏感性系数与临界点";
+  AddColumn(t, "Name", "敏感性因素");
+  AddColumn(t, "Rate", "变化幅度（%）");
+  AddColumn(t, "Profit", "内部收益率（%）");
+  AddColumn(t, "Coefficient", "敏感度系数");
+  AddColumn(t, "Critical", "临界点（%）");
+  const TParamManager& pm = *project.ParamManager();
+  bool anySelected = false;
+  for (int f = 1; f <= 4; ++f)
+    if (const TSensitivePlane* p = model.FactorPlane(static_cast<TSensitiveFactor>(f)); p && p->Selected())
+      anySelected = true;
+  auto& base = AddRow(t, "基本方案");
+  if (StoredSensitiveMode(project) != smSingle || !anySelected) {
+    for (const char* name : kSensitiveFactorNames)
+      for (int k = 0; k < kColumns; ++k) AddRow(t, name);
+    return t;
+  }
+  // The base case as the file holds it.
+  if (std::unique_ptr<TParameter> irr = pm.GetParam(kIrrName)) {
+    TSensitiveTarget shown;
+    shown.FValue = irr->FValue;
+    shown.FFactor = irr->FFactor;
+    shown.FRoundValue = irr->FRoundUp;
+    shown.FShowName = irr->FShowName;
+    base[2] = Shown(&shown);
+  }
+  const char* const coefficientNames[4] = {"敏感性系数1", "敏感性系数2", "敏感性系数3", "敏感性系数4"};
+  const char* const criticalNames[4] = {"临界点1", "临界点2", "临界点3", "临界点4"};
+  for (int f = 1; f <= 4; ++f) {
+    const TSensitivePlane* p = model.FactorPlane(static_cast<TSensitiveFactor>(f));
+    if (!p || !p->Selected()) continue;
+    const TParameter* critical = pm.GetParamByName(criticalNames[f - 1]);
+    const TParameter* coefficient = pm.GetParamByName(coefficientNames[f - 1]);
+    const std::string c = critical ? CriticalPointText(critical->FValue, critical->FFactor) : std::string();
+    for (int k = 0; k < p->ValueItemCount(); ++k) {
+      const TSensitiveValue* v = p->ValueItems(k);
+      if (!v->Selected()) continue;
+      auto& row = AddRow(t, p->Name());
+      row[1] = SensitiveChangeNumber(v->Value());
+      row[2] = Shown(p->FindResult(v->ID(), kIrrName, true));
+      if (coefficient && k < coefficient->ValueCount()) {
+        const double factor = coefficient->FFactor == 0 ? 1 : coefficient->FFactor;
+        row[3] = FloatToStr(RoundTo(coefficient->GetParamValues(k) / factor, -4));
+      }
+      row[4] = c;
+    }
+  }
+  return t;
+}
+
+}  // namespace ravo

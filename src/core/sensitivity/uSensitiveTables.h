@@ -1,0 +1,44 @@
+// The three sensitivity result tables as rows of text, built from the
+// sensitivity model and the analysis parameters: the multi-factor table
+// (report 12), the single-factor table (report 13) and the table of
+// sensitivity coefficients and critical points (report 14).  The views and
+// the command line lay them out; hidden columns are left out here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "uSensitive.h"
+
+namespace ravo {
+
+class TProject;
+
+struct TSensitiveTable {
+  std::string Title;
+  /// Field names ("Name", "T1", ...) and column titles, one per column.
+  std::vector<std::string> Fields;
+  std::vector<std::string> Columns;
+  /// Cells as text, one entry per column; empty where there is no value.
+  std::vector<std::vector<std::string>> Rows;
+};
+
+/// The kind of results the project holds ("敏感性计算方式选择").
+TSensitiveMode StoredSensitiveMode(const TProject& project);
+
+/// "多因素敏感性分析": results when the project holds multi-factor results,
+/// otherwise the empty template.
+TSensitiveTable MultiFactorTable(const TProject& project, const TSensitiveManager& model);
+/// "单因素敏感性分析": the columns of the selected schemes of the selected
+/// factors; the empty template (every column) without single-factor results.
+TSensitiveTable SingleFactorTable(const TProject& project, const TSensitiveManager& model);
+/// "敏感性系数与临界点": the base case's after-tax project IRR as stored in
+/// the file, then one row per selected scheme of each selected factor.
+TSensitiveTable CoefficientTable(const TProject& project, const TSensitiveManager& model);
+
+/// A change as the multi-factor table shows it (−0.1 → "-10%").
+std::string SensitiveChangePercent(double change);
+/// A change as the single-factor and coefficient tables show it (−0.1 → "-10").
+std::string SensitiveChangeNumber(double change);
+
+}  // namespace ravo

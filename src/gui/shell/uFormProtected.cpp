@@ -1,0 +1,69 @@
+#include "uFormProtected.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "uGuiServices.h"
+
+namespace ravo::gui {
+
+namespace {
+
+QLineEdit* PasswordEdit(const char* name) {
+  auto* e = new QLineEdit;
+  e->setObjectName(name);
+  e->setEchoMode(QLineEdit::Password);
+  e->setMinimumWidth(200);
+  return e;
+}
+
+}  // namespace
+
+TFrmProtected::TFrmProtected(TProject& project, QWidget* parent) : QDialog(parent), FProject(project) {
+  setObjectName("FrmProtected");
+  setWindowTitle("工程加密");
+  auto* grid = new QGridLayout(this);
+  FEdtOld = PasswordEdit("edtOldPassword");
+  FEdtNew = PasswordEdit("edtNewPassword");
+  FEdtNew2 = PasswordEdit("edtNewPassword2");
+  grid->addWidget(new QLabel("原密码："), 0, 0);
+  grid->addWidget(FEdtOld, 0, 1);
+  grid->addWidget(new QLabel("输入密码："), 1, 0);
+  grid->addWidget(FEdtNew, 1, 1);
+  grid->addWidget(new QLabel("确认密码："), 2, 0);
+  grid->addWidget(FEdtNew2, 2, 1);
+  auto* buttons = new QDialogButtonBox;
+  QPushButton* ok = buttons->addButton("确定", QDialogButtonBox::AcceptRole);
+  QPushButton* cancel = buttons->addButton("取消", QDialogButtonBox::RejectRole);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &TFrmProtected::OnOk);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  grid->addWidget(buttons, 3, 0, 1, 2);
+  setFixedSize(sizeHint());
+}
+
+void TFrmProtected::OnOk() {
+  std::string msg;
+  if (!Guarded([&] {
+        msg = ChangeProjectPassword(FProject.Connection(), S(FEdtOld->text()), S(FEdtNew->text()),
+                                    S(FEdtNew2->text()));
+      }))
+    return;
+  if (msg.empty()) {
+    accept();
+    return;
+  }
+  Common::MsgBox(msg, mtInfo);
+  if (msg == "原密码错误，请重新输入！") {
+    FEdtOld->setFocus();
+    FEdtOld->selectAll();
+  } else if (msg == "输入密码和确认应一致，请重新输入！") {
+    FEdtNew2->setFocus();
+    FEdtNew2->selectAll();
+  }
+}
+
+}  // namespace ravo::gui

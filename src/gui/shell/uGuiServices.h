@@ -1,0 +1,63 @@
+// The desktop's side of the core's interfaces to the user: message boxes,
+// the view-refresh listener, and the conversion of the settings' colour
+// numbers to Qt colours.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "store/uProject.h"
+#include "store/uPubFunc.h"
+#include "store/uSysConfig.h"
+
+class QMessageBox;
+
+namespace ravo::gui {
+
+inline QString Q(const std::string& s) { return QString::fromStdString(s); }
+inline std::string S(const QString& s) { return s.toStdString(); }
+
+/// Common::MsgBox as a modal QMessageBox: the caption, icon, Chinese
+/// buttons and default button of the message kind.
+class TQtMessageSink : public IMessageSink {
+public:
+  int MsgBox(const std::string& text, TMsgType type) override;
+};
+
+/// Input views subscribe to what commands change.  Until the input frames
+/// exist the shell only keeps the most recent requests, so a command's side
+/// effects can be inspected and nothing is lost silently.
+class TViewRefreshLog : public IViewRefreshListener {
+public:
+  static constexpr size_t kKeep = 64;
+  void OnViewRefresh(const TViewRefresh& r) override;
+  const std::vector<TViewRefresh>& Items() const { return FItems; }
+
+private:
+  std::vector<TViewRefresh> FItems;
+};
+
+/// Runs `f`; an exception that escapes it (a database error, an unwritable
+/// settings file) ends the operation in an error box instead of unwinding
+/// through Qt's event loop.
+template <class F>
+bool Guarded(F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const std::exception& e) {
+    Common::MsgBox(e.what(), mtError);
+    return false;
+  }
+}
+
+/// Colour of a settings colour number: 0x00BBGGRR, or a negative system
+/// colour (button face, menu highlight) taken from the application palette.
+QColor ToQColor(TColor c);
+/// Colour number of a Qt colour (always a plain 0x00BBGGRR number).
+TColor FromQColor(const QColor& c);
+
+}  // namespace ravo::gui

@@ -1,0 +1,137 @@
+// The main window: the welcome tab and one tab per open project, the file,
+// tool and help menus, the tool bar, the status panel, and the actions
+// that open, create, save, protect, calculate and close projects.
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+#include "store/uProject.h"
+#include "store/uSysConfig.h"
+#include "uGuiServices.h"
+
+class QAction;
+class QLabel;
+class QFrame;
+class QMenu;
+class QTabWidget;
+
+namespace ravo::gui {
+
+class TFrmWelcome;
+class TGuiPasswordPrompt;
+
+/// The tab of one open project.  It shows what the project is until the
+/// input, report and analysis views are built into it.
+class TProjectPage : public QWidget {
+  Q_OBJECT
+public:
+  TProjectPage(TProject& project, QWidget* parent = nullptr);
+  TProject* Project() const { return FProject; }
+
+private:
+  TProject* FProject;
+};
+
+class TFrmMain : public QMainWindow {
+  Q_OBJECT
+public:
+  explicit TFrmMain(QWidget* parent = nullptr);
+  ~TFrmMain() override;
+
+  TSysConfig& Config() const { return *FConfig; }
+  TProjects& Projects() const { return *FProjects; }
+  TViewRefreshLog& ViewLog() { return FViewLog; }
+  /// The prompt that asks for a project's password; nullptr restores the
+  /// "请输入密码" dialog.
+  void SetPasswordPrompt(IPasswordPrompt* prompt);
+
+  /// The open procedure with its checks and messages, then the project's
+  /// tab.  True when the project was opened.
+  bool OpenProject(const QString& fileName);
+  /// The file given on the command line: opened when no project is open
+  /// and it exists; otherwise nothing happens and nothing is shown.
+  void OpenCommandLineFile(const QString& fileName);
+  void CloseProject(TProject* project);
+  /// Asks "确定关闭当前项目吗？" and closes the active project unless the
+  /// answer is No.
+  void CloseActiveProject();
+  /// Closes every project, from the last tab to the first.
+  void CloseAllProjects();
+
+  void AddRecentFile(const std::string& fileName);
+  /// Rebuilds the "最近打开" submenu and the welcome list.
+  void RefreshRecentFileMenu();
+
+  bool Undo();
+  bool Redo();
+  void RefreshUndoHint();
+  void RefreshRedoHint();
+  /// The hint label: one blank, then the text.
+  void ShowHint(const QString& hint);
+  /// The project label: the kind of the active project, hidden without one.
+  void SetProject();
+  /// Enables the actions for the active project and its stacks.
+  void UpdateActions();
+
+  /// Copies the active project's file to `target` (refused while that file
+  /// is in use, for example by another open project).  True when copied.
+  bool SaveAs(const QString& target);
+  /// Calculates the active project and saves the results.
+  bool CalcAll();
+  /// Starts the platform's calculator program.
+  void StartCalculator();
+
+  TFrmWelcome* Welcome() const { return FWelcome; }
+  QTabWidget* PageControl() const { return FPageControl; }
+  QLabel* lbHint() const { return FLbHint; }
+  QLabel* lblProjectinfo() const { return FLblProjectInfo; }
+  QMenu* RecentMenu() const { return FRecentMenu; }
+  /// The tab of a project; nullptr when it has none.
+  TProjectPage* PageOf(const TProject* project) const;
+
+  QAction* ActNewProject;
+  QAction* ActOpenProject;
+  QAction* ActSaveAs;
+  QAction* ActProjectProtected;
+  QAction* ActCloseProject;
+  QAction* ActExit;
+  QAction* ActUndo;
+  QAction* ActRedo;
+  QAction* ActCalcAll;
+  QAction* ActSysOption;
+  QAction* ActCalc;
+  QAction* ActAbout;
+
+protected:
+  void closeEvent(QCloseEvent* e) override;
+
+private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateStatusPanel();
+  void InitUI(TProject* project);
+  void OnTabChanged(int index);
+  void OnNewProject();
+  void OnOpenProject();
+  void OnSaveAs();
+  void OnProjectProtected();
+  void OnSysOption();
+
+  std::unique_ptr<TSysConfig> FConfig;
+  TViewRefreshLog FViewLog;  // outlives the projects that report to it
+  std::unique_ptr<TProjects> FProjects;
+  std::unique_ptr<TGuiPasswordPrompt> FDialogPrompt;
+  IPasswordPrompt* FPrompt = nullptr;
+  bool FNewProjectOpen = false;
+
+  QTabWidget* FPageControl = nullptr;
+  TFrmWelcome* FWelcome = nullptr;
+  QMenu* FRecentMenu = nullptr;
+  QLabel* FLbHint = nullptr;
+  QLabel* FLblProjectInfo = nullptr;
+  QFrame* FProjectLine = nullptr;
+};
+
+}  // namespace ravo::gui

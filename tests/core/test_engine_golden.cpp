@@ -1,0 +1,178 @@
+// The default wind and photovoltaic projects, calculated end to end, against
+// worked figures.
+//
+// The figures come from tests/golden/default_project.py: a second
+// implementation of the whole calculation, written from the formulas without
+// reading the engine, in Python with 64-bit doubles, reading the same template
+// text (data/templates/ElecProject).  Regenerate them with
+//     python3 tests/golden/default_project.py --years
+// and only after finding out, from the formulas, which side was wrong.
+// tests/cli/golden.sh re-runs the model against ravo-cli on every test run, so
+// the model and this table cannot drift apart unnoticed.
+//
+// Tolerance: 1e-9 relative (1e-9 absolute for a figure of 0).  Both sides do the
+// same arithmetic; they differ only in rounding (80-bit values and some
+// double running sums here, doubles there), which moves these figures by about
+// 1e-14 relative.  The rates of return are Newton iterations stopped at a step
+// below 1e-12·|t|, so they agree to about 1e-12.  1e-9 leaves room for that and
+// is still below one yuan on the largest sums (about 10⁵ 万元), so a changed
+// formula cannot hide in it.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+
+namespace ravo::test {
+namespace {
+
+constexpr int kScalar = -1;  // the parameter's scalar value
+constexpr int kSum = -2;     // the sum of its values over all years
+
+struct TFigure {
+  const char* Name;
+  int Year;  // a year index, kScalar or kSum
+  double Value;
+};
+
+// Template default, wind: 50 MW, 2 000 h, 0.6 元/kWh, 2 construction and 20
+// operation years, installation April to September of year 1 with next-month
+// connection.
+const std::vector<TFigure> kWind = {
+    {"所得税前项目投资财务内部收益率", kScalar, 0.1175134871975223},
+    {"所得税后项目投资财务内部收益率", kScalar, 0.10680412478032686},
+    {"项目资本金财务内部收益率", kScalar, 0.30049548191129838},
+    {"所得税前项目投资财务净现值Last", kScalar, 9687.4404986556747},
+    {"所得税后项目投资财务净现值Last", kScalar, 6442.6570333422624},
+    {"资本金财务净现值Last", kScalar, 8650.986212593416},
+    {"所得税前项目投资回收期", kScalar, 9.1749578120213364},
+    {"所得税后项目投资回收期", kScalar, 9.4450709767509213},
+    {"总投资收益率（ROI）", kScalar, 0.078014676703960395},
+    {"资本金净利润率（ROE）", kScalar, 0.23152186218856388},
+    {"盈亏平衡点（生产能力利用率）", kScalar, 0.60687137640929412},
+    {"盈亏平衡点（产量）", kScalar, 60687137.640929408},
+    {"经营期平均电价（不含增值税）", kScalar, 0.53097345132743368},
+    {"经营期平均电价（含增值税）", kScalar, 0.59999999999999998},
+    {"资产负债率最大值", kScalar, 0.78712732099011296},
+    {"投资利税率", kScalar, 0.062050121781246831},
+    {"销售收入", kSum, 108584.07079646018},
+    {"总成本费用", kSum, 65799.958575555822},
+    {"所得税", kSum, 10864.71132023953},
+    {"净利润", kSum, 36530.374351992279},
+    {"应纳增值税额", kSum, 11527.433628318589},
+    {"所得税后净现金流量", kSum, 50756.280791669255},
+    {"资本金净现金流量", kSum, 36530.374351992221},
+    {"EVA", kSum, 23353.553943866755},
+    {"短期借款", kSum, 0},
+    {"投产率", 1, 0.45},
+    {"建设期利息", 0, 219.69262958627047},
+    {"建设期利息", 1, 511.81268343784399},
+    {"建设期利息（财务费用）", 1, 82.217272097091467},
+    {"流动资金", 1, 150},
+    {"长期借款本年付息", 2, 1498.6750082705453},
+    {"折旧费", 1, 1003.0007775273818},
+    {"折旧费", 2, 2228.890616727515},
+    {"固定资产净值", 21, 756.64970936276222},
+    {"修理费", 1, 156.06538674464264},
+    {"所得税率", 4, 0.125},
+    {"所得税", 4, 103.0235659037611},
+    {"应纳增值税额", 5, 483.18584070796487},
+    {"应付利润", 21, 2307.3903187814471},
+    {"累计盈余资金", 21, 14812.102851166985},
+    {"资产", 1, 36195.257952694352},
+    {"资产负债率", 0, 0.78712732099011296},
+};
+
+// Template default, photovoltaic: as the wind project but 1 200 h at 0.95 元/kWh
+// (what the new-project step sets for this plant type), centralised system.
+const std::vector<TFigure> kPv = {
+    {"所得税前项目投资财务内部收益率", kScalar, 0.10826042056001572},
+    {"所得税后项目投资财务内部收益率", kScalar, 0.098421201275045167},
+    {"项目资本金财务内部收益率", kScalar, 0.25691218051071041},
+    {"所得税前项目投资财务净现值Last", kScalar, 7220.0327033393842},
+    {"所得税后项目投资财务净现值Last", kScalar, 4392.6795930636545},
+    {"资本金财务净现值Last", kScalar, 6906.1995791940444},
+    {"所得税前项目投资回收期", kScalar, 9.6530066340676726},
+    {"所得税后项目投资回收期", kScalar, 9.9105976292773921},
+    {"总投资收益率（ROI）", kScalar, 0.070729848957186828},
+    {"资本金净利润率（ROE）", kScalar, 0.20268574240131584},
+    {"盈亏平衡点（生产能力利用率）", kScalar, 0.63921700309025242},
+    {"盈亏平衡点（产量）", kScalar, 38353020.185415149},
+    {"经营期平均电价（不含增值税）", kScalar, 0.84070796460177055},
+    {"经营期平均电价（含增值税）", kScalar, 0.95000000000000062},
+    {"资产负债率最大值", kScalar, 0.78712732099011296},
+    {"投资利税率", kScalar, 0.054673349170088592},
+    {"销售收入", kSum, 103154.86725663723},
+    {"总成本费用", kSum, 65799.958575555822},
+    {"所得税", kSum, 9708.4037981156398},
+    {"净利润", kSum, 31975.159750222392},
+    {"应纳增值税额", kSum, 10821.637168141597},
+    {"所得税后净现金流量", kSum, 46201.066189899364},
+    {"资本金净现金流量", kSum, 31975.159750222323},
+    {"EVA", kSum, 19195.666040658813},
+    {"短期借款", kSum, 0},
+    {"投产率", 1, 0.45},
+    {"建设期利息", 0, 219.69262958627047},
+    {"建设期利息", 1, 511.81268343784399},
+    {"建设期利息（财务费用）", 1, 82.217272097091467},
+    {"流动资金", 1, 150},
+    {"长期借款本年付息", 2, 1498.6750082705453},
+    {"折旧费", 1, 1003.0007775273818},
+    {"折旧费", 2, 2228.890616727515},
+    {"固定资产净值", 21, 756.64970936276222},
+    {"修理费", 1, 156.06538674464264},
+    {"所得税率", 4, 0.125},
+    {"所得税", 4, 69.837725195796565},
+    {"应纳增值税额", 5, 329.60176991150502},
+    {"应付利润", 21, 2307.3903187814471},
+    {"累计盈余资金", 21, 13413.970771520975},
+    {"资产", 1, 36167.780076588155},
+    {"资产负债率", 0, 0.78712732099011296},
+};
+
+std::string Label(const TFigure& f) {
+  if (f.Year == kScalar) return f.Name;
+  if (f.Year == kSum) return std::string("Σ ") + f.Name;
+  return std::string(f.Name) + "[" + std::to_string(f.Year) + "]";
+}
+
+Extended Actual(const TEngineProject& e, const TFigure& f) {
+  if (f.Year == kScalar) return e.V(f.Name);
+  if (f.Year == kSum) {
+    Extended s = 0;
+    for (Extended v : e.Years(f.Name)) s += v;
+    return s;
+  }
+  return e.Y(f.Name, f.Year);
+}
+
+void ExpectFigures(const TEngineProject& e, const std::vector<TFigure>& figures) {
+  for (const TFigure& f : figures) {
+    const double actual = static_cast<double>(Actual(e, f));
+    const double tol = f.Value == 0 ? 1e-9 : 1e-9 * std::fabs(f.Value);
+    EXPECT_NEAR(actual, f.Value, tol) << Label(f);
+  }
+}
+
+TEST(Golden, DefaultWindProjectMatchesTheIndependentModel) {
+  TEngineProject e(psSole, ptWindPower);
+  // The inputs the figures were computed from.
+  ASSERT_EQ(22, e.V("计算期"));
+  ASSERT_EQ(2000, e.V("年有效利用小时数"));
+  ASSERT_DOUBLE_EQ(0.6, static_cast<double>(e.V("电价各年相同输入值")));
+  ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false));
+  ExpectFigures(e, kWind);
+}
+
+TEST(Golden, DefaultPvProjectMatchesTheIndependentModel) {
+  TEngineProject e(psSole, ptPv);
+  ASSERT_EQ(22, e.V("计算期"));
+  ASSERT_EQ(1200, e.V("年有效利用小时数"));
+  ASSERT_DOUBLE_EQ(0.95, static_cast<double>(e.V("电价各年相同输入值")));
+  ASSERT_EQ(0, e.V("并网光伏发电系统类别"));
+  ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false));
+  ExpectFigures(e, kPv);
+}
+
+}  // namespace
+}  // namespace ravo::test

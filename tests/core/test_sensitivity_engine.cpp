@@ -1,0 +1,140 @@
+// The analysis run on the template's wind farm with the real calculation
+// engine: every stored result is what a hand-made change of the inputs and
+// a calculation give, and each critical point brings the after-tax project
+// IRR to its benchmark.
+#include <cmath>
+
+#include "engine_fixture.h"
+#include "sensitivity/uSensitive.h"
+
+namespace ravo::test {
+namespace {
+
+const char* const kIrr = "所得税后项目投资财务内部收益率";
+const char* const kBenchmark = "所得税后项目投资基准收益率";
+
+/// The inputs each factor changes (see docs/ARCHITECTURE.md), by factor position.
+const std::vector<const char*> kFactorInputs[4] = {
+    {"建设投资", "可抵扣的设备购置费", "无形资产", "其他资产", "投入资本金（金额）"},
+    {"年有效利用小时数", "上网电量（输入）", "尖峰小时数", "高峰小时数", "平段小时数", "低谷小时数"},
+    {"电价各年相同输入值", "第一阶段电价", "第二阶段电价", "电价各年不同输入值", "本地电价（含增值税）",
+     "尖峰电价（含增值税）", "高峰电价（含增值税）", "平段电价（含增值税）", "低谷电价（含增值税）",
+     "脱硫燃煤收购电价（含增值税）"},
+    {"长期借款利率", "流动资金借款年利率", "短期借款年利率"},
+};
+
+/// A fresh project with factor f (1..4) changed by `change` by hand,
+/// calculated without saving.
+struct THandCase {
+  THandCase(int f, double change) {
+    const Extended m = 1 + static_cast<Extended>(change);
+    for (const char* n : kFactorInputs[f - 1]) {
+      TParameter& p = E.P(n);
+      p.SetValue(p.FValue * m);
+      for (int i = 0; i < p.ValueCount(); ++i) p.SetParamValues(i, p.GetParamValues(i) * m);
+    }
+    Ok = E.Project->CalcManager()->CalcAll(false);
+  }
+  TEngineProject E;
+  bool Ok = false;
+};
+
+struct TAnalysed {
+  TAnalysed() : Model(E.Project, &E.Project->Connection()) {
+    Model.LoadData();
+    Result = Model.CalcAnalysis(Model.StoredChoices(smSingle));
+  }
+  TEngineProject E;
+  TSensitiveManager Model;
+  TSensitiveRunResult Result;
+};
+
+TEST(SensitivityEngine, EveryStoredResultIsAHandRecalculation) {
+  TAnalysed a;
+  ASSERT_EQ(srDone, a.Result.Status) << a.E.Sink.Last();
+  EXPECT_EQ(0, a.Result.BrokenSchemes);
+  EXPECT_TRUE(a.E.Sink.Messages.empty()) << a.E.Sink.Last();
+  // One scheme of each factor; every indicator.
+  const std::pair<int, int> schemes[] = {{1, 3}, {2, 1}, {3, 4}, {4, 0}};
+  for (auto [f, k] : schemes) {
+    const TSensitivePlane& plane = *a.Model.Items(f - 1);
+    THandCase hand(f, plane.Values(k));
+    ASSERT_TRUE(hand.Ok) << plane.Name() << " " << k << ": " << hand.E.Sink.Last();
+    for (const auto& target : a.Model.SensitiveTargetList()) {
+      const TSensitiveTarget* r = plane.FindResult(plane.ValueItems(k)->ID(), target->FName);
+      ASSERT_NE(nullptr, r) << plane.Name() << " " << k << " " << target->FName;
+      EXPECT_DOUBLE_EQ(static_cast<double>(hand.E.V(target->FName.c_str())), static_cast<double>(r->FValue))
+          << plane.Name() << " " << k << " " << target->FName;
+    }
+  }
+  // The base case: in memory and in the file, as a plain calculation gives it.
+  THandCase base(1, 0);
+  ASSERT_TRUE(base.Ok);
+  EXPECT_EQ(base.E.V(kIrr), a.E.V(kIrr));
+  EXPECT_DOUBLE_EQ(static_cast<double>(base.E.V(kIrr)), static_cast<double>(a.E.PM->GetParam(kIrr)->FValue));
+  EXPECT_FALSE(a.E.Project->NeedCal());
+  // The signs an engineer expects: more investment lowers the return, a
+  // higher tariff or output raises it.
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_LT(a.E.Y("敏感性系数1", k), 0) << k;
+    EXPECT_GT(a.E.Y("敏感性系数2", k), 0) << k;
+    EXPECT_GT(a.E.Y("敏感性系数3", k), 0) << k;
+  }
+}
+
+TEST(SensitivityEngine, EachCriticalPointBringsTheIrrToItsBenchmark) {
+  TAnalysed a;
+  ASSERT_EQ(srDone, a.Result.Status) << a.E.Sink.Last();
+  const Extended benchmark = a.E.V(kBenchmark);
+  ASSERT_GT(a.E.V(kIrr), benchmark);  // the template's wind farm earns more than the benchmark
+  for (int f = 1; f <= 4; ++f) {
+    const std::string name = "临界点" + std::to_string(f);
+    const double x = static_cast<double>(a.E.V(name.c_str()));
+    if (!std::isfinite(x)) {
+      // None within ±100 %: the IRR at both ends stays above the benchmark.
+      for (double end : {-1.0, 1.0}) {
+        THandCase hand(f, end);
+        if (hand.Ok) {
+          EXPECT_GT(hand.E.V(kIrr), benchmark) << name << " at " << end;
+        }
+      }
+      continue;
+    }
+    // Within a hundredth of a percent: the benchmark lies between the IRRs
+    // a hundredth of a percent either side.
+    THandCase below(f, x - 1e-4), above(f, x + 1e-4);
+    ASSERT_TRUE(below.Ok && above.Ok) << name;
+    const Extended g1 = below.E.V(kIrr) - benchmark, g2 = above.E.V(kIrr) - benchmark;
+    EXPECT_TRUE((g1 <= 0 && g2 >= 0) || (g1 >= 0 && g2 <= 0)) << name << " = " << x << ": " << g1 << ", " << g2;
+  }
+  // Investment must rise, output and tariff fall, before the benchmark is met.
+  EXPECT_GT(a.E.V("临界点1"), 0);
+  EXPECT_LT(a.E.V("临界点2"), 0);
+  EXPECT_LT(a.E.V("临界点3"), 0);
+}
+
+TEST(SensitivityEngine, ATariffSolvedForTheBenchmarkPutsEveryCriticalPointAtZero) {
+  TEngineProject e;
+  TParamManager& pm = *e.PM;
+  // Solve the tariff for the benchmark rate itself.
+  pm.SaveParam(UpdateClass<TParamUpdate>, e.P("电价输入方式").FID, Extended(1));
+  pm.SaveParam(UpdateClass<TParamUpdate>, e.P("试算电价项目投资财务内部收益率").FID, e.V(kBenchmark));
+  TSensitiveManager m(e.Project, &e.Project->Connection());
+  m.LoadData();
+  TSensitiveChoices c = m.StoredChoices(smSingle);
+  c.Factors[3].Selected = false;
+  ASSERT_EQ(srDone, m.CalcAnalysis(c).Status) << e.Sink.Last();
+  const Extended solved = e.Y("电价（含增值税）", 5);
+  EXPECT_NEAR(static_cast<double>(e.V(kBenchmark)), static_cast<double>(e.V(kIrr)), 1e-6);
+  for (const char* n : {"临界点1", "临界点2", "临界点3"}) EXPECT_NEAR(0, static_cast<double>(e.V(n)), 1e-4) << n;
+  // The schemes keep the solved tariff: investment moves the return.
+  const TSensitivePlane& inv = *m.Items(0);
+  EXPECT_LT(inv.FindResult(inv.ValueItems(4)->ID(), kIrr)->FValue, e.V(kBenchmark) - 0.005L);
+  EXPECT_GT(inv.FindResult(inv.ValueItems(0)->ID(), kIrr)->FValue, e.V(kBenchmark) + 0.005L);
+  // And the base case keeps solving.
+  EXPECT_EQ(1, e.V("电价输入方式"));
+  EXPECT_EQ(solved, e.Y("电价（含增值税）", 5));
+}
+
+}  // namespace
+}  // namespace ravo::test

@@ -1,0 +1,119 @@
+// Screenshots for review, not a test: builds each scene of the desktop shell
+// on a real X display (run it under xvfb-run) and photographs the whole
+// screen with imagemagick's import into the folder given as argument.
+//   xvfb-run -a -s "-screen 0 1280x800x24" ravo_gui_shots /tmp/shots
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QTabWidget>
+#include <QThread>
+#include <QTranslator>
+#include <filesystem>
+#include <iostream>
+
+#include "shell/uFormSysOption.h"
+#include "shell/uGuiServices.h"
+#include "shell/uMain.h"
+#include "shell/uNewProject.h"
+#include "shell/uRecentFiles.h"
+#include "store/uProject.h"
+#include "store/uSysConfig.h"
+
+using namespace ravo;
+using namespace ravo::gui;
+
+namespace {
+
+void Settle(int ms = 600) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(20);
+  }
+}
+
+bool Shoot(const QString& dir, const QString& name) {
+  Settle();
+  const QString file = QDir(dir).filePath(name + ".png");
+  const int rc = QProcess::execute("/usr/bin/import", {"-window", "root", file});
+  std::cout << (rc == 0 ? "wrote " : "FAILED ") << file.toStdString() << "\n";
+  return rc == 0;
+}
+
+std::string MakeProject(const std::string& file, TProjectSort sort, TProjectType type, const std::string& name) {
+  CopyFileTo(Common::GetStandProjectFileName(sort), file, false);
+  InitProject(file, sort, type, name, kDefaultDatabaseKey);
+  return file;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::cerr << "usage: ravo_gui_shots OUTPUT-FOLDER\n";
+    return 2;
+  }
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(out);
+  QApplication::setFont(QFont("WenQuanYi Micro Hei", 10));
+  QTranslator qt;
+  if (qt.load(QLocale(QLocale::Chinese, QLocale::China), "qtbase", "_",
+              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qt);
+  TQtMessageSink sink;
+  Common::SetMessageSink(&sink);
+
+  // A program folder of its own, with the build's templates.
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "ravo-shots";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "Projects");
+  fs::copy(fs::path(Common::GetAppDir()) / "DataTemplate", folder / "DataTemplate", fs::copy_options::recursive);
+  Common::SetAppDir(folder.string());
+
+  const std::string wind = MakeProject(Common::GetProjectPath() + "东山风电场.ravo", psSole, ptWindPower, "东山风电场");
+  const std::string pv = MakeProject(Common::GetProjectPath() + "西坡光伏电站.ravo", psJoint, ptPv, "西坡光伏电站");
+  const std::string old = MakeProject(Common::GetProjectPath() + "北湖风电二期.ravo", psJoint, ptWindPower, "北湖风电二期");
+  {
+    TRecentFiles recent(Common::GetConfigFile());
+    recent.Add(old);
+    recent.Add(pv);
+    recent.Add(wind);
+  }
+
+  int failed = 0;
+  {
+    TFrmMain main;
+    main.resize(1200, 740);
+    main.move(30, 20);
+    main.show();
+    failed += !Shoot(out, "welcome");
+
+    main.OpenProject(QString::fromStdString(wind));
+    main.OpenProject(QString::fromStdString(pv));
+    main.ShowHint("计算完成");
+    failed += !Shoot(out, "two-projects");
+
+    main.PageControl()->setCurrentIndex(0);
+    TFrmNewProject dlg(main.Projects(), main.Config(), &main);
+    dlg.show();
+    failed += !Shoot(out, "new-project");
+    dlg.hide();
+
+    TFrmSysOption options(main.Config(), main.Projects(), {}, &main);
+    options.show();
+    failed += !Shoot(out, "options-general");
+    options.Pages()->setCurrentIndex(1);
+    failed += !Shoot(out, "options-colours");
+    options.hide();
+    main.CloseAllProjects();
+  }
+  Common::SetMessageSink(nullptr);
+  fs::remove_all(folder);
+  return failed == 0 ? 0 : 1;
+}
