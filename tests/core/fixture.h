@@ -59,6 +59,10 @@ inline std::string ReadText(const std::string& path) {
   return ss.str();
 }
 
+inline void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
 struct TFixtureParam {
   int ID;
   const char* Name;

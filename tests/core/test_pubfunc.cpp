@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixture.h"
 #include "store/uPubFunc.h"
 
 namespace ravo {
@@ -25,34 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TTempFolder {
-public:
-  TTempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "ravo-pubfunc-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    FPath = pattern;
-  }
-  ~TTempFolder() {
-    std::error_code ec;
-    fs::remove_all(FPath, ec);
-  }
-  const fs::path& Path() const { return FPath; }
-  std::string File(const std::string& name) const { return (FPath / name).string(); }
-
-private:
-  fs::path FPath;
-};
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using TTempFolder = test::TTempDir;
+using test::ReadText;
+using test::WriteText;
 
 /// The message of the std::invalid_argument `f` throws; fails when it
 /// throws nothing.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "store/uIniFile.h"
+#include "fixture.h"
 #include "store/uPubFunc.h"
 #include "store/uSysConfig.h"
 
@@ -24,35 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A fresh folder per test, removed afterwards.
-class TTempFolder {
-public:
-  TTempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "ravo-settings-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    FPath = pattern;
-  }
-  ~TTempFolder() {
-    std::error_code ec;
-    fs::remove_all(FPath, ec);
-  }
-  const fs::path& Path() const { return FPath; }
-  std::string File(const std::string& name) const { return (FPath / name).string(); }
-
-private:
-  fs::path FPath;
-};
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using TTempFolder = test::TTempDir;
+using test::ReadText;
+using test::WriteText;
 
 std::vector<std::string> FolderEntries(const fs::path& folder) {
   std::vector<std::string> names;

@@ -374,36 +374,33 @@ std::vector<TParamManager::TChangedValue> TParamManager::RefreshParamByBuildYear
   return changed;
 }
 
-bool TParamManager::SaveParam(TParamUpdateClass cls, int paramId, const TVariant& value) {
+bool TParamManager::RecordUpdate(TParamUpdateClass cls, int paramId, const char* field, const TVariant& value) {
   auto snapshot = GetParam(paramId);
   if (!snapshot) throw EParamNotFound("ID " + std::to_string(paramId));
   auto cmd = cls();
   cmd->SetConnection(FConnection);
   cmd->FParamManager = this;
   cmd->FProject = FProject;
-  cmd->FFieldName = "Value";
-  cmd->FOldValue = snapshot->FValue;
-  cmd->FNewValue = VarToNumber(value);  // not a number: nothing is recorded
+  cmd->FFieldName = field;
+  if (std::string_view(field) == "ShowName") {
+    cmd->FOldValue = snapshot->FShowName;
+    cmd->FNewValue = value;
+  } else {
+    cmd->FOldValue = snapshot->FValue;
+    cmd->FNewValue = VarToNumber(value);  // not a number: nothing is recorded
+  }
   cmd->FParam = std::move(snapshot);
   if (!cmd->CanUpdate()) return false;
   FProject->Record(cmd);
   return true;
 }
 
+bool TParamManager::SaveParam(TParamUpdateClass cls, int paramId, const TVariant& value) {
+  return RecordUpdate(cls, paramId, "Value", value);
+}
+
 bool TParamManager::SaveParamDisplayName(TParamUpdateClass cls, int paramId, const std::string& displayName) {
-  auto snapshot = GetParam(paramId);
-  if (!snapshot) throw EParamNotFound("ID " + std::to_string(paramId));
-  auto cmd = cls();
-  cmd->SetConnection(FConnection);
-  cmd->FParamManager = this;
-  cmd->FProject = FProject;
-  cmd->FFieldName = "ShowName";
-  cmd->FOldValue = snapshot->FShowName;
-  cmd->FNewValue = displayName;
-  cmd->FParam = std::move(snapshot);
-  if (!cmd->CanUpdate()) return false;
-  FProject->Record(cmd);
-  return true;
+  return RecordUpdate(cls, paramId, "ShowName", displayName);
 }
 
 bool TParamManager::SaveParamValue(TParamValueUpdateClass cls, int paramId, int valueId, const TVariant& valueNew,

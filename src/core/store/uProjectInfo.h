@@ -257,6 +257,8 @@ public:
 
 private:
   TStatement& Stmt(std::unique_ptr<TStatement>& slot, const char* sql);
+  /// SaveParam / SaveParamDisplayName: snapshot, command, record.
+  bool RecordUpdate(TParamUpdateClass cls, int paramId, const char* field, const TVariant& value);
 
   TProject* FProject;
   IFormulaRegistry* FRegistry = nullptr;
