@@ -90,3 +90,27 @@ void BM_SaveAllAfterCalc(benchmark::State& state) {
 BENCHMARK(BM_SaveAllAfterCalc)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// Only the routines of construction, investment, costs, revenue, taxes and
+// profit, in registration order, as one pass of a run calls them.
+void BM_StatementRoutinesUpToProfit(benchmark::State& state) {
+  TDefaultProject d(psSole, ptWindPower, "partial");
+  if (!d.Project || !d.Project->CalcManager()->CalcAll(false)) return state.SkipWithError("no project");
+  TFormulaManager& f = *d.Project->FormulaManager();
+  for (auto _ : state) {
+    f.CalRunningPeriod(); f.CalInstalledSum(); f.CalProductionRate(); f.CalPartitionCoefficient();
+    f.CalConstructionInterest(); f.CalWorkingCapital(); f.CalProjectInvestment(); f.CalProjectCapital();
+    f.CalLoan(); f.CalFinancing(); f.CalBuildDeductibleTax();
+    f.CalMaterialFee(); f.CalLaborCost(); f.CalDepreciationFee(); f.CalMaintenanceFee(); f.CalInsuranceFee();
+    f.CalOtherFee(); f.CalAmortizationFee(); f.CalOperateCost(); f.CalDeductibleVAT(); f.CalNetElec();
+    f.CalElecSubsidyIncomeTax(); f.CalCDMIncome(); f.CalElecSubsidyIncome(); f.CalSubsidyIncomeNoTax();
+    f.CalElecPrice(); f.CalSaleIncome(); f.CalVAT(); f.CalIncomeTaxRate(); f.CalSubsidyIncomePayable();
+    f.CalSubsidyIncome(); f.CalTotalCost(); f.CalTotalProfit(); f.CalIncomeTax(); f.CalNetProfit();
+    f.CalProfitDistribution(); f.CalAvgElecPrice();
+  }
+}
+BENCHMARK(BM_StatementRoutinesUpToProfit)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
