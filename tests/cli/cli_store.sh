@@ -74,4 +74,13 @@ grep -q "无效的项目文件！" "$T/err" || fail "junk file"
 expect_rc 1 "$CLI" info "$T/none.ravo"
 grep -q "该项目文件不存在或者可能被删除！" "$T/err" || fail "missing file"
 expect_rc 2 "$CLI" frobnicate
+# The program folder holds the templates, the sample projects and the guide.
+APP="$2"
+for f in DataTemplate/ElecProject.vte DataTemplate/AcquireProject.db help/index.html \
+         Projects/示例风电项目.ravo Projects/示例光伏项目.ravo Projects/示例合资风电项目.ravo; do
+  [ -f "$APP/$f" ] || fail "program folder lacks $f"
+done
+expect_rc 0 "$CLI" info "$APP/Projects/示例合资风电项目.ravo"
+grep -q "需要重新计算：否" "$T/out" || fail "sample project not calculated"
+grep -q "项目性质：合资" "$T/out" || fail "sample joint venture"
 echo "ok"

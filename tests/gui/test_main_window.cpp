@@ -72,8 +72,9 @@ void TestMainWindow::startsWithTheWelcomeTabOnly() {
                      main.ActRedo})
     QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
   for (QAction* a : {main.ActNewProject, main.ActOpenProject, main.ActExit, main.ActSysOption, main.ActCalc,
-                     main.ActAbout})
+                     main.ActHelp, main.ActAbout})
     QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+  QCOMPARE(main.ActHelp->text(), QString("帮助"));
   QCOMPARE(main.ActExit->text(), QString(" 退出"));
   QCOMPARE(main.ActNewProject->shortcut(), QKeySequence("Ctrl+N"));
   // The first start writes the settings file.

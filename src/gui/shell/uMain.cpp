@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -149,6 +151,9 @@ void TFrmMain::CreateActions() {
   ActCalcAll->setToolTip("方案计算");
   ActSysOption = make("ActSysOption", "系统设置");
   ActCalc = make("ActCalc", "计算器");
+  ActHelp = make("ActHelp", "帮助");
+  ActHelp->setToolTip("帮助");
+  ActHelp->setShortcut(QKeySequence::HelpContents);
   ActAbout = make("ActAbout", "关于");
 
   connect(ActNewProject, &QAction::triggered, this, &TFrmMain::OnNewProject);
@@ -162,11 +167,18 @@ void TFrmMain::CreateActions() {
   connect(ActCalcAll, &QAction::triggered, this, &TFrmMain::CalcAll);
   connect(ActSysOption, &QAction::triggered, this, &TFrmMain::OnSysOption);
   connect(ActCalc, &QAction::triggered, this, &TFrmMain::StartCalculator);
+  // The user guide is HTML beside the program, opened in the browser;
+  // like any shell open, a failure is not reported.
+  connect(ActHelp, &QAction::triggered, this, [] {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(HelpFile())));
+  });
   connect(ActAbout, &QAction::triggered, this, [this] {
     TFrmAbout dlg(this);
     dlg.exec();
   });
 }
+
+std::string TFrmMain::HelpFile() { return Common::GetAppDir() + "help/index.html"; }
 
 void TFrmMain::CreateMenus() {
   QMenu* file = menuBar()->addMenu("文件");
@@ -192,6 +204,7 @@ void TFrmMain::CreateMenus() {
 
   QMenu* help = menuBar()->addMenu("帮助");
   help->setObjectName("MnuHelp");
+  help->addAction(ActHelp);
   help->addAction(ActAbout);
 
   QToolBar* bar = addToolBar("工具栏");

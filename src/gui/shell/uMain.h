@@ -40,6 +40,9 @@ public:
   explicit TFrmMain(QWidget* parent = nullptr);
   ~TFrmMain() override;
 
+  /// The user guide beside the program ("help/index.html").
+  static std::string HelpFile();
+
   TSysConfig& Config() const { return *FConfig; }
   TProjects& Projects() const { return *FProjects; }
   TViewRefreshLog& ViewLog() { return FViewLog; }
@@ -102,6 +105,7 @@ public:
   QAction* ActCalcAll;
   QAction* ActSysOption;
   QAction* ActCalc;
+  QAction* ActHelp;
   QAction* ActAbout;
 
 protected:
