@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "bench_fixture.h"
 #include "engine/ProjectCalc.h"
 #include "engine/uFormula.h"
 #include "store/uDatabase.h"
@@ -16,27 +17,9 @@ using namespace ravo;
 
 namespace {
 
-struct TQuietSink : IMessageSink {
-  int MsgBox(const std::string&, TMsgType) override { return mrOk; }
-};
-
 /// A new project of the given kind from the template, opened.
-struct TDefaultProject {
-  TQuietSink Sink;
-  std::string Dir = (std::filesystem::temp_directory_path() / "ravo-bench-engine").string();
-  TSysConfig Config{Dir + "/SysConfig.ini"};
-  TProjects Projects{Config};
-  TProject* Project = nullptr;
-
-  TDefaultProject(TProjectSort sort, TProjectType type, const char* name) {
-    Common::SetMessageSink(&Sink);
-    std::filesystem::create_directories(Dir);
-    const std::string file = Dir + "/" + name + ".ravo";
-    CopyFileTo(Common::GetStandProjectFileName(sort), file, false);
-    InitProject(file, sort, type, name, Config.DatabaseKey());
-    Project = Projects.OpenProject(file, nullptr);
-  }
-  ~TDefaultProject() { Common::SetMessageSink(nullptr); }
+struct TDefaultProject : bench::TBenchProject {
+  using TBenchProject::TBenchProject;
 };
 
 void BM_CalcAllWind(benchmark::State& state) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "bench_fixture.h"
 #include "engine/ProjectCalc.h"
 #include "reports/uReport.h"
 #include "reports/uXlsxExport.h"
@@ -14,30 +15,14 @@ using namespace ravo;
 
 namespace {
 
-struct TQuietSink : IMessageSink {
-  int MsgBox(const std::string&, TMsgType) override { return mrOk; }
-};
-
-struct TCalculatedProject {
-  TQuietSink Sink;
-  std::string Dir = (std::filesystem::temp_directory_path() / "ravo-bench-reports").string();
-  TSysConfig Config{Dir + "/SysConfig.ini"};
-  TProjects Projects{Config};
-  TProject* Project = nullptr;
+struct TCalculatedProject : bench::TBenchProject {
   std::vector<int> Ids;
 
-  TCalculatedProject() {
-    Common::SetMessageSink(&Sink);
-    std::filesystem::create_directories(Dir);
-    const std::string file = Dir + "/wind.ravo";
-    CopyFileTo(Common::GetStandProjectFileName(psSole), file, false);
-    InitProject(file, psSole, ptWindPower, "wind", Config.DatabaseKey());
-    Project = Projects.OpenProject(file, nullptr);
+  TCalculatedProject() : TBenchProject(psSole, ptWindPower, "reports") {
     if (Project) Project->CalcManager()->CalcAll(true);
     for (int id : ReportsOfSort(psSole))
       if (!IsSensitivityReport(id)) Ids.push_back(id);
   }
-  ~TCalculatedProject() { Common::SetMessageSink(nullptr); }
 };
 
 void BM_BuildEveryReport(benchmark::State& state) {

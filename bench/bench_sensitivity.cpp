@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "bench_fixture.h"
 #include "sensitivity/uSensitive.h"
 #include "store/uDatabase.h"
 #include "store/uProject.h"
@@ -15,31 +16,15 @@ using namespace ravo;
 
 namespace {
 
-struct TQuietSink : IMessageSink {
-  int MsgBox(const std::string&, TMsgType) override { return mrOk; }
-};
-
 /// A new wind project from the template, opened, with its sensitivity model.
-struct TWindProject {
-  TQuietSink Sink;
-  std::string Dir = (std::filesystem::temp_directory_path() / "ravo-bench-sensitivity").string();
-  TSysConfig Config{Dir + "/SysConfig.ini"};
-  TProjects Projects{Config};
-  TProject* Project = nullptr;
+struct TWindProject : bench::TBenchProject {
   std::unique_ptr<TSensitiveManager> Model;
 
-  TWindProject() {
-    Common::SetMessageSink(&Sink);
-    std::filesystem::create_directories(Dir);
-    const std::string file = Dir + "/wind.ravo";
-    CopyFileTo(Common::GetStandProjectFileName(psSole), file, false);
-    InitProject(file, psSole, ptWindPower, "wind", Config.DatabaseKey());
-    Project = Projects.OpenProject(file, nullptr);
+  TWindProject() : TBenchProject(psSole, ptWindPower, "sensitivity") {
     if (!Project) return;
     Model = std::make_unique<TSensitiveManager>(Project, &Project->Connection());
     Model->LoadData();
   }
-  ~TWindProject() { Common::SetMessageSink(nullptr); }
 };
 
 void Run(benchmark::State& state, TSensitiveMode mode) {

@@ -12,6 +12,7 @@
 #include "engine/uFormula.h"
 #include "store/uDatabase.h"
 #include "store/uProject.h"
+#include "bench_fixture.h"
 #include "store/uPubFunc.h"
 #include "store/uSysConfig.h"
 
@@ -19,9 +20,7 @@ using namespace ravo;
 
 namespace {
 
-struct TQuietSink : IMessageSink {
-  int MsgBox(const std::string&, TMsgType) override { return mrOk; }
-};
+using bench::TQuietSink;
 
 std::string SolverBenchDir() {
   static std::string dir = [] {

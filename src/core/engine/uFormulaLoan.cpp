@@ -10,6 +10,7 @@
 
 #include "store/uPubFunc.h"
 #include "uFormula.h"
+#include "uShortLoanScan.h"
 
 namespace ravo {
 
@@ -32,12 +33,6 @@ const std::span<const char* const> kLoanParamNames{kNames};
 
 namespace {
 
-// The cumulative surplus funds the short-term loan scan accepts; beyond
-// these the inputs are unsound and the iteration gives up.
-constexpr Extended kSurplusHigh = 1e13L;
-constexpr Extended kSurplusLow = -1e9L;
-
-const char* const kMsgShortRateFull = "计算出错，短期借款年利率不能为100%！";
 const char* const kMsgShortOutOfRange = "计算短期借款数值越界，请调整参数后重新计算！";
 const char* const kMsgRepayTooLong = "预定还款期超过运营期，请将预定还款期调整为不超过运营期的年数后重新计算！";
 const char* const kMsgRepayTooShort = "有长期借款时预定还款期至少为1年，请调整预定还款期后重新计算！";
@@ -173,28 +168,11 @@ void TFormulaManager::CalShortTermLoan() {
     CalFinancingNetCashFlow();
     CalNetCashFlow();
 
-    // Cover the first year still in deficit (to 4 decimals) with a loan
-    // that, less its interest, fills the gap; later years wait for the next
-    // pass, which sees the repayment.
-    changed = false;
-    for (int i = 0; i < n; ++i) {
-      const Extended v = Y("累计盈余资金", i);
-      // A NaN surplus counts as out of range too.
-      if (!(v >= kSurplusLow && v <= kSurplusHigh)) {
-        Stop(loans, kMsgShortOutOfRange);
-        return;
-      }
-      if (RoundTo(v, -4) < 0) {
-        if (1 - r == 0) {
-          SetY(loans, i, 0);
-          Stop(loans, kMsgShortRateFull);
-          return;
-        }
-        SetY(loans, i, std::fabs(v) / (1 - r));
-        changed = true;
-        break;
-      }
-    }
+    // Cover the first year still in deficit with a loan; later years wait
+    // for the next pass, which sees the repayment.
+    const TShortLoanScan scan = ScanShortTermLoans(*this, n, r);
+    if (scan == TShortLoanScan::scStopped) return;
+    changed = scan == TShortLoanScan::scLoanTaken;
 
     if (++passes > passLimit) {
       Stop(loans, kMsgShortOutOfRange);

@@ -19,6 +19,7 @@
 
 #include "store/uPubFunc.h"
 #include "uFormula.h"
+#include "uShortLoanScan.h"
 
 namespace ravo {
 
@@ -95,11 +96,6 @@ const TSolveKind kInvestSolve{1, "项目投资财务内部收益率试算电价"
 const TSolveKind kCapitalSolve{2, "资本金财务内部收益率试算电价", "资本金财务净现值累计",
                                "资本金财务内部收益率试算电价失败！", kCapitalPass};
 
-// The cumulative surplus funds the short-term loan scan accepts, and its
-// messages: the same as the loan iteration of a run (uFormulaLoan.cpp).
-constexpr Extended kSurplusHigh = 1e13L;
-constexpr Extended kSurplusLow = -1e9L;
-const char* const kMsgShortRateFull = "计算出错，短期借款年利率不能为100%！";
 const char* const kMsgShortOutOfRange = "计算短期借款数值越界，请调整参数后重新计算！";
 
 // Steps of the upward search, in 元/kWh.
@@ -117,33 +113,7 @@ double DiscountedSum(const TFormulaManager& fm, const char* flow, Extended rate,
   return npv;
 }
 
-enum class TScan { scClear, scLoanTaken, scStopped };
-
-/// The short-term loan scan of one pass: the first year whose cumulative
-/// surplus funds are negative at 4 decimals gets a loan that, less its
-/// interest, covers the deficit.  Stops the run on surplus funds out of
-/// range (NaN included) and on a rate of 100 %.
-TScan ScanShortTermLoans(TFormulaManager& fm, int n, Extended rate) {
-  TParameter& loans = fm.P("短期借款");
-  const TParameter& surplus = fm.P("累计盈余资金");
-  for (int i = 0; i < n; ++i) {
-    const Extended v = surplus.GetParamValues(i);
-    if (!(v >= kSurplusLow && v <= kSurplusHigh)) {
-      fm.Stop(loans, kMsgShortOutOfRange);
-      return TScan::scStopped;
-    }
-    if (RoundTo(v, -4) < 0) {
-      if (1 - rate == 0) {
-        TFormulaManager::SetY(loans, i, 0);
-        fm.Stop(loans, kMsgShortRateFull);
-        return TScan::scStopped;
-      }
-      TFormulaManager::SetY(loans, i, std::fabs(v) / (1 - rate));
-      return TScan::scLoanTaken;
-    }
-  }
-  return TScan::scClear;
-}
+using TScan = TShortLoanScan;
 
 void Solve(TFormulaManager& fm, const TSolveKind& kind) {
   TParameter& tariff = fm.P(kind.Tariff);
