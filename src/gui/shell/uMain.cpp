@@ -3,11 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QDesktopServices>
 #include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -30,6 +31,16 @@
 #include "uNewProject.h"
 #include "uRecentFiles.h"
 #include "uWelcome.h"
+#include "charts/uFrmChartAnalysis.h"
+#include "charts/uFrmProjectInvestInnerYieldChart.h"
+#include "input/uFormLeft.h"
+#include "input/uFrmProjectInfo.h"
+#include "reports/uFrmReport.h"
+#include "reports/uReportActions.h"
+#include "sensitivity/uFrmSensitive.h"
+#include "sensitivity/uFrmSensitiveCoefficient.h"
+#include "sensitivity/uFrmSensitiveMore.h"
+#include "sensitivity/uFrmSensitiveSingle.h"
 
 namespace ravo::gui {
 
@@ -60,32 +71,6 @@ public:
 };
 
 }  // namespace
-
-// ------------------------------------------------------------ TProjectPage
-
-TProjectPage::TProjectPage(TProject& project, QWidget* parent) : QWidget(parent), FProject(&project) {
-  setObjectName("ProjectPage");
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(32, 32, 32, 32);
-  auto* form = new QFormLayout;
-  form->setHorizontalSpacing(16);
-  form->setVerticalSpacing(10);
-  std::string name;
-  Guarded([&] { name = project.CurProjectName(); });
-  auto* lblName = new QLabel(Q(name));
-  lblName->setObjectName("LblProjectName");
-  QFont f = lblName->font();
-  f.setPointSizeF(f.pointSizeF() * 1.3);
-  f.setBold(true);
-  lblName->setFont(f);
-  form->addRow("项目名称：", lblName);
-  form->addRow("项目类型：", new QLabel(KindText(project)));
-  auto* lblFile = new QLabel(Q(project.FileName()));
-  lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  form->addRow("工程文件：", lblFile);
-  outer->addLayout(form);
-  outer->addStretch();
-}
 
 // ---------------------------------------------------------------- TFrmMain
 
@@ -176,6 +161,236 @@ void TFrmMain::CreateActions() {
     TFrmAbout dlg(this);
     dlg.exec();
   });
+  CreateViewActions();
+}
+
+namespace {
+
+struct TInputAction {
+  const char* Name;
+  const char* Caption;
+  void (TFrmProjectInfo::*Show)();
+};
+
+const TInputAction kInputActions[] = {
+    {"ActBaseInfo1", "年限装机容量及进度", &TFrmProjectInfo::ShowYearInstalledCapacitySchedule},
+    {"ActBaseInfo2", "分年度投资及资本金投入", &TFrmProjectInfo::ShowYearInvestCapitalInvestment},
+    {"ActBaseInfo3", "流动资金短期借款及长期借款利息", &TFrmProjectInfo::ShowWorkCapitalShortLongTermLoan},
+    {"ActWagesBenefits", "人工工资及福利费", &TFrmProjectInfo::ShowWagesBenefits},
+    {"ActMaintenanceCosts", "修理费", &TFrmProjectInfo::ShowMaintenanceCosts},
+    {"ActShowDepreciationMaterail", "折旧费", &TFrmProjectInfo::ShowDepreciationMaterail},
+    {"ActShowInsuranceAmortization", "保险费", &TFrmProjectInfo::ShowInsuranceAmortization},
+    {"ActShowOther", "其他费用", &TFrmProjectInfo::ShowOther},
+    {"ActShowYieldElecPrice", "产量", &TFrmProjectInfo::ShowYieldElecPrice},
+    {"ActShowElecPriceSubsidy", "电价补贴应税、免税", &TFrmProjectInfo::ShowElecPriceSubsidy},
+    {"ActShowOther2", "其他", &TFrmProjectInfo::ShowOther2},
+    {"ActShowMaterail", "材料费", &TFrmProjectInfo::ShowMaterail},
+    {"ActShowAmortization", "摊销费", &TFrmProjectInfo::ShowAmortization},
+    {"ActShowCW", "财务费用", &TFrmProjectInfo::ShowCW},
+    {"ActShowElecPrice", "电价", &TFrmProjectInfo::ShowElecPrice},
+    {"ActShowTax", "税率", &TFrmProjectInfo::ShowTax},
+};
+
+struct TReportAction {
+  const char* Name;
+  const char* Caption;
+  int ReportID;
+  bool Marks;
+};
+
+const TReportAction kReportActions[] = {
+    {"ActInvestment", "项目总投资使用计划与资金筹措表", 1, true},
+    {"ActCost", "总成本费用估算表", 2, true},
+    {"ActProfit", "利润和利润分配表", 3, true},
+    {"ActCredit", "借款还本付息计划表", 4, true},
+    {"ActFinance", "财务计划现金流量表", 5, true},
+    {"ActProInvest", "项目投资现金流量表", 6, true},
+    {"ActProCash", "项目资本金现金流量表", 7, true},
+    {"ActSourceCash", "资金来源与运用表", 8, false},
+    {"ActLoan", "资产负债表", 9, true},
+    {"ActIndexCollect", "财务指标汇总表", 10, true},
+    {"ActEVA", "EVA测算表", 11, true},
+    {"ActJoint", "投资各方现金流量表", 15, true},
+    {"ActTargetValue", "目标企业账面价值表", 16, false},
+    {"ActBeforePurchase", "收购发生前目标企业绩效指标表", 17, false},
+    {"ActTargetFlow", "目标企业净现金流量预测表", 18, false},
+};
+
+struct TSensitiveAction {
+  const char* Name;
+  const char* Caption;
+  int ReportID;
+};
+
+const TSensitiveAction kSensitiveActions[] = {
+    {"ActSensitiveMore", "多因素敏感性分析表", 12},
+    {"ActSensitiveSingle", "单因素敏感性分性表", 13},
+    {"ActSensitiveCoefficient", "敏感性系数与临界点", 14},
+};
+
+enum class TChartKind { IrrProject, IrrCapital, BreakEven, CashFlow, CapitalCashFlow, EnergyYield };
+
+struct TChartAction {
+  const char* Name;
+  const char* Caption;
+  TChartKind Kind;
+  bool Marks;
+};
+
+const TChartAction kChartActions[] = {
+    {"ActShowProjectInvestInnerYieldChart", "项目投资财务内部收益率分析图", TChartKind::IrrProject, true},
+    {"ActShowOwnInvestInnerYieldChart", "资本金财务内部收益率分析图", TChartKind::IrrCapital, true},
+    {"ActShowBreakEvenChart", "项目盈亏平衡分析图", TChartKind::BreakEven, true},
+    {"ActShowCashFlowChart", "项目投资净现金流分析图", TChartKind::CashFlow, false},
+    {"ActShowCapitalCashFlowChart", "项目资本金净现金流分析图", TChartKind::CapitalCashFlow, false},
+    {"ActShowEnergyYiledChart", "上网电量趋势图", TChartKind::EnergyYield, false},
+};
+
+}  // namespace
+
+void TFrmMain::CreateViewActions() {
+  auto make = [this](const char* name, const QString& caption) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    return a;
+  };
+  ActShowProjectInfo = make("ActShowProjectInfo", "项目信息");
+  connect(ActShowProjectInfo, &QAction::triggered, this, [this] {
+    TProjectPage* page = ActivePage();
+    if (!page) return;
+    page->ShowView(page->Info());
+    page->Project()->SetCurModule(miBaseInfo);
+    UpdateActions();
+  });
+  ActSensitive = make("ActSensitive", "敏感性分析");
+  ActSensitive->setToolTip("敏感性分析");
+  ActSensitive->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  connect(ActSensitive, &QAction::triggered, this, &TFrmMain::ShowSensitive);
+  ActPreView = make("ActPreView", "报表预览");
+  ActPreView->setToolTip("打印预览");
+  ActPreView->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  connect(ActPreView, &QAction::triggered, this, [this] { PreviewReport(*this); });
+  ActExport = make("ActExport", "导出");
+  ActExport->setToolTip("导出");
+  ActExport->setIcon(style()->standardIcon(QStyle::SP_DriveFDIcon));
+  connect(ActExport, &QAction::triggered, this, [this] { ExportReport(*this); });
+  ActExportAll = make("ActExportAll", "导出全部");
+  ActExportAll->setToolTip("全部导出");
+  ActExportAll->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
+  connect(ActExportAll, &QAction::triggered, this, [this] { ExportAllReports(*this); });
+  ActReport = make("ActReport", "");
+  connect(ActReport, &QAction::triggered, this, &TFrmMain::ShowReport);
+
+  for (const TInputAction& d : kInputActions) {
+    QAction* a = make(d.Name, d.Caption);
+    connect(a, &QAction::triggered, this, [this, a, show = d.Show] { ShowInput(show, a); });
+  }
+  for (const TReportAction& d : kReportActions) {
+    QAction* a = make(d.Name, d.Caption);
+    connect(a, &QAction::triggered, this, [this, a, d] {
+      FReportID = d.ReportID;
+      ShowReport();
+      FWheelHook = false;
+      if (d.Marks && ActivePage()) MarkButton(a);
+    });
+  }
+  for (const TSensitiveAction& d : kSensitiveActions) {
+    QAction* a = make(d.Name, d.Caption);
+    connect(a, &QAction::triggered, this, [this, a, id = d.ReportID] { ShowSensitiveTable(id, a); });
+  }
+  for (const TChartAction& d : kChartActions) {
+    QAction* a = make(d.Name, d.Caption);
+    connect(a, &QAction::triggered, this, [this, a, d] {
+      TProjectPage* page = ActivePage();
+      if (!page) return;
+      Guarded([&] {
+        switch (d.Kind) {
+          case TChartKind::IrrProject: page->IrrChart()->DrawAllLinesIRR(); break;
+          case TChartKind::IrrCapital: page->IrrChart()->DrawAllLinesIRRCapital(); break;
+          case TChartKind::BreakEven: page->ChartAnalysis()->DrawBEP(); break;
+          case TChartKind::CashFlow: page->ChartAnalysis()->DrawNetCashFlowChart(); break;
+          case TChartKind::CapitalCashFlow: page->ChartAnalysis()->DrawNetCashFlowCapitalChart(); break;
+          case TChartKind::EnergyYield: page->ChartAnalysis()->DrawElecYearChart(); break;
+        }
+      });
+      const bool irr = d.Kind == TChartKind::IrrProject || d.Kind == TChartKind::IrrCapital;
+      page->ShowView(irr ? static_cast<QWidget*>(page->IrrChart()) : page->ChartAnalysis());
+      page->Project()->SetCurModule(miChart);
+      if (d.Marks) MarkButton(a);
+      UpdateActions();
+    });
+  }
+  qApp->installEventFilter(this);
+}
+
+QAction* TFrmMain::Action(const QString& name) const { return findChild<QAction*>(name, Qt::FindDirectChildrenOnly); }
+
+TProjectPage* TFrmMain::ActivePage() const { return PageOf(FProjects->ActiveProject()); }
+
+void TFrmMain::MarkButton(QAction* action) {
+  TProjectPage* page = ActivePage();
+  if (!page) return;
+  page->Left()->SetImgButtonDefaultColor();
+  page->Left()->SetImgButtonSelectedColor(action ? page->Left()->ButtonOf(action) : nullptr);
+}
+
+void TFrmMain::ShowInput(void (TFrmProjectInfo::*show)(), QAction* action) {
+  TProjectPage* page = ActivePage();
+  if (!page) return;
+  page->ShowView(page->Info());
+  Guarded([&] { (page->Info()->*show)(); });
+  page->Project()->SetCurModule(miBaseInfo);
+  MarkButton(action);
+  FWheelHook = true;
+  UpdateActions();
+}
+
+void TFrmMain::ShowReport() {
+  TProjectPage* page = ActivePage();
+  if (!page || !page->Report()) return;
+  page->Report()->SetReportID(FReportID);
+  page->ShowView(page->Report());
+  Guarded([&] { page->Report()->ShowReport(); });
+  page->Project()->SetCurModule(miReport);
+  UpdateActions();
+}
+
+void TFrmMain::ShowSensitiveTable(int reportId, QAction* action) {
+  TProjectPage* page = ActivePage();
+  if (!page) return;
+  FReportID = reportId;
+  QWidget* view = nullptr;
+  Guarded([&] {
+    switch (reportId) {
+      case 12: page->SensitiveMore()->LoadData(); view = page->SensitiveMore(); break;
+      case 13: page->SensitiveSingle()->LoadData(); view = page->SensitiveSingle(); break;
+      default: page->SensitiveCoefficient()->LoadData(); view = page->SensitiveCoefficient(); break;
+    }
+  });
+  page->ShowView(view);
+  page->Project()->SetCurModule(miSensitive);
+  MarkButton(action);
+  UpdateActions();
+}
+
+void TFrmMain::ShowSensitive() {
+  TProjectPage* page = ActivePage();
+  if (!page) return;
+  page->SensitiveSetup()->exec();
+  UpdateActions();
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+  // While an input section was the last thing chosen, the wheel scrolls
+  // the input page: the focus moves to its panel group first (which also
+  // commits the edit box being typed in).
+  if (FWheelHook && event->type() == QEvent::Wheel && watched->isWidgetType()) {
+    TProjectPage* page = ActivePage();
+    if (page && page->CurrentView() == page->Info() && page->Info()->isAncestorOf(static_cast<QWidget*>(watched)) &&
+        !page->Info()->hasFocus())
+      page->Info()->OccurOnExit();
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 std::string TFrmMain::HelpFile() { return Common::GetAppDir() + "help/index.html"; }
@@ -219,6 +434,11 @@ void TFrmMain::CreateMenus() {
   bar->addSeparator();
   bar->addAction(ActUndo);
   bar->addAction(ActRedo);
+  bar->addSeparator();
+  bar->addAction(ActSensitive);
+  bar->addAction(ActPreView);
+  bar->addAction(ActExportAll);
+  bar->addAction(ActExport);
 }
 
 void TFrmMain::CreateStatusPanel() {
@@ -254,13 +474,27 @@ void TFrmMain::OpenCommandLineFile(const QString& fileName) {
 }
 
 void TFrmMain::InitUI(TProject* project) {
-  project->SetViewListener(&FViewLog);
-  auto* page = new TProjectPage(*project);
+  // A small stay-on-top window says what is being built.
+  QLabel loading;
+  loading.setObjectName("FrmLoading");
+  loading.setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  loading.setMargin(24);
+  loading.setFrameStyle(QFrame::Box);
+  auto step = [&loading](const QString& text) {
+    loading.setText(text);
+    if (!loading.isVisible() && QGuiApplication::platformName() != "offscreen") loading.show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  };
+  auto* page = new TProjectPage(*project, *FConfig, [this](const QString& name) { return Action(name); }, &FViewLog,
+                                step);
   const int index = FPageControl->addTab(page, Q(Common::GetFileNameWithoutExt(project->FileName())) + " ");
   FPageControl->setTabToolTip(index, Q(project->FileName()));
   FPageControl->setCurrentIndex(index);
   FProjects->SetActiveProject(project);
+  page->ShowView(page->Info());
+  page->Info()->ScrollToTop();
   project->SetCurModule(miBaseInfo);
+  loading.hide();
   SetProject();
   UpdateActions();
 }
@@ -279,7 +513,6 @@ void TFrmMain::CloseProject(TProject* project) {
     FPageControl->removeTab(FPageControl->indexOf(page));
     delete page;
   }
-  project->SetViewListener(nullptr);
   FProjects->CloseProject(project);
   AddRecentFile(fileName);
   RefreshRecentFileMenu();
@@ -370,6 +603,9 @@ void TFrmMain::UpdateActions() {
   ActProjectProtected->setEnabled(active);
   ActCloseProject->setEnabled(active);
   ActCalcAll->setEnabled(active);
+  ActShowProjectInfo->setEnabled(active);
+  ActReport->setEnabled(active);
+  ActPreView->setEnabled(active && ActivePage() && ActivePage()->Report());
   const bool editing = active && p->CurModule() != miReport;
   ActUndo->setEnabled(editing && !p->UndoCmds().Empty());
   ActRedo->setEnabled(editing && !p->RedoCmds().Empty());
@@ -459,6 +695,7 @@ void TFrmMain::OnProjectProtected() {
 }
 
 void TFrmMain::OnSysOption() {
+  if (TProjectPage* page = ActivePage()) page->Info()->OccurOnExit();
   TFrmSysOption dlg(*FConfig, *FProjects, [this] { FWelcome->LoadBackGroudFile(); }, this);
   dlg.exec();
 }

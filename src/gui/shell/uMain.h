@@ -10,29 +10,20 @@
 #include "store/uProject.h"
 #include "store/uSysConfig.h"
 #include "uGuiServices.h"
+#include "uProjectPage.h"
 
 class QAction;
 class QLabel;
 class QFrame;
 class QMenu;
 class QTabWidget;
+class QEvent;
 
 namespace ravo::gui {
 
 class TFrmWelcome;
 class TGuiPasswordPrompt;
-
-/// The tab of one open project.  It shows what the project is until the
-/// input, report and analysis views are built into it.
-class TProjectPage : public QWidget {
-  Q_OBJECT
-public:
-  TProjectPage(TProject& project, QWidget* parent = nullptr);
-  TProject* Project() const { return FProject; }
-
-private:
-  TProject* FProject;
-};
+class TFrmProjectInfo;
 
 class TFrmMain : public QMainWindow {
   Q_OBJECT
@@ -93,6 +84,29 @@ public:
   QMenu* RecentMenu() const { return FRecentMenu; }
   /// The tab of a project; nullptr when it has none.
   TProjectPage* PageOf(const TProject* project) const;
+  /// The tab of the active project; nullptr on the welcome page.
+  TProjectPage* ActivePage() const;
+  /// The action of that object name ("ActCost", "ActBaseInfo1", …).
+  QAction* Action(const QString& name) const;
+
+  /// The report last chosen (the report catalogue's numbers; 12–14 are the
+  /// sensitivity tables).
+  int ReportID() const { return FReportID; }
+  void SetReportID(int id) { FReportID = id; }
+  /// Builds report ReportID() in the active project's report view and
+  /// shows it (module: report).
+  void ShowReport();
+  /// Shows the input view at one group of panels: `show` is one of the
+  /// navigator's Show operations; `action` marks its left-form button.
+  void ShowInput(void (TFrmProjectInfo::*show)(), QAction* action);
+  /// Shows sensitivity table 12, 13 or 14 with its stored data.
+  void ShowSensitiveTable(int reportId, QAction* action);
+  /// The sensitivity set-up dialog of the active project, modal.
+  void ShowSensitive();
+  /// Marks the left-form button bound to `action` (nullptr: none).
+  void MarkButton(QAction* action);
+  /// Whether wheel events move the focus to the input view first.
+  bool WheelHookInstalled() const { return FWheelHook; }
 
   QAction* ActNewProject;
   QAction* ActOpenProject;
@@ -107,12 +121,20 @@ public:
   QAction* ActCalc;
   QAction* ActHelp;
   QAction* ActAbout;
+  QAction* ActShowProjectInfo;
+  QAction* ActSensitive;
+  QAction* ActPreView;
+  QAction* ActExport;
+  QAction* ActExportAll;
+  QAction* ActReport;
 
 protected:
   void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void CreateActions();
+  void CreateViewActions();
   void CreateMenus();
   void CreateStatusPanel();
   void InitUI(TProject* project);
@@ -129,6 +151,8 @@ private:
   std::unique_ptr<TGuiPasswordPrompt> FDialogPrompt;
   IPasswordPrompt* FPrompt = nullptr;
   bool FNewProjectOpen = false;
+  int FReportID = 0;
+  bool FWheelHook = false;
 
   QTabWidget* FPageControl = nullptr;
   TFrmWelcome* FWelcome = nullptr;

@@ -1,0 +1,11 @@
+#include "uReportActions.h"
+
+#include "shell/uMain.h"
+
+namespace ravo::gui {
+
+void PreviewReport(TFrmMain&) {}
+void ExportReport(TFrmMain&) {}
+void ExportAllReports(TFrmMain&) {}
+
+}  // namespace ravo::gui
