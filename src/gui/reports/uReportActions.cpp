@@ -4,7 +4,6 @@
 
 namespace ravo::gui {
 
-void PreviewReport(TFrmMain&) {}
 void ExportReport(TFrmMain&) {}
 void ExportAllReports(TFrmMain&) {}
 
