@@ -697,7 +697,12 @@ void TFrmMain::OnProjectProtected() {
 void TFrmMain::OnSysOption() {
   if (TProjectPage* page = ActivePage()) page->Info()->OccurOnExit();
   TFrmSysOption dlg(*FConfig, *FProjects, [this] { FWelcome->LoadBackGroudFile(); }, this);
-  dlg.exec();
+  // The year captions may have changed: every open project's year tables
+  // are rebuilt.
+  if (dlg.exec() != QDialog::Accepted) return;
+  for (int i = 0; i < FPageControl->count(); ++i)
+    if (auto* page = qobject_cast<TProjectPage*>(FPageControl->widget(i)))
+      Guarded([&] { page->Info()->RefreshYearStyle(); });
 }
 
 bool TFrmMain::CalcAll() {
