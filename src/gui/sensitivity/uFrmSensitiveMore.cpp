@@ -1,18 +1,39 @@
 #include "uFrmSensitiveMore.h"
 
-#include <QTableView>
-#include <QVBoxLayout>
-
 namespace ravo::gui {
 
-TFrmSensitiveMore::TFrmSensitiveMore(TProject& project, TSysConfig& config, QWidget* parent)
-    : QWidget(parent), FProject(project), FConfig(config) {
-  setObjectName("FrmSensitiveMore");
-  auto* l = new QVBoxLayout(this);
-  FGrid = new QTableView;
-  l->addWidget(FGrid);
+namespace {
+
+std::vector<TSensitiveColumn> Columns() {
+  std::vector<TSensitiveColumn> c{{"Name", {}, "敏感性因素及评价指标", 300, Qt::AlignLeft}};
+  for (int k = 1; k <= 5; ++k) c.push_back({QString("Scheme%1").arg(k), {}, QString("方案%1").arg(k), 80, Qt::AlignRight});
+  return c;
 }
 
-void TFrmSensitiveMore::LoadData() {}
+}  // namespace
+
+TFrmSensitiveMore::TFrmSensitiveMore(TProject& project, TSysConfig& config, QWidget* parent)
+    : TFrmSensitiveTable(project, config, "多因素敏感性分析", Columns(), 0, parent) {
+  setObjectName("FrmSensitiveMore");
+  LoadData();
+}
+
+void TFrmSensitiveMore::LoadData() {
+  LoadOrInit([this](const TSensitiveManager& model) { ShowTable(MultiFactorTable(FProject, model)); },
+             [this] { Init(); });
+}
+
+void TFrmSensitiveMore::Init() {
+  std::vector<QStringList> rows;
+  for (const char* name : {"投资变化幅度", "产量变化幅度", "电价变化幅度", "利率变化幅度"}) rows.push_back({name});
+  rows.push_back({QString(14, ' ') + "评价指标"});
+  for (const char* name :
+       {"投资回收期（所得税后）（年）", "项目投资财务内部收益率（所得税前）（%）",
+        "项目投资财务内部收益率（所得税后）（%）", "资本金财务内部收益率（%）",
+        "项目投资财务净现值（所得税后）（万元）", "资本金财务净现值（万元）", "总投资收益率（ROI）（%）",
+        "投资利税率（%）", "项目资本金净利润率（ROE）（%）", "资产负债率（%）"})
+    rows.push_back({name});
+  ShowRows(std::move(rows));
+}
 
 }  // namespace ravo::gui

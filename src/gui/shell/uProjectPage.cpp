@@ -58,7 +58,15 @@ TProjectPage::~TProjectPage() {
 }
 
 TFrmSensitive* TProjectPage::SensitiveSetup() {
-  if (!FSensitiveSetup) FSensitiveSetup = new TFrmSensitive(*FProject, FConfig, this);
+  if (!FSensitiveSetup) {
+    FSensitiveSetup = new TFrmSensitive(*FProject, FConfig, this);
+    // A table on screen during a run shows the new results at once.
+    connect(FSensitiveSetup, &TFrmSensitive::Analysed, this, [this] {
+      if (CurrentView() == FSensitiveMore) FSensitiveMore->LoadData();
+      else if (CurrentView() == FSensitiveSingle) FSensitiveSingle->LoadData();
+      else if (CurrentView() == FSensitiveCoefficient) FSensitiveCoefficient->LoadData();
+    });
+  }
   return FSensitiveSetup;
 }
 
