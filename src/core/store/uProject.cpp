@@ -116,6 +116,7 @@ void TProject::Record(const std::shared_ptr<ICommand>& cmd) {
   cmd->Execute();
   FUndoCmds.Push(cmd, true);
   if (FNeedCalCache != 1) SetNeedCal(true);
+  if (FViewListener) FViewListener->OnCommandRecorded();
 }
 
 bool TProject::Undo() {

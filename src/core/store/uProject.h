@@ -34,6 +34,9 @@ class IViewRefreshListener {
 public:
   virtual ~IViewRefreshListener() = default;
   virtual void OnViewRefresh(const TViewRefresh& r) = 0;
+  /// A command was recorded on the undo stack (the undo/redo actions and
+  /// their hints may change).
+  virtual void OnCommandRecorded() {}
 };
 
 /// Asks the user for the password of a protected project.

@@ -303,6 +303,7 @@ void TFrmMain::CreateViewActions() {
     connect(a, &QAction::triggered, this, [this, a, d] {
       TProjectPage* page = ActivePage();
       if (!page) return;
+      FLastChartAction = a;
       Guarded([&] {
         switch (d.Kind) {
           case TChartKind::IrrProject: page->IrrChart()->DrawAllLinesIRR(); break;
@@ -488,6 +489,7 @@ void TFrmMain::InitUI(TProject* project) {
   auto* page = new TProjectPage(*project, *FConfig, [this](const QString& name) { return Action(name); }, &FViewLog,
                                 step);
   const int index = FPageControl->addTab(page, Q(Common::GetFileNameWithoutExt(project->FileName())) + " ");
+  page->OnRecorded = [this] { UpdateActions(); };
   FPageControl->setTabToolTip(index, Q(project->FileName()));
   FPageControl->setCurrentIndex(index);
   FProjects->SetActiveProject(project);
@@ -703,17 +705,30 @@ void TFrmMain::OnSysOption() {
   for (int i = 0; i < FPageControl->count(); ++i)
     if (auto* page = qobject_cast<TProjectPage*>(FPageControl->widget(i)))
       Guarded([&] { page->Info()->RefreshYearStyle(); });
+  // Year captions and digits also shape the report on screen.
+  if (TProjectPage* page = ActivePage(); page && page->CurrentView() == page->Report()) ShowReport();
 }
 
 bool TFrmMain::CalcAll() {
   TProject* p = FProjects->ActiveProject();
   if (!p || !p->CalcManager()) return false;
+  TProjectPage* page = PageOf(p);
+  // A value still being typed belongs to the calculation: commit it first
+  // (tool buttons take no focus, so the edit has not been left).
+  if (page && page->CurrentView() == page->Info()) page->Info()->OccurOnExit();
   bool ok = false;
   {
     TBusyCursor busy;
     Guarded([&] { ok = p->CalcManager()->CalcAll(true); });
   }
   if (ok) ShowHint("计算完成");
+  // What is on screen shows the new results (a solved tariff is an input
+  // too, so the input tables are rebuilt as well).
+  if (ok && page) {
+    Guarded([&] { page->Info()->RefreshYearStyle(); });
+    if (p->CurModule() == miReport) ShowReport();
+    else if (p->CurModule() == miChart && FLastChartAction) FLastChartAction->trigger();
+  }
   UpdateActions();
   return ok;
 }

@@ -153,6 +153,7 @@ private:
   bool FNewProjectOpen = false;
   int FReportID = 0;
   bool FWheelHook = false;
+  QAction* FLastChartAction = nullptr;  // redrawn after a calculation
 
   QTabWidget* FPageControl = nullptr;
   TFrmWelcome* FWelcome = nullptr;

@@ -76,6 +76,10 @@ void TProjectPage::ShowView(QWidget* view) {
 
 QWidget* TProjectPage::CurrentView() const { return FViews->currentWidget(); }
 
+void TProjectPage::OnCommandRecorded() {
+  if (OnRecorded) OnRecorded();
+}
+
 void TProjectPage::OnViewRefresh(const TViewRefresh& r) {
   if (FLog) FLog->OnViewRefresh(r);
   if (FInfo) FInfo->OnViewRefresh(r);

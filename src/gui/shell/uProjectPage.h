@@ -53,6 +53,10 @@ public:
   QWidget* CurrentView() const;
 
   void OnViewRefresh(const TViewRefresh& r) override;
+  void OnCommandRecorded() override;
+  /// Called after each recorded command (the main window updates its
+  /// undo and redo actions).
+  std::function<void()> OnRecorded;
 
 private:
   TProject* FProject;
