@@ -92,6 +92,7 @@ inline std::vector<TFixtureParam> FixtureParams() {
       {14, "建设投资中可抵扣增值税", 0, {40, 30, 0, 0, 0}, "", 0, 2},
       {15, "投入资本金（金额）", 0, {80, 60, 0, 0, 0}, "", 0, 2},
       {16, "经营成本", 0, {0, 0, 20, 20, 20}},
+      {17, "可抵扣的设备购置费", 0, {200, 150, 0, 0, 0}, "", 0, 2},
   };
   // The schedule: 500 kW in each of the two years (year 2 ends in October).
   const char* const* months = kMonthInstallNames;

@@ -153,6 +153,9 @@ TEST_F(TCommandFixture, ConstructionPeriodShrinkTrimsAndUndoPutsTheValuesBack) {
   EXPECT_EQ(4, PM->GetParamValueByName("计算期"));
   EXPECT_EQ(0, PM->GetParamValueByName("建设投资", 1));
   EXPECT_EQ(0, Stored(11, 1));
+  // The deductible equipment purchase goes with the year too: left in an
+  // operation year it would be deducted from that year's VAT.
+  EXPECT_EQ(0, PM->GetParamValueByName("可抵扣的设备购置费", 1));
   EXPECT_EQ(4, PM->GetParamByName("建设投资")->ValueCount());
   // The schedule lost year 1 (500 kW): completed in December of year 0.
   EXPECT_EQ(1000, ScheduleTotal(1));
@@ -162,8 +165,21 @@ TEST_F(TCommandFixture, ConstructionPeriodShrinkTrimsAndUndoPutsTheValuesBack) {
   EXPECT_EQ(5, PM->GetParamValueByName("计算期"));
   EXPECT_EQ(300, PM->GetParamValueByName("建设投资", 1));
   EXPECT_EQ(300, Stored(11, 1));
+  EXPECT_EQ(150, PM->GetParamValueByName("可抵扣的设备购置费", 1));
   EXPECT_EQ(300, Month(10, 1));
   EXPECT_EQ(200, Month(8, 1));
+}
+
+TEST_F(TCommandFixture, RetypingTheStoredValueRecordsNothing) {
+  // An input box reads "0.6" at extended precision; the file keeps doubles.
+  const Extended typed = std::stold("0.6");
+  ASSERT_NE(typed, static_cast<Extended>(0.6));
+  EXPECT_FALSE(PM->SaveParam(UpdateClass<TParamUpdate>, Id("电价各年相同输入值"), typed));
+  EXPECT_FALSE(PM->SaveParamValue(ValueUpdateClass<TParamValueUpdate>, Id("折减后发电系数"), 2, std::stold("1"),
+                                  PM->GetParamValueByName("折减后发电系数", 2)));
+  PM->SaveParam(UpdateClass<TParamUpdate>, Id("电价各年相同输入值"), std::stold("0.65"));
+  EXPECT_FALSE(PM->SaveParam(UpdateClass<TParamUpdate>, Id("电价各年相同输入值"), std::stold("0.65")));
+  EXPECT_EQ(1u, P->UndoCmds().Count());
 }
 
 TEST_F(TCommandFixture, CapacityIncreaseGoesToTheLastConstructionMonth) {

@@ -28,7 +28,13 @@ std::string ReadText(const TStatement& st, int col) { return col < 0 ? std::stri
 const char* const kGenerationCoefficient = "折减后发电系数";
 
 // The construction-year inputs trimmed when the construction period shrinks.
-const char* const kConstructionParams[] = {"建设投资", "无形资产", "其他资产", "建设投资中可抵扣增值税", "投入资本金（金额）"};
+const char* const kConstructionParams[] = {"建设投资",           "可抵扣的设备购置费", "无形资产",
+                                          "其他资产",           "建设投资中可抵扣增值税", "投入资本金（金额）"};
+
+/// A value as the project file keeps it (a double): a number typed as
+/// text and read at extended precision ("0.08") equals the stored 0.08,
+/// so retyping a value records nothing.
+Extended AsStored(Extended v) { return static_cast<Extended>(static_cast<double>(v)); }
 
 }  // namespace
 
@@ -387,7 +393,7 @@ bool TParamManager::RecordUpdate(TParamUpdateClass cls, int paramId, const char*
     cmd->FNewValue = value;
   } else {
     cmd->FOldValue = snapshot->FValue;
-    cmd->FNewValue = VarToNumber(value);  // not a number: nothing is recorded
+    cmd->FNewValue = AsStored(VarToNumber(value));  // not a number: nothing is recorded
   }
   cmd->FParam = std::move(snapshot);
   if (!cmd->CanUpdate()) return false;
@@ -412,8 +418,8 @@ bool TParamManager::SaveParamValue(TParamValueUpdateClass cls, int paramId, int 
   cmd->FProject = FProject;
   cmd->FParamID = paramId;
   cmd->FValueID = valueId;
-  cmd->FNewValue = VarToNumber(valueNew);
-  cmd->FOldValue = VarToNumber(valueOld);
+  cmd->FNewValue = AsStored(VarToNumber(valueNew));
+  cmd->FOldValue = AsStored(VarToNumber(valueOld));
   if (!cmd->CanUpdate()) return false;
   FProject->Record(cmd);
   return true;
