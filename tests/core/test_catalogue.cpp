@@ -63,18 +63,25 @@ bool IsCjk(const std::string& s) {
 }
 
 TEST(Catalogue, EveryNameTheCodeUsesIsInBothTemplates) {
+  // The core serves every kind of project: its names are in both
+  // templates.  The input view also has frames that only acquisition
+  // projects get, so a name there needs only be in the template of the
+  // projects that show it.
   TTemplateRows elec(psSole), acquire(psPurchase);
-  std::set<std::string> used;
-  for (auto& f : SourceFiles())
+  std::set<std::string> core, gui;
+  for (auto& f : SourceFiles()) {
+    const bool isGui = f.string().find("/src/gui/") != std::string::npos;
     for (auto& n : NamesInSource(f))
-      if (IsCjk(n)) used.insert(n);
-  for (auto n : TFormulaManager::RequiredNames()) used.insert(std::string(n));
-  for (const char* n : kMonthInstallNames) used.insert(n);
-  ASSERT_GT(used.size(), 15u);  // the look-ups were found at all
-  for (auto& n : used) {
+      if (IsCjk(n)) (isGui ? gui : core).insert(n);
+  }
+  for (auto n : TFormulaManager::RequiredNames()) core.insert(std::string(n));
+  for (const char* n : kMonthInstallNames) core.insert(n);
+  ASSERT_GT(core.size(), 15u);  // the look-ups were found at all
+  for (auto& n : core) {
     EXPECT_TRUE(elec.Has(n)) << "ElecProject lacks " << n;
     EXPECT_TRUE(acquire.Has(n)) << "AcquireProject lacks " << n;
   }
+  for (auto& n : gui) EXPECT_TRUE(elec.Has(n) || acquire.Has(n)) << "no template has " << n;
 }
 
 TEST(Catalogue, EachRoutineFileListsEveryNameItAddresses) {

@@ -1,31 +1,460 @@
 #include "uFrmProjectInfo.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <memory>
+
+#include "shell/uGuiServices.h"
+#include "uFormFillData.h"
+#include "uFrameBase.h"
+#include "uPublicFunction.h"
+
 namespace ravo::gui {
 
-TFrmProjectInfo::TFrmProjectInfo(TProject& project, TSysConfig& config, QWidget* parent)
-    : QWidget(parent), FProject(project), FConfig(config) {
-  setObjectName("FrmProjectInfo");
+namespace {
+
+constexpr TColor kGroupColor = 15920353;
+
+enum : unsigned { kSole = 1, kJoint = 2, kPurchase = 4, kAll = 7 };
+enum class TPlant { Any, Wind, Pv };
+
+struct TPanelDef {
+  const char* Caption;
+  const char* Frame;
+  unsigned Sorts;
+  TPlant Plant;
+};
+
+// The panels, top to bottom, and the projects that have them.
+const TPanelDef kPanels[] = {
+    {"合资企业及出资比例", "TFrameJVEnterprise", kJoint, TPlant::Any},
+    {"收购参数", "TFramePurchaseA", kPurchase, TPlant::Any},
+    {"年限及装机容量", "TFrameYearInstalledCapacity", kAll, TPlant::Any},
+    {"系统及装机进度", "TFrameSystemSchedule", kAll, TPlant::Any},
+    {"建设期分年度投资", "TFrameYearInvest", kAll, TPlant::Any},
+    {"资本金投入", "TFrameCapitalInvestment", kAll, TPlant::Any},
+    {"流动资金及短期借款", "TFrameWorkCapitalShortTermLoan", kAll, TPlant::Any},
+    {"长期借款利息", "TFrameLongTermLoan", kAll, TPlant::Any},
+    {"材料费", "TFrameMaterial", kAll, TPlant::Any},
+    {"目标企业人工工资及福利", "TFrameWagesBenefitsA1", kPurchase, TPlant::Any},
+    {"收购后企业人工工资及福利", "TFrameWagesBenefitsA2", kPurchase, TPlant::Any},
+    {"人工工资及福利费", "TFrameWagesBenefits", kSole | kJoint, TPlant::Any},
+    {"目标企业修理费", "TFrameMaintenanceCostsA1", kPurchase, TPlant::Any},
+    {"收购后企业修理费", "TFrameMaintenanceCostsA2", kPurchase, TPlant::Any},
+    {"修理费", "TFrameMaintenanceCosts", kSole | kJoint, TPlant::Any},
+    {"折旧费", "TFrameDepreciation", kAll, TPlant::Any},
+    {"摊销费", "TFrameAmortization", kAll, TPlant::Any},
+    {"保险费", "TFrameInsurance", kAll, TPlant::Any},
+    {"租赁费", "TFrameRentalFee", kJoint, TPlant::Any},
+    {"目标企业其他费用", "TFrameOtherA1", kPurchase, TPlant::Any},
+    {"收购后企业其他费用", "TFrameOtherA2", kPurchase, TPlant::Any},
+    {"其他费用", "TFrameOther", kSole | kJoint, TPlant::Any},
+    {"财务费用", "TFrameCW", kAll, TPlant::Any},
+    {"产量", "TFrameYield", kAll, TPlant::Any},
+    {"电价", "TFrameElecPrice", kAll, TPlant::Wind},
+    {"电价", "TFrameElecPricePv", kAll, TPlant::Pv},
+    {"电价补贴应税", "TFrameElecPriceSubsidyTaxable", kAll, TPlant::Any},
+    {"电价补贴免税", "TFrameElecPriceSubsidyDutyFree", kAll, TPlant::Any},
+    {"其他", "TFrameOther2", kSole, TPlant::Any},
+    {"其它", "TFrameOther2A", kPurchase, TPlant::Any},
+    {"其它", "TFrameOther2JV", kJoint, TPlant::Any},
+    {"税率", "TFrameRate", kAll, TPlant::Any},
+    {"盈利能力分析指标计算采用所得税类型", "TFrameProfitabilityAnalysis", kAll, TPlant::Any},
+};
+
+unsigned SortBit(TProjectSort s) {
+  switch (s) {
+    case psSole: return kSole;
+    case psJoint: return kJoint;
+    case psPurchase: return kPurchase;
+  }
+  return 0;
 }
 
-void TFrmProjectInfo::OnViewRefresh(const TViewRefresh&) {}
-void TFrmProjectInfo::ShowYearInstalledCapacitySchedule() {}
-void TFrmProjectInfo::ShowYearInvestCapitalInvestment() {}
-void TFrmProjectInfo::ShowWorkCapitalShortLongTermLoan() {}
-void TFrmProjectInfo::ShowWagesBenefits() {}
-void TFrmProjectInfo::ShowMaintenanceCosts() {}
-void TFrmProjectInfo::ShowDepreciationMaterail() {}
-void TFrmProjectInfo::ShowMaterail() {}
-void TFrmProjectInfo::ShowInsuranceAmortization() {}
-void TFrmProjectInfo::ShowAmortization() {}
-void TFrmProjectInfo::ShowOther() {}
-void TFrmProjectInfo::ShowCW() {}
-void TFrmProjectInfo::ShowYieldElecPrice() {}
-void TFrmProjectInfo::ShowElecPrice() {}
-void TFrmProjectInfo::ShowElecPriceSubsidy() {}
-void TFrmProjectInfo::ShowOther2() {}
-void TFrmProjectInfo::ShowTax() {}
-void TFrmProjectInfo::OccurOnExit() {}
-void TFrmProjectInfo::RefreshYearStyle() {}
-void TFrmProjectInfo::ScrollToTop() {}
+/// Freezes the drawing of a widget while a group of panels changes.
+class TFreeze {
+public:
+  explicit TFreeze(QWidget* w) : FWidget(w), FWas(w->updatesEnabled()) { w->setUpdatesEnabled(false); }
+  ~TFreeze() { FWidget->setUpdatesEnabled(FWas); }
+
+private:
+  QWidget* FWidget;
+  bool FWas;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- TCategoryPanel
+
+TCategoryPanel::TCategoryPanel(const QString& caption, QWidget* parent) : QWidget(parent) {
+  setObjectName("CategoryPanel");
+  FHeader = new QToolButton(this);
+  FHeader->setObjectName("CategoryPanelHeader");
+  FHeader->setText(caption);
+  FHeader->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  FHeader->setArrowType(Qt::DownArrow);
+  FHeader->setAutoRaise(true);
+  FHeader->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  FHeader->setFixedHeight(24);
+  FHeader->setFocusPolicy(Qt::NoFocus);
+  QFont f("微软雅黑");
+  f.setBold(true);
+  f.setPixelSize(12);
+  FHeader->setFont(f);
+  FHeader->setStyleSheet(
+      "QToolButton { text-align: left; padding-left: 4px; border: none; border-bottom: 1px solid #b8c4d0;"
+      " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f8fafc, stop:1 #dde5ee); }");
+  FBody = new QWidget(this);
+  FBody->setObjectName("CategoryPanelBody");
+  auto* bodyLayout = new QVBoxLayout(FBody);
+  bodyLayout->setContentsMargins(0, 0, 0, 0);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(FHeader);
+  layout->addWidget(FBody);
+  connect(FHeader, &QToolButton::clicked, this, [this] { SetCollapsed(!FCollapsed); });
+}
+
+QString TCategoryPanel::Caption() const { return FHeader->text(); }
+
+void TCategoryPanel::SetCollapsed(bool collapsed) {
+  if (collapsed == FCollapsed) return;
+  FCollapsed = collapsed;
+  FHeader->setArrowType(collapsed ? Qt::RightArrow : Qt::DownArrow);
+  FBody->setVisible(!collapsed);
+  if (collapsed) emit Collapsing();
+  else emit Expanding();
+}
+
+void TCategoryPanel::SetFrame(TFrameBase* frame) {
+  FFrame = frame;
+  frame->setParent(FBody);
+  FBody->layout()->addWidget(frame);
+  // The panel is as high as its frame plus the caption bar.
+  frame->show();
+}
+
+// -------------------------------------------------------------- TFrmProjectInfo
+
+TFrmProjectInfo::TFrmProjectInfo(TProject& project, TSysConfig& config, QWidget* parent)
+    : TFrmProjectInfo(project, config, QStringList{}, parent) {}
+
+TFrmProjectInfo::TFrmProjectInfo(TProject& project, TSysConfig& config, const QStringList& onlyFrames,
+                                 QWidget* parent)
+    : QWidget(parent), FProject(project), FConfig(config) {
+  setObjectName("FrmProjectInfo");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  FToolBar = new QToolBar(this);
+  FToolBar->setObjectName("MlSkinToolbar1");
+  FToolBar->setIconSize(QSize(32, 32));
+  FAction1 = FToolBar->addAction(style()->standardIcon(QStyle::SP_TitleBarShadeButton), "全部折叠");
+  FAction1->setObjectName("Action1");
+  FAction1->setToolTip("全部折叠");
+  FAction2 = FToolBar->addAction(style()->standardIcon(QStyle::SP_TitleBarUnshadeButton), "全部展开");
+  FAction2->setObjectName("Action2");
+  FAction2->setToolTip("全部展开");
+  FToolBar->widgetForAction(FAction1)->setObjectName("MlSkinImageButton2");
+  FToolBar->widgetForAction(FAction2)->setObjectName("MlSkinImageButton3");
+  connect(FAction1, &QAction::triggered, this, &TFrmProjectInfo::CollapseAll);
+  connect(FAction2, &QAction::triggered, this, &TFrmProjectInfo::ExpandAll);
+  layout->addWidget(FToolBar);
+
+  FGroup = new QScrollArea(this);
+  FGroup->setObjectName("CategoryPanelGroup");
+  FGroup->setWidgetResizable(true);
+  FGroup->setFocusPolicy(Qt::StrongFocus);
+  FGroup->setFrameShape(QFrame::NoFrame);
+  FGroup->verticalScrollBar()->setTracking(true);
+  FContainer = new QWidget;
+  FContainer->setObjectName("CategoryPanelContainer");
+  FContainer->setAutoFillBackground(true);
+  QPalette p = FContainer->palette();
+  p.setColor(QPalette::Window, ToQColor(kGroupColor));
+  FContainer->setPalette(p);
+  FPanelLayout = new QVBoxLayout(FContainer);
+  FPanelLayout->setContentsMargins(0, 0, 0, 0);
+  FPanelLayout->setSpacing(2);
+  FPanelLayout->addStretch(1);
+  FGroup->setWidget(FContainer);
+  layout->addWidget(FGroup, 1);
+
+  FPopupMenu = new QMenu(this);
+  FPopupMenu->setObjectName("PopupMenu1");
+  FW1 = FPopupMenu->addAction("从这里开始，等值填充");
+  FW1->setObjectName("w1");
+  FN1 = FPopupMenu->addAction("从这里开始，自定义填充");
+  FN1->setObjectName("N1");
+  connect(FW1, &QAction::triggered, this, [this] { FillSameValue(FPopupGrid); });
+  connect(FN1, &QAction::triggered, this, [this] { FillCustom(FPopupGrid); });
+
+  qApp->installEventFilter(this);
+  InitUI(onlyFrames);
+}
+
+TFrmProjectInfo::~TFrmProjectInfo() {
+  qApp->removeEventFilter(this);
+  // An edit that loses the focus while the frames go away commits nothing.
+  for (auto& [name, frame] : FFrames) frame->BeginDestroy();
+}
+
+void TFrmProjectInfo::InitUI(const QStringList& onlyFrames) {
+  const unsigned sort = SortBit(FProject.ProjectSort());
+  const TProjectType type = FProject.ProjectType();
+  TFrameContext context{&FProject, &FConfig, this};
+  for (const TPanelDef& d : kPanels) {
+    if (!(d.Sorts & sort)) continue;
+    if (d.Plant == TPlant::Wind && type != ptWindPower) continue;
+    if (d.Plant == TPlant::Pv && type != ptPv) continue;
+    if (!onlyFrames.isEmpty() && !onlyFrames.contains(d.Frame)) continue;
+    const TFrameFactory* factory = FindFrameClass(d.Frame);
+    if (!factory) continue;  // a frame class this build does not have
+    TFrameBase* frame = nullptr;
+    Guarded([&] { frame = (*factory)(context); });
+    if (!frame) continue;
+    auto* panel = new TCategoryPanel(QString::fromUtf8(d.Caption), FContainer);
+    panel->setObjectName(QString("pnl") + d.Frame);
+    connect(panel, &TCategoryPanel::Collapsing, this, [this] { FGroup->setFocus(); });
+    connect(panel, &TCategoryPanel::Expanding, this, [this] { FGroup->setFocus(); });
+    panel->SetFrame(frame);
+    FPanelLayout->insertWidget(FPanelLayout->count() - 1, panel);
+    FPanels.push_back(panel);
+    FFrames[d.Frame] = frame;
+  }
+}
+
+void TFrmProjectInfo::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FGroup->setFocus();
+}
+
+QStringList TFrmProjectInfo::PanelCaptions() const {
+  QStringList r;
+  for (auto* p : FPanels) r << p->Caption();
+  return r;
+}
+
+TFrameBase* TFrmProjectInfo::Frame(const std::string& className) const {
+  auto it = FFrames.find(className);
+  return it == FFrames.end() ? nullptr : it->second;
+}
+
+TCategoryPanel* TFrmProjectInfo::FindCategoryPanel(const QString& caption) const {
+  for (auto* p : FPanels)
+    if (p->Caption() == caption) return p;
+  return FPanels.empty() ? nullptr : FPanels.back();
+}
+
+void TFrmProjectInfo::CollapseAll() {
+  {
+    TFreeze freeze(this);
+    for (auto* p : FPanels) p->Collapse();
+  }
+  FGroup->setFocus();
+}
+
+void TFrmProjectInfo::ExpandAll() {
+  {
+    TFreeze freeze(this);
+    for (auto* p : FPanels) p->Expand();
+  }
+  FGroup->setFocus();
+}
+
+void TFrmProjectInfo::ShowPanels(const QString& first, const QString& second, bool toTop) {
+  TFreeze freeze(this);
+  for (auto* p : FPanels) p->Collapse();
+  TCategoryPanel* a = FindCategoryPanel(first);
+  if (a) a->Expand();
+  if (!second.isEmpty())
+    if (TCategoryPanel* b = FindCategoryPanel(second)) b->Expand();
+  FContainer->layout()->activate();
+  FContainer->adjustSize();
+  if (toTop || !a) FGroup->verticalScrollBar()->setValue(0);
+  else FGroup->verticalScrollBar()->setValue(std::min(a->y(), FGroup->verticalScrollBar()->maximum()));
+  FGroup->setFocus();
+}
+
+void TFrmProjectInfo::ShowYearInstalledCapacitySchedule() { ShowPanels("年限及装机容量", "系统及装机进度", true); }
+void TFrmProjectInfo::ShowYearInvestCapitalInvestment() { ShowPanels("建设期分年度投资", "资本金投入"); }
+void TFrmProjectInfo::ShowWorkCapitalShortLongTermLoan() { ShowPanels("流动资金及短期借款", "长期借款利息"); }
+
+void TFrmProjectInfo::ShowWagesBenefits() {
+  if (FProject.ProjectSort() == psPurchase) ShowPanels("目标企业人工工资及福利", "收购后企业人工工资及福利");
+  else ShowPanels("人工工资及福利费");
+}
+
+void TFrmProjectInfo::ShowMaintenanceCosts() {
+  if (FProject.ProjectSort() == psPurchase) ShowPanels("目标企业修理费", "收购后企业修理费");
+  else ShowPanels("修理费");
+}
+
+void TFrmProjectInfo::ShowDepreciationMaterail() { ShowPanels("折旧费"); }
+void TFrmProjectInfo::ShowMaterail() { ShowPanels("材料费"); }
+void TFrmProjectInfo::ShowInsuranceAmortization() { ShowPanels("保险费"); }
+void TFrmProjectInfo::ShowAmortization() { ShowPanels("摊销费"); }
+
+void TFrmProjectInfo::ShowOther() {
+  if (FProject.ProjectSort() == psPurchase) ShowPanels("目标企业其他费用", "收购后企业其他费用");
+  else ShowPanels("其他费用");
+}
+
+void TFrmProjectInfo::ShowCW() { ShowPanels("财务费用"); }
+void TFrmProjectInfo::ShowYieldElecPrice() { ShowPanels("产量"); }
+void TFrmProjectInfo::ShowElecPrice() { ShowPanels("电价"); }
+void TFrmProjectInfo::ShowElecPriceSubsidy() { ShowPanels("电价补贴应税", "电价补贴免税"); }
+void TFrmProjectInfo::ShowOther2() { ShowPanels(FProject.ProjectSort() == psSole ? "其他" : "其它"); }
+void TFrmProjectInfo::ShowTax() { ShowPanels("税率"); }
+
+void TFrmProjectInfo::OccurOnExit() { FGroup->setFocus(Qt::OtherFocusReason); }
+
+void TFrmProjectInfo::ScrollToTop() { FGroup->verticalScrollBar()->setValue(0); }
+
+void TFrmProjectInfo::RefreshYearStyle() {
+  for (auto* p : FPanels)
+    if (p->Frame()) Guarded([&] { p->Frame()->RefreshTable(); });
+}
+
+void TFrmProjectInfo::RefreshRunYearChange() {
+  // Every table of the calculation period, in a fixed order.  The per-year
+  // lists were already resized by the command that changed the period.
+  auto refresh = [this](const char* name) {
+    if (TFrameBase* f = Frame(name)) f->RefreshTable();
+  };
+  auto load = [this](const char* name) {
+    if (TFrameBase* f = Frame(name)) f->LoadTable();
+  };
+  for (const char* n : {"TFrameWagesBenefits", "TFrameWagesBenefitsA1", "TFrameWagesBenefitsA2", "TFrameMaterial",
+                        "TFrameYield", "TFrameMaintenanceCostsA1", "TFrameMaintenanceCostsA2",
+                        "TFrameMaintenanceCosts", "TFrameInsurance", "TFrameOther", "TFrameOtherA1", "TFrameOtherA2"})
+    refresh(n);
+  load("TFrameElecPrice");
+  load("TFrameElecPricePv");
+  for (const char* n : {"TFrameRate", "TFrameElecPriceSubsidyTaxable", "TFrameElecPriceSubsidyDutyFree",
+                        "TFrameOther2", "TFrameOther2A", "TFrameOther2JV", "TFrameRentalFee", "TFrameCW"})
+    refresh(n);
+}
+
+void TFrmProjectInfo::OnViewRefresh(const TViewRefresh& r) {
+  // A view that fails to rebuild says so; the command that asked has done
+  // its work on the parameters and stays recorded.
+  Guarded([&] {
+    if (r.Frame == "TFrmProjectInfo") {
+      if (r.Operation == "RefreshRunYearChange") RefreshRunYearChange();
+      else if (r.Operation == "RefreshYearStyle") RefreshYearStyle();
+      return;
+    }
+    if (TFrameBase* f = Frame(r.Frame)) f->Refresh(r.Operation, r.Arg);
+  });
+}
+
+// ------------------------------------------------------------------ fill menu
+
+void TFrmProjectInfo::AttachFillMenu(TYearGrid* grid) {
+  connect(grid, &TYearGrid::FillMenuRequested, this, [this](TYearGrid* g, const QPoint& pos) {
+    FPopupGrid = g;
+    FPopupMenu->popup(pos);
+  });
+}
+
+namespace {
+
+/// The current cell as a number; false when it holds none (empty, a name).
+bool CurrentNumber(TYearGrid* grid, int& row, int& column, double& value) {
+  if (!grid) return false;
+  row = grid->CurrentRowIndex();
+  column = grid->CurrentColumn();
+  if (row < 0 || column < 0) return false;
+  const auto& cols = grid->Model()->Columns();
+  if (!cols[static_cast<size_t>(column)].Numeric) return false;
+  Extended v = 0;
+  if (!TryStrToFloat(grid->Cell(row, column).toString(), v)) return false;
+  value = static_cast<double>(v);
+  return true;
+}
+
+bool Fillable(TYearGrid* grid, int column) {
+  const TGridColumn& c = grid->Model()->Columns()[static_cast<size_t>(column)];
+  return c.Numeric && !c.ReadOnly && !grid->IsReadOnly();
+}
+
+}  // namespace
+
+void TFrmProjectInfo::FillSameValue(TYearGrid* grid) {
+  int row = -1, column = -1;
+  double v = 0;
+  if (!CurrentNumber(grid, row, column, v) || grid->IsReadOnly()) return;
+  const int last = grid->Model()->columnCount() - 1;
+  for (int c = column; c <= last; ++c)
+    if (Fillable(grid, c)) grid->Model()->SetCellValue(row, c, v);
+}
+
+void TFrmProjectInfo::FillCustom(TYearGrid* grid) {
+  int row = -1, column = -1;
+  double v = 0;
+  if (!CurrentNumber(grid, row, column, v) || grid->IsReadOnly()) return;
+  const int columns = grid->Model()->columnCount();
+  auto dialog = std::make_unique<TFrmFillData>(window());
+  dialog->EtStartValue->setText(FloatText(v));
+  dialog->EtStartYear->setText(QString::number(column));
+  dialog->EtNum->setText(QString::number(columns - column));
+  if (dialog->exec() != QDialog::Accepted) return;
+  const int k0 = dialog->Count();
+  const double d = dialog->Step();
+  const int j = dialog->StartColumn();
+  double x = dialog->StartValue();
+  dialog.reset();
+  const int k = std::min(k0, columns - j);
+  if (k <= 0 || j < 0) return;
+  // The grid may have been rebuilt by a command while the dialog was open.
+  if (row >= grid->Model()->rowCount()) return;
+  for (int c = j; c < j + k; ++c) {
+    if (Fillable(grid, c)) grid->Model()->SetCellValue(row, c, x);
+    x += d;
+  }
+}
+
+// ---------------------------------------------------------------------- wheel
+
+void TFrmProjectInfo::ScrollWheel(int delta) {
+  // 20 units of wheel delta per pixel (one notch of 120 moves 6 pixels);
+  // what a small step leaves over counts towards the next one, so that
+  // touch pads with fine steps scroll too.
+  FWheelRest += delta;
+  const int pixels = FWheelRest / 20;
+  FWheelRest -= pixels * 20;
+  QScrollBar* bar = FGroup->verticalScrollBar();
+  bar->setValue(bar->value() - pixels);
+}
+
+bool TFrmProjectInfo::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
+    auto* w = static_cast<QWidget*>(watched);
+    if (w == FGroup || FGroup->isAncestorOf(w)) {
+      auto* e = static_cast<QWheelEvent*>(event);
+      const int delta = e->angleDelta().y();
+      if (delta != 0) {
+        // The page moves: the edit being typed in is left (and committed) first.
+        if (QWidget* focus = QApplication::focusWidget(); focus && focus != FGroup && isAncestorOf(focus))
+          OccurOnExit();
+        ScrollWheel(delta);
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 }  // namespace ravo::gui

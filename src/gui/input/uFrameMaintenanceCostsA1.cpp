@@ -1,0 +1,25 @@
+#include "uFrameMaintenanceCostsA1.h"
+
+namespace ravo::gui {
+
+namespace {
+
+inline constexpr char kFrame[] = "TFrameMaintenanceCostsA1";
+
+}  // namespace
+
+TFrameMaintenanceCostsA1::TFrameMaintenanceCostsA1(const TFrameContext& context, QWidget* parent)
+    : TFrameMaintenanceCostsBase(context,
+                                 {.Mode = "维修费计算方式",
+                                  .FirstText = "参数计算",
+                                  .SecondText = "手动输入 ",
+                                  .Rate = "维修率各年相同",
+                                  .Table = "维修率各年不同",
+                                  .Side = asTarget,
+                                  .Update = UpdateClass<TReloadAfterUndo<TParamUpdate, kFrame>>,
+                                  .ValueUpdate = ValueUpdateClass<TReloadAfterUndo<TParamValueUpdate, kFrame>>},
+                                 parent) {}
+
+RAVO_REGISTER_FRAME(TFrameMaintenanceCostsA1);
+
+}  // namespace ravo::gui

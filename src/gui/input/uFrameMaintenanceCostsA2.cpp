@@ -1,0 +1,25 @@
+#include "uFrameMaintenanceCostsA2.h"
+
+namespace ravo::gui {
+
+namespace {
+
+inline constexpr char kFrame[] = "TFrameMaintenanceCostsA2";
+
+}  // namespace
+
+TFrameMaintenanceCostsA2::TFrameMaintenanceCostsA2(const TFrameContext& context, QWidget* parent)
+    : TFrameMaintenanceCostsBase(context,
+                                 {.Mode = "M维修费计算方式",
+                                  .FirstText = "参数计算",
+                                  .SecondText = "手动输入",
+                                  .Rate = "M维修率各年相同",
+                                  .Table = "M维修率各年不同",
+                                  .Side = asAfter,
+                                  .Update = UpdateClass<TReloadAfterUndo<TParamUpdate, kFrame>>,
+                                  .ValueUpdate = ValueUpdateClass<TReloadAfterUndo<TParamValueUpdate, kFrame>>},
+                                 parent) {}
+
+RAVO_REGISTER_FRAME(TFrameMaintenanceCostsA2);
+
+}  // namespace ravo::gui

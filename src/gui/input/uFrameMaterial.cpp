@@ -1,0 +1,50 @@
+#include "uFrameMaterial.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace ravo::gui {
+
+namespace {
+
+inline constexpr char kFrame[] = "TFrameMaterial";
+using TUpdate = TReloadAfterUndo<TParamUpdate, kFrame>;
+using TValueUpdate = TReloadAfterUndo<TParamValueUpdate, kFrame>;
+
+}  // namespace
+
+TFrameMaterial::TFrameMaterial(const TFrameContext& context, QWidget* parent) : TFrameWithReload(context, parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(16, 10, 16, 10);
+  layout->setSpacing(8);
+  TRadioRow mode = AddRadioRow(this, "材料费计算方式：", "rb1", "参数计算（元/kW）", "rb2", "手动输入（万元）");
+  rb1 = mode.First;
+  rb2 = mode.Second;
+  layout->addLayout(mode.Layout);
+  auto* form = new QGridLayout;
+  form->setHorizontalSpacing(8);
+  EdtMaterial = AddFormEdit(this, form, 0, 0, "EdtMaterial", "材料费率：");
+  form->setColumnStretch(2, 1);
+  layout->addLayout(form);
+  grdYear = NewYearGrid(this, true, ValueUpdateClass<TValueUpdate>);
+  grdYear->setObjectName("grdYear");
+  layout->addWidget(grdYear);
+}
+
+void TFrameMaterial::Init() {
+  BindRadios({rb1, rb2}, "材料费计算方式", UpdateClass<TUpdate>);
+  BindEdit(EdtMaterial, {.Param = "材料费率",
+                         .Filter = kfSignedDecimal,
+                         .MaxLength = 12,
+                         .Class = UpdateClass<TUpdate>,
+                         .Text = etStoredText});
+  LoadTable();
+}
+
+void TFrameMaterial::LoadTable() { LoadYearTable(grdYear, {&Param("材料费（金额）")}, CalcYears()); }
+
+RAVO_REGISTER_FRAME(TFrameMaterial);
+
+}  // namespace ravo::gui

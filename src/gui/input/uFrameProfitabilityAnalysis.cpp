@@ -1,0 +1,51 @@
+#include "uFrameProfitabilityAnalysis.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QLabel>
+#include <QRadioButton>
+
+#include "uParamReload.h"
+
+namespace ravo::gui {
+
+namespace {
+
+constexpr char kFrame[] = "TFrameProfitabilityAnalysis";
+
+}  // namespace
+
+TFrameProfitabilityAnalysis::TFrameProfitabilityAnalysis(const TFrameContext& context, QWidget* parent)
+    : TFrameBase(context, parent) {
+  auto* layout = new QGridLayout(this);
+  layout->setContentsMargins(16, 10, 16, 10);
+  layout->setHorizontalSpacing(24);
+  layout->setVerticalSpacing(6);
+  // The indicators the choice applies to.
+  int row = 0;
+  for (const char* caption : {"项目投资财务内部收益率（税后）：", "项目投资财务净现值（税后）：", "项目投资回收期（税后）："})
+    layout->addWidget(new QLabel(QString::fromUtf8(caption), this), row++, 0);
+  rb1 = new QRadioButton("所得税", this);
+  rb1->setObjectName("rb1");
+  rb2 = new QRadioButton("调整所得税", this);
+  rb2->setObjectName("rb2");
+  auto* group = new QButtonGroup(this);
+  group->addButton(rb1);
+  group->addButton(rb2);
+  layout->addWidget(rb1, 0, 1, row, 1, Qt::AlignVCenter);
+  layout->addWidget(rb2, 0, 2, row, 1, Qt::AlignVCenter);
+  layout->setColumnStretch(3, 1);
+}
+
+void TFrameProfitabilityAnalysis::Init() {
+  FTaxType = BindRadios({rb1, rb2}, "盈利分析所得税类型", UpdateClass<TParamReload<TParamUpdate, kFrame>>);
+}
+
+void TFrameProfitabilityAnalysis::Refresh(const std::string& operation, Extended arg) {
+  if (operation == kReloadOperation && FTaxType) FTaxType->Load();
+  else TFrameBase::Refresh(operation, arg);
+}
+
+RAVO_REGISTER_FRAME(TFrameProfitabilityAnalysis);
+
+}  // namespace ravo::gui

@@ -1,0 +1,131 @@
+// What the investment, financing and operating-cost frames share: commands
+// that have a frame show the stored values again after an undo or a redo,
+// the frame base that answers that request, the form rows of the frames, and
+// the split of the year columns at the acquisition year.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "uFrameBase.h"
+
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace ravo::gui {
+
+/// The refresh operation that has a frame show the stored values again in
+/// its edits, radio buttons and table cells, without rebuilding anything.
+inline constexpr char kFrameReloadOp[] = "Reload";
+
+/// `Base` (TParamUpdate, TParamValueUpdate or a subclass) that asks every
+/// frame in `Frames` to show the stored values again after an undo and after
+/// a redo.  Without it a control would keep showing the value just undone,
+/// and a table cell would hand that stale value to the next command as the
+/// old value, so undoing that command would write a value the user never
+/// had.  The first execution asks nothing: the control the user changed
+/// shows the new value already.
+///
+/// A number is compared with the stored one at the precision of the project
+/// file (double): the edits read their text at a higher precision, and a
+/// value typed earlier, or read back from the file, would otherwise differ
+/// from the same text read again, so that merely passing through an edit
+/// recorded a change.
+template <class Base, const char*... Frames>
+class TReloadAfterUndo : public Base {
+public:
+  bool CanUpdate() const override {
+    if constexpr (std::is_base_of_v<TParamUpdate, Base>) {
+      if (this->FFieldName != "Value") return Base::CanUpdate();
+    }
+    const auto number = [](const TVariant& v) { return v.index() <= 1; };  // empty or a number
+    if (!number(this->FNewValue) || !number(this->FOldValue)) return Base::CanUpdate();
+    return static_cast<double>(VarToNumber(this->FNewValue)) != static_cast<double>(VarToNumber(this->FOldValue));
+  }
+  void Execute() override {
+    Base::Execute();
+    if (FExecuted) Reload();
+    FExecuted = true;
+  }
+  void UnExecute() override {
+    Base::UnExecute();
+    Reload();
+  }
+
+private:
+  void Reload() const { (this->Notify(Frames, kFrameReloadOp), ...); }
+  bool FExecuted = false;
+};
+
+/// Base of the investment and cost frames: answers kFrameReloadOp.
+class TFrameWithReload : public TFrameBase {
+  Q_OBJECT
+public:
+  using TFrameBase::TFrameBase;
+  void Refresh(const std::string& operation, Extended arg) override;
+  /// Every bound edit, every radio group and every table cell (names
+  /// included) from the current parameters; columns, hidden years and the
+  /// open cell editor stay as they are.
+  virtual void ReloadValues();
+  /// The cells and names of one table from the current parameters.
+  void ReloadGrid(TYearGrid* grid);
+  /// Runs ReloadValues once the command that is running now has finished
+  /// (several requests make one reload).
+  void ReloadValuesLater();
+
+protected:
+  /// Binding happens once; Init may run again to reload.
+  bool FBound = false;
+
+private:
+  bool FReloadQueued = false;
+};
+
+// ------------------------------------------------------------------ form rows
+
+/// An edit of the frame's form, 120 pixels wide, named `name`, with its
+/// caption right-aligned to the left of it at (row, 2·column) of `grid`.
+QLineEdit* AddFormEdit(QWidget* owner, QGridLayout* grid, int row, int column, const char* name,
+                       const QString& caption);
+
+/// A caption followed by two exclusive radio buttons, in one row.
+struct TRadioRow {
+  QHBoxLayout* Layout;
+  QLabel* Label;
+  QRadioButton* First;
+  QRadioButton* Second;
+};
+TRadioRow AddRadioRow(QWidget* owner, const QString& caption, const char* firstName, const QString& firstText,
+                      const char* secondName, const QString& secondText);
+
+/// A parameter of the project, or nullptr when the project file lacks it
+/// (frames whose parameters may be missing leave those controls unbound).
+TParameter* FindParam(const TFrameBase& frame, const std::string& name);
+
+// ---------------------------------------------------------- acquisition split
+
+/// Which side of the acquisition a frame edits: the target enterprise
+/// before it (years 1 … P) or the enterprise after it (years P + 1 … N).
+enum class TAcquisitionSide { asTarget, asAfter };
+using enum TAcquisitionSide;
+
+/// The acquisition year P: "收购发生于" rounded (0 when the project has none).
+int AcquisitionYear(const TFrameBase& frame);
+
+/// Hides the year columns of the other side: in the target frame year
+/// index i is hidden when i ≥ P, in the after-acquisition frame when i < P.
+/// Hidden columns keep their values.
+void ShowAcquisitionSide(TYearGrid* grid, TAcquisitionSide side, int acquisitionYear);
+
+/// Whether `column` is a year column hidden in `grid`.  The acquisition
+/// frames record only the years they show: a fill command that runs on into
+/// hidden years leaves those as they are (in the other-cost frames they are
+/// the other side's years of the same parameters).
+bool IsHiddenYearColumn(const TYearGrid* grid, int column);
+
+}  // namespace ravo::gui

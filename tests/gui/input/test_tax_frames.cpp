@@ -1,0 +1,552 @@
+// The subsidy, tax-rate and profitability frames as a user drives them:
+// the subsidy item count with its range, same-or-yearly subsidies with
+// names of their own, the tax rates, the VAT refund and income-tax holiday
+// boxes with their panels, the income-tax rate for all years or per year,
+// and the income tax of the profitability indicators.  Undo and redo bring
+// the controls back to what is stored.
+#include <QCheckBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QRadioButton>
+
+#include "input/uFrameElecPriceBase.h"
+#include "input/uFrameElecPriceSubsidyDutyFree.h"
+#include "input/uFrameElecPriceSubsidyTaxable.h"
+#include "input/uFrameProfitabilityAnalysis.h"
+#include "input/uFrameRate.h"
+#include "input_fixture.h"
+
+using namespace ravo;
+using namespace ravo::gui;
+using namespace ravo::test;
+
+namespace {
+
+void Click(QAbstractButton* b) {
+  if (auto* box = qobject_cast<QCheckBox*>(b)) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+  else QTest::mouseClick(b, Qt::LeftButton);
+  QApplication::processEvents();
+}
+
+bool CellTakesTyping(TYearGrid* g, int column) {
+  g->setFocus();
+  g->setCurrentIndex(g->Model()->index(0, column));
+  QTest::keyClicks(g, "7");
+  QWidget* editor = QApplication::focusWidget();
+  const bool opened = editor != g;
+  if (opened) QTest::keyClick(editor, Qt::Key_Escape);
+  return opened;
+}
+
+/// The names shown in the first column, top to bottom.
+QStringList Names(TYearGrid* g) {
+  QStringList r;
+  for (int i = 0; i < g->Model()->rowCount(); ++i) r << g->CellText(i, 0);
+  return r;
+}
+
+std::vector<int> RowIDs(TYearGrid* g) {
+  std::vector<int> r;
+  for (auto& row : g->Model()->Rows()) r.push_back(row.ID);
+  return r;
+}
+
+/// The IDs of "电价补贴1各年相同（应税）" … for items 1 … k.
+std::vector<int> ItemIDs(TOpenProject& p, const QString& kind, bool perYear, int k) {
+  std::vector<int> r;
+  for (int x = 1; x <= k; ++x) {
+    const std::string name =
+        QString("电价补贴%1%2（%3）").arg(x).arg(perYear ? "各年不同" : "各年相同", kind).toStdString();
+    r.push_back(p.Param(name.c_str()).ID());
+  }
+  return r;
+}
+
+/// The subsidy frame of `kind` ("应税" or "免税") in a navigator of both.
+TFrameElecPriceSubsidyBase* Subsidy(TNavigator& nav, const QString& kind) {
+  return nav.Frame<TFrameElecPriceSubsidyBase>(kind == "应税" ? "TFrameElecPriceSubsidyTaxable"
+                                                               : "TFrameElecPriceSubsidyDutyFree");
+}
+
+const QStringList kSubsidies{"TFrameElecPriceSubsidyTaxable", "TFrameElecPriceSubsidyDutyFree"};
+
+/// Types text (Chinese included) into a grid cell's editor and commits it.
+void TypeIntoCell(TYearGrid* g, int row, int column, const QString& text) {
+  g->setFocus();
+  g->setCurrentIndex(g->Model()->index(row, column));
+  QTest::keyClick(g, Qt::Key_F2);
+  auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  QVERIFY(e);
+  e->selectAll();
+  QInputMethodEvent ev;
+  ev.setCommitString(text);
+  QApplication::sendEvent(e, &ev);
+  QTest::keyClick(e, Qt::Key_Return);
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+// -------------------------------------------------------------------- subsidies
+
+class TestSubsidyFrames : public QObject {
+  Q_OBJECT
+private slots:
+  void controlsShowTheParameters();
+  void itemCount_data();
+  void itemCount();
+  void rowsForStoredCount_data();
+  void rowsForStoredCount();
+  void methodSwitchAndItsUndo();
+  void valuesAndNamesOfTheTwoTables();
+};
+
+void TestSubsidyFrames::controlsShowTheParameters() {
+  TOpenProject p;
+  TNavigator nav(p, kSubsidies);
+  for (const QString kind : {"应税", "免税"}) {
+    auto* f = Subsidy(nav, kind);
+    QVERIFY(f);
+    const std::string count = QString("电价补贴项（%1）").arg(kind).toStdString();
+    QCOMPARE(f->Edt1->text(), QString("1"));
+    QCOMPARE(f->Edt1->maxLength(), 1);
+    QCOMPARE(f->Edt1->property("Tag").toInt(), p.Param(count.c_str()).ID());
+    QCOMPARE(f->rb1->text(), QString("各年相同"));
+    QCOMPARE(f->rb2->text(), QString("各年不同"));
+    QVERIFY(f->rb1->isChecked());
+    QVERIFY(f->PnlYear2->isVisibleTo(f) && !f->pnlYear->isVisibleTo(f));
+    TYearGrid* same = f->grdYear2;
+    QCOMPARE(same->Model()->columnCount(), 2);
+    QCOMPARE(same->Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QString("名称"));
+    QCOMPARE(same->Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("费用（元/kWh）"));
+    QCOMPARE(same->columnWidth(0), 150);
+    QCOMPARE(same->columnWidth(1), 150);
+    QCOMPARE(RowIDs(same), ItemIDs(p, kind, false, 1));
+    TYearGrid* yearly = f->grdYear;
+    QCOMPARE(yearly->Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QString("名称"));
+    QCOMPARE(yearly->columnWidth(0), 150);
+    QCOMPARE(yearly->YearCount(), 22);
+    QCOMPARE(RowIDs(yearly), ItemIDs(p, kind, true, 1));
+    for (TYearGrid* g : {same, yearly}) {
+      QVERIFY(g->Model()->flags(g->Model()->index(0, 0)) & Qt::ItemIsEditable);  // names can be changed
+      QVERIFY(g->HasFillMenu());
+    }
+    // Digits only.
+    TypeOver(f->Edt1, "-.3");
+    QCOMPARE(f->Edt1->text(), QString("3"));
+    f->EditOf(f->Edt1)->Load();
+  }
+  QCOMPARE(p.UndoCount(), size_t(0));
+}
+
+// What is typed into the count edit, and what follows: the rows of both
+// tables, or the range message with the stored count restored.
+void TestSubsidyFrames::itemCount_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<int>("stored");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("rows");  // 0: refused with the message
+  QTest::newRow("taxable 2 -> 4") << "应税" << 2 << "4" << 4;
+  QTest::newRow("taxable 1 -> 5") << "应税" << 1 << "5" << 5;
+  QTest::newRow("taxable 3 -> 1") << "应税" << 3 << "1" << 1;
+  QTest::newRow("taxable 2 -> 6") << "应税" << 2 << "6" << 0;
+  QTest::newRow("taxable 2 -> 0") << "应税" << 2 << "0" << 0;
+  QTest::newRow("taxable 2 -> 9") << "应税" << 2 << "9" << 0;
+  QTest::newRow("tax-free 1 -> 3") << "免税" << 1 << "3" << 3;
+  QTest::newRow("tax-free 4 -> 7") << "免税" << 4 << "7" << 0;
+}
+
+void TestSubsidyFrames::itemCount() {
+  QFETCH(QString, kind);
+  QFETCH(int, stored);
+  QFETCH(QString, typed);
+  QFETCH(int, rows);
+  TOpenProject p;
+  const std::string count = QString("电价补贴项（%1）").arg(kind).toStdString();
+  Preset(p.PM(), count.c_str(), stored);
+  TNavigator nav(p, kSubsidies);
+  auto* f = Subsidy(nav, kind);
+  QCOMPARE(f->grdYear2->Model()->rowCount(), stored);
+  TypeOver(f->Edt1, typed);
+  nav.Info->OccurOnExit();
+  if (rows == 0) {
+    QCOMPARE(p.Sink.Texts(), std::vector<std::string>{"电价补贴项取值范围：[1,5]"});
+    QCOMPARE(p.Sink.Messages.back().Type, mtInfo);
+    QCOMPARE(f->Edt1->text(), QString::number(stored));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->Edt1));
+    QCOMPARE(p.Value(count.c_str()), Extended(stored));
+    QCOMPARE(p.UndoCount(), size_t(0));
+    QCOMPARE(f->grdYear2->Model()->rowCount(), stored);
+    return;
+  }
+  QVERIFY(p.Sink.Messages.empty());
+  QCOMPARE(p.Value(count.c_str()), Extended(rows));
+  QCOMPARE(p.UndoCount(), size_t(1));
+  QCOMPARE(RowIDs(f->grdYear2), ItemIDs(p, kind, false, rows));
+  QCOMPARE(RowIDs(f->grdYear), ItemIDs(p, kind, true, rows));
+  // The other frame is not touched.
+  auto* other = Subsidy(nav, kind == "应税" ? "免税" : "应税");
+  QCOMPARE(other->grdYear2->Model()->rowCount(), 1);
+  // Undo: the stored count, its rows, and the edit showing it.
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(f->Edt1->text(), QString::number(stored));
+  QCOMPARE(RowIDs(f->grdYear2), ItemIDs(p, kind, false, stored));
+  QCOMPARE(RowIDs(f->grdYear), ItemIDs(p, kind, true, stored));
+  QVERIFY(p.Project->Redo());
+  QCOMPARE(f->Edt1->text(), typed);
+  QCOMPARE(f->grdYear->Model()->rowCount(), rows);
+}
+
+// A count outside 1 … 4 (five, or a value the edit cannot produce) shows
+// all five items; a fraction shows the rounded count.
+void TestSubsidyFrames::rowsForStoredCount_data() {
+  QTest::addColumn<double>("stored");
+  QTest::addColumn<int>("rows");
+  QTest::newRow("1") << 1.0 << 1;
+  QTest::newRow("4") << 4.0 << 4;
+  QTest::newRow("5") << 5.0 << 5;
+  QTest::newRow("0") << 0.0 << 5;
+  QTest::newRow("-2") << -2.0 << 5;
+  QTest::newRow("7") << 7.0 << 5;
+  QTest::newRow("2.6") << 2.6 << 3;
+}
+
+void TestSubsidyFrames::rowsForStoredCount() {
+  QFETCH(double, stored);
+  QFETCH(int, rows);
+  TOpenProject p;
+  Preset(p.PM(), "电价补贴项（免税）", stored);
+  TNavigator nav(p, {"TFrameElecPriceSubsidyDutyFree"});
+  auto* f = Subsidy(nav, "免税");
+  QCOMPARE(RowIDs(f->grdYear2), ItemIDs(p, "免税", false, rows));
+  QCOMPARE(RowIDs(f->grdYear), ItemIDs(p, "免税", true, rows));
+}
+
+void TestSubsidyFrames::methodSwitchAndItsUndo() {
+  TOpenProject p;
+  TNavigator nav(p, kSubsidies);
+  auto* f = Subsidy(nav, "应税");
+  Click(f->rb2);
+  QCOMPARE(p.Value("电价补贴输入方式（应税）"), 1.0L);
+  QCOMPARE(p.Value("电价补贴输入方式（免税）"), 0.0L);
+  QCOMPARE(p.UndoCount(), size_t(1));
+  QVERIFY(f->pnlYear->isVisibleTo(f) && !f->PnlYear2->isVisibleTo(f));
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(p.Value("电价补贴输入方式（应税）"), 0.0L);
+  QVERIFY(f->rb1->isChecked());
+  QVERIFY(f->PnlYear2->isVisibleTo(f) && !f->pnlYear->isVisibleTo(f));
+  QVERIFY(p.Project->Redo());
+  QVERIFY(f->rb2->isChecked());
+  QVERIFY(f->pnlYear->isVisibleTo(f) && !f->PnlYear2->isVisibleTo(f));
+  QCOMPARE(p.UndoCount(), size_t(1));
+}
+
+void TestSubsidyFrames::valuesAndNamesOfTheTwoTables() {
+  TOpenProject p;
+  Preset(p.PM(), "电价补贴项（应税）", 2);
+  TNavigator nav(p, kSubsidies);
+  auto* f = Subsidy(nav, "应税");
+  TYearGrid* same = f->grdYear2;
+  // A value of the same-in-every-year table is the item's scalar.
+  EditCell(same, 1, 1, "0.03");
+  QCOMPARE(double(p.Value("电价补贴2各年相同（应税）")), 0.03);
+  EditCell(same, 1, 1, "x");
+  QCOMPARE(double(p.Value("电价补贴2各年相同（应税）")), 0.03);
+  EditCell(same, 1, 1, "");
+  QCOMPARE(p.Value("电价补贴2各年相同（应税）"), 0.0L);
+  QCOMPARE(p.UndoCount(), size_t(2));
+  // Renaming item 1 in that table renames that parameter only.
+  TypeIntoCell(same, 0, 0, "可再生能源补贴");
+  QCOMPARE(p.Param("电价补贴1各年相同（应税）").ShowName(), std::string("可再生能源补贴"));
+  QCOMPARE(p.Param("电价补贴1各年不同（应税）").ShowName(), std::string("电价补贴1"));
+  QCOMPARE(Names(f->grdYear), (QStringList{"电价补贴1", "电价补贴2"}));
+  QCOMPARE(p.UndoCount(), size_t(3));
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(p.Param("电价补贴1各年相同（应税）").ShowName(), std::string("电价补贴1"));
+  QCOMPARE(Names(same), (QStringList{"电价补贴1", "电价补贴2"}));
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(same->Cell(1, 1).toDouble(), 0.03);  // the undone value is not shown any more
+  // The per-year table: a year value, and a name of its own.
+  Click(f->rb2);
+  TYearGrid* yearly = f->grdYear;
+  EditCell(yearly, 1, 5, "0.012");
+  QCOMPARE(double(p.Value("电价补贴2各年不同（应税）", 4)), 0.012);
+  QCOMPARE(p.Value("电价补贴2各年不同（应税）", 3), 0.0L);
+  TypeIntoCell(yearly, 1, 0, "地方补贴");
+  QCOMPARE(p.Param("电价补贴2各年不同（应税）").ShowName(), std::string("地方补贴"));
+  QCOMPARE(p.Param("电价补贴2各年相同（应税）").ShowName(), std::string("电价补贴2"));
+  QVERIFY(p.Sink.Messages.empty());
+}
+
+// -------------------------------------------------------------------- tax rates
+
+class TestRateFrame : public QObject {
+  Q_OBJECT
+private slots:
+  void controlsShowTheParameters();
+  void editsRecordAndUndoShowsTheStoredText_data();
+  void editsRecordAndUndoShowsTheStoredText();
+  void checkBoxesShowTheirPanels_data();
+  void checkBoxesShowTheirPanels();
+  void sameOrYearlyIncomeTax();
+};
+
+void TestRateFrame::controlsShowTheParameters() {
+  TOpenProject p;
+  TNavigator nav(p, {"TFrameRate"});
+  auto* f = nav.Frame<TFrameRate>("TFrameRate");
+  QVERIFY(f);
+  struct {
+    QLineEdit* Edit;
+    const char* Param;
+    const char* Text;
+    int MaxLength;
+    const char* Label;
+  } const edits[] = {
+      {f->Edt1, "增值税率", "0.13", 12, "增值税率："},
+      {f->Edt2, "教育费附加费率", "0.05", 12, "教育费附加："},
+      {f->Edt3, "应付利润比例", "0.3", 12, "应付利润比例："},
+      {f->Edt4, "城市维护建设税率", "0.05", 12, "城市维护建设税率："},
+      {f->Edt5, "法定盈余公积金比例", "0.1", 12, "法定盈余公积金比例："},
+      {f->Edt6, "任意盈余公积金比例", "0", 12, "任意盈余公积金比例："},
+      {f->Edt7, "所得税免除年限", "3", 2, nullptr},
+      {f->Edt8, "所得税减半年限", "3", 2, nullptr},
+      {f->Edt9, "所得税率各年相同", "0.25", 12, "税率："},
+  };
+  for (auto& e : edits) {
+    QCOMPARE(e.Edit->text(), QString(e.Text));
+    QCOMPARE(e.Edit->maxLength(), e.MaxLength);
+    QCOMPARE(e.Edit->property("Tag").toInt(), p.Param(e.Param).ID());
+    if (!e.Label) continue;
+    bool labelled = false;
+    for (auto* l : f->findChildren<QLabel*>()) labelled = labelled || (l->buddy() == e.Edit && l->text() == e.Label);
+    QVERIFY2(labelled, e.Label);
+  }
+  QCOMPARE(f->cb1->text(), QString("增值税即征即退50%"));
+  QCOMPARE(f->cb2->text(), QString("所得税N免M减半"));
+  QVERIFY(f->cb1->isChecked() && f->pnl1->isVisibleTo(f));
+  QVERIFY(f->cb2->isChecked() && f->pnl2->isVisibleTo(f));
+  QVERIFY(f->rb1->isChecked());
+  QVERIFY(f->Edt9->isEnabled());
+  QVERIFY(f->grdYear->IsReadOnly());
+  QCOMPARE(f->grdYear->Model()->Rows()[0].ID, p.Param("所得税率各年不同").ID());
+  QCOMPARE(f->grdYear->YearCount(), 22);
+  QVERIFY(f->grdYear->HasFillMenu());
+  QCOMPARE(p.UndoCount(), size_t(0));
+  // The holiday years take two characters.
+  TypeOver(f->Edt7, "123");
+  QCOMPARE(f->Edt7->text(), QString("12"));
+}
+
+void TestRateFrame::editsRecordAndUndoShowsTheStoredText_data() {
+  QTest::addColumn<QString>("edit");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("param");
+  QTest::newRow("VAT") << "Edt1" << "0.17" << "增值税率";
+  QTest::newRow("education surcharge") << "Edt2" << "0.03" << "教育费附加费率";
+  QTest::newRow("profit payable") << "Edt3" << "0.5" << "应付利润比例";
+  QTest::newRow("city tax") << "Edt4" << "0.07" << "城市维护建设税率";
+  QTest::newRow("statutory reserve") << "Edt5" << "0.12" << "法定盈余公积金比例";
+  QTest::newRow("discretionary reserve") << "Edt6" << "0.05" << "任意盈余公积金比例";
+  QTest::newRow("exempt years") << "Edt7" << "2" << "所得税免除年限";
+  QTest::newRow("half-rate years") << "Edt8" << "6" << "所得税减半年限";
+  QTest::newRow("income tax") << "Edt9" << "0.15" << "所得税率各年相同";
+}
+
+void TestRateFrame::editsRecordAndUndoShowsTheStoredText() {
+  QFETCH(QString, edit);
+  QFETCH(QString, typed);
+  QFETCH(QString, param);
+  TOpenProject p;
+  TNavigator nav(p, {"TFrameRate"});
+  auto* f = nav.Frame<TFrameRate>("TFrameRate");
+  auto* e = f->findChild<QLineEdit*>(edit);
+  QVERIFY(e);
+  const QString before = e->text();
+  const std::string name = param.toStdString();
+  TypeOver(e, typed);
+  QTest::keyClick(e, Qt::Key_Return);
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e));
+  nav.Info->OccurOnExit();
+  QCOMPARE(double(p.Value(name.c_str())), typed.toDouble());
+  QCOMPARE(p.UndoCount(), size_t(1));
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(e->text(), before);
+  QCOMPARE(p.Value(name.c_str()), Extended(before.toDouble()));
+  QVERIFY(p.Project->Redo());
+  QCOMPARE(e->text(), typed);
+  QVERIFY(p.Sink.Messages.empty());
+}
+
+void TestRateFrame::checkBoxesShowTheirPanels_data() {
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<QString>("panel");
+  QTest::addColumn<QString>("param");
+  QTest::addColumn<QString>("command");
+  QTest::newRow("VAT refund") << "cb1" << "pnl1" << "增值税即征即退50%" << "TParamRateAddedTaxRefund";
+  QTest::newRow("income-tax holiday") << "cb2" << "pnl2" << "所得税优惠政策" << "TParamNFreeMHalved";
+}
+
+void TestRateFrame::checkBoxesShowTheirPanels() {
+  QFETCH(QString, box);
+  QFETCH(QString, panel);
+  QFETCH(QString, param);
+  QFETCH(QString, command);
+  TOpenProject p;
+  TNavigator nav(p, {"TFrameRate"});
+  auto* f = nav.Frame<TFrameRate>("TFrameRate");
+  auto* cb = f->findChild<QCheckBox*>(box);
+  auto* pnl = f->findChild<QWidget*>(panel);
+  const std::string name = param.toStdString();
+  auto isCommand = [&] {
+    auto c = p.Project->UndoCmds().Peek();
+    return command == "TParamRateAddedTaxRefund" ? !!std::dynamic_pointer_cast<TParamRateAddedTaxRefund>(c)
+                                                  : !!std::dynamic_pointer_cast<TParamNFreeMHalved>(c);
+  };
+  QVERIFY(cb->isChecked() && pnl->isVisibleTo(f));
+  Click(cb);
+  QCOMPARE(p.Value(name.c_str()), 0.0L);
+  QVERIFY(isCommand());
+  QVERIFY(!pnl->isVisibleTo(f));
+  Click(cb);
+  QCOMPARE(p.Value(name.c_str()), 1.0L);
+  QVERIFY(pnl->isVisibleTo(f));
+  QCOMPARE(p.UndoCount(), size_t(2));
+  // Undo unticks the box and hides the panel again.
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(p.Value(name.c_str()), 0.0L);
+  QVERIFY(!cb->isChecked());
+  QVERIFY(!pnl->isVisibleTo(f));
+  QVERIFY(p.Project->Undo());
+  QVERIFY(cb->isChecked() && pnl->isVisibleTo(f));
+  QCOMPARE(p.UndoCount(), size_t(0));  // syncing the box recorded nothing
+  // A project stored with the box unticked loads with the panel hidden.
+  Click(cb);
+  TNavigator again(p, {"TFrameRate"});
+  auto* g = again.Frame<TFrameRate>("TFrameRate");
+  QVERIFY(!g->findChild<QCheckBox*>(box)->isChecked());
+  QVERIFY(!g->findChild<QWidget*>(panel)->isVisibleTo(g));
+  QCOMPARE(p.UndoCount(), size_t(1));
+}
+
+void TestRateFrame::sameOrYearlyIncomeTax() {
+  TOpenProject p;
+  TNavigator nav(p, {"TFrameRate"});
+  auto* f = nav.Frame<TFrameRate>("TFrameRate");
+  TYearGrid* g = f->grdYear;
+  QVERIFY(!CellTakesTyping(g, 4));
+  Click(f->rb2);
+  QCOMPARE(p.Value("所得税率输入方式"), 1.0L);
+  QVERIFY(std::dynamic_pointer_cast<TParamEnterpriseTaxStyle>(p.Project->UndoCmds().Peek()));
+  QVERIFY(!f->Edt9->isEnabled());
+  QVERIFY(!g->IsReadOnly());
+  EditCell(g, 0, 4, "0.125");
+  QCOMPARE(p.Value("所得税率各年不同", 3), 0.125L);
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(g->Cell(0, 4).toDouble(), 0.25);  // the stored rate again
+  // Undoing the choice makes the table read-only again.
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(p.Value("所得税率输入方式"), 0.0L);
+  QVERIFY(f->rb1->isChecked());
+  QVERIFY(f->Edt9->isEnabled());
+  QVERIFY(g->IsReadOnly());
+  QVERIFY(!CellTakesTyping(g, 4));
+  QCOMPARE(p.UndoCount(), size_t(0));
+  // Loading a project with yearly rates.
+  Preset(p.PM(), "所得税率输入方式", 1);
+  TNavigator again(p, {"TFrameRate"});
+  auto* h = again.Frame<TFrameRate>("TFrameRate");
+  QVERIFY(h->rb2->isChecked() && !h->Edt9->isEnabled() && !h->grdYear->IsReadOnly());
+}
+
+// --------------------------------------------------------------- profitability
+
+class TestProfitabilityFrame : public QObject {
+  Q_OBJECT
+private slots:
+  void choiceAndItsUndo();
+};
+
+void TestProfitabilityFrame::choiceAndItsUndo() {
+  TOpenProject p;
+  TNavigator nav(p, {"TFrameProfitabilityAnalysis"});
+  auto* f = nav.Frame<TFrameProfitabilityAnalysis>("TFrameProfitabilityAnalysis");
+  QVERIFY(f);
+  QStringList labels;
+  for (auto* l : f->findChildren<QLabel*>()) labels << l->text();
+  for (const char* caption : {"项目投资财务内部收益率（税后）：", "项目投资财务净现值（税后）：", "项目投资回收期（税后）："})
+    QVERIFY2(labels.contains(QString::fromUtf8(caption)), caption);
+  QCOMPARE(f->rb1->text(), QString("所得税"));
+  QCOMPARE(f->rb2->text(), QString("调整所得税"));
+  QVERIFY(f->rb1->isChecked());
+  Click(f->rb2);
+  QCOMPARE(p.Value("盈利分析所得税类型"), 1.0L);
+  QCOMPARE(p.UndoCount(), size_t(1));
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(p.Value("盈利分析所得税类型"), 0.0L);
+  QVERIFY(f->rb1->isChecked());
+  Click(f->rb2);  // selectable again after the undo
+  QCOMPARE(p.Value("盈利分析所得税类型"), 1.0L);
+  QCOMPARE(p.UndoCount(), size_t(1));
+}
+
+// ------------------------------------------------------------- whole navigator
+
+// Every frame of this family in the navigator of each kind of project:
+// a period change rebuilds their year tables, and nothing is recorded by
+// building or rebuilding them.
+class TestTariffTaxNavigator : public QObject {
+  Q_OBJECT
+private slots:
+  void framesOfEachProject_data();
+  void framesOfEachProject();
+};
+
+void TestTariffTaxNavigator::framesOfEachProject_data() {
+  QTest::addColumn<int>("sort");
+  QTest::addColumn<int>("type");
+  QTest::newRow("sole wind") << int(psSole) << int(ptWindPower);
+  QTest::newRow("joint venture PV") << int(psJoint) << int(ptPv);
+  QTest::newRow("acquisition wind") << int(psPurchase) << int(ptWindPower);
+  QTest::newRow("acquisition PV") << int(psPurchase) << int(ptPv);
+}
+
+void TestTariffTaxNavigator::framesOfEachProject() {
+  QFETCH(int, sort);
+  QFETCH(int, type);
+  TOpenProject p{TProjectSort(sort), TProjectType(type)};
+  const QStringList frames{"TFrameYearInstalledCapacity", "TFrameYield", "TFrameElecPrice", "TFrameElecPricePv",
+                           "TFrameElecPriceSubsidyTaxable", "TFrameElecPriceSubsidyDutyFree", "TFrameRate",
+                           "TFrameProfitabilityAnalysis"};
+  TNavigator nav(p, frames);
+  const bool pv = type == int(ptPv);
+  QCOMPARE(nav.Info->Frame("TFrameElecPrice") != nullptr, !pv);
+  QCOMPARE(nav.Info->Frame("TFrameElecPricePv") != nullptr, pv);
+  std::vector<TYearGrid*> grids;
+  for (const QString& name : frames.mid(1)) {
+    TFrameBase* f = nav.Info->Frame(name.toStdString());
+    if (!f) continue;
+    for (TYearGrid* g : f->findChildren<TYearGrid*>())
+      if (g->YearCount() > 0) grids.push_back(g);
+  }
+  QCOMPARE(grids.size(), size_t(6));  // yield 2, tariff 1, the per-year subsidies 2, income tax 1
+  const int n = int(p.Value("计算期"));
+  for (TYearGrid* g : grids) QCOMPARE(g->YearCount(), n);
+  auto* cal = nav.Info->findChild<QLineEdit*>("EdtCal");
+  TypeOver(cal, QString::number(int(p.Value("运营期")) + 3));
+  nav.Info->OccurOnExit();
+  QCOMPARE(int(p.Value("计算期")), n + 3);
+  for (TYearGrid* g : grids) QCOMPARE(g->YearCount(), n + 3);
+  // The rebuilt tariff table is still the read-only one of a single price.
+  auto* price = nav.Info->FrameAs<TFrameElecPriceBase>(pv ? "TFrameElecPricePv" : "TFrameElecPrice");
+  QVERIFY(price->grdYear->IsReadOnly());
+  QCOMPARE(p.UndoCount(), size_t(1));
+  QVERIFY(p.Sink.Messages.empty());
+}
+
+RAVO_GUI_TEST(TestSubsidyFrames);
+RAVO_GUI_TEST(TestRateFrame);
+RAVO_GUI_TEST(TestProfitabilityFrame);
+RAVO_GUI_TEST(TestTariffTaxNavigator);
+
+#include "test_tax_frames.moc"
