@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSvgGenerator>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -22,7 +23,7 @@ namespace ravo::gui {
 
 namespace {
 
-const char* const kFilter = "PNG 图片 (*.png);;JPG 图片 (*.jpg);;BMP 图片 (*.bmp);;PDF 文件 (*.pdf)";
+const char* const kFilter = "PNG 图片 (*.png);;SVG 矢量图 (*.svg);;JPG 图片 (*.jpg);;BMP 图片 (*.bmp);;PDF 文件 (*.pdf)";
 
 /// The file dialog: the suffix typed, else the one of the chosen filter.
 QString AskSaveFile(QWidget* parent, const QString& caption, const QString& suggested, const QString& filter) {
@@ -56,7 +57,7 @@ TChartPanel::TChartPanel(TProject& project, TSysConfig& config, QWidget* parent)
   FToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   ActSaveChart = new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton), "保存图表", this);
   ActSaveChart->setObjectName("ActSaveChart");
-  ActSaveChart->setToolTip("将图表保存为图片（PNG、JPG、BMP）或PDF文件");
+  ActSaveChart->setToolTip("将图表保存为图片（PNG、SVG、JPG、BMP）或PDF文件");
   ActCopyChart = new QAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), "复制图表", this);
   ActCopyChart->setObjectName("ActCopyChart");
   ActCopyChart->setToolTip("将图表作为图片复制到剪贴板");
@@ -199,8 +200,8 @@ bool TChartPanel::SaveChartTo(const QString& fileName) {
     file += ".png";
   }
   static const QStringList kPictures{"png", "jpg", "jpeg", "bmp"};
-  if (suffix != "pdf" && !kPictures.contains(suffix)) {
-    Common::MsgBox(S("不支持的文件类型“." + suffix + "”，请保存为PNG、JPG、BMP或PDF文件！"), mtInfo);
+  if (suffix != "pdf" && suffix != "svg" && !kPictures.contains(suffix)) {
+    Common::MsgBox(S("不支持的文件类型“." + suffix + "”，请保存为PNG、SVG、JPG、BMP或PDF文件！"), mtInfo);
     return false;
   }
   QSaveFile out(file);
@@ -215,6 +216,22 @@ bool TChartPanel::SaveChartTo(const QString& fileName) {
     ok = PaintPage(writer, writer.resolution(), [this](QPainter& p, const QRectF& t, const QSizeF& l) {
       RenderChart(p, t, l);
     });
+  } else if (ok && suffix == "svg") {
+    // Vector drawing of the chart at its export size (text stays text).
+    const QSize size = ExportSize();
+    QSvgGenerator svg;
+    svg.setOutputDevice(&out);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setTitle(ChartTitle());
+    QPainter painter;
+    ok = painter.begin(&svg);
+    if (ok) {
+      painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+      painter.setRenderHint(QPainter::Antialiasing);
+      RenderChart(painter, QRectF(QPointF(0, 0), QSizeF(size)), QSizeF(size));
+      ok = painter.end();
+    }
   } else if (ok) {
     ok = RenderImage(ExportSize()).save(&out, suffix == "jpeg" ? "jpg" : qPrintable(suffix));
   }

@@ -53,7 +53,8 @@ public:
 
   /// Asks for a file, then SaveChartTo.
   bool SaveChart();
-  /// Writes the chart as PNG, JPG or BMP (a picture of ExportSize) or as
+  /// Writes the chart as PNG, JPG or BMP (a picture of ExportSize), as SVG
+  /// (vector drawing of that size) or as
   /// PDF (one landscape A4 page), by the file's suffix; no suffix saves a
   /// PNG.  The file is replaced only when the whole picture was written.
   /// A failure says so in a message and returns false.

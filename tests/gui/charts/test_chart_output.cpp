@@ -105,6 +105,7 @@ void TestChartOutput::saveFormats_data() {
   QTest::newRow("jpg") << "c.jpg" << "c.jpg" << QByteArray("\xFF\xD8\xFF") << "";
   QTest::newRow("bmp") << "c.BMP" << "c.BMP" << QByteArray("BM") << "";
   QTest::newRow("pdf") << "c.pdf" << "c.pdf" << QByteArray("%PDF") << "";
+  QTest::newRow("svg") << "c.svg" << "c.svg" << QByteArray("<?xml") << "";
   QTest::newRow("no suffix: png") << "c" << "c.png" << QByteArray("\x89PNG") << "";
   QTest::newRow("unknown suffix") << "c.gif" << "" << QByteArray() << "不支持的文件类型“.gif”";
   QTest::newRow("folder missing") << "no/such/c.png" << "" << QByteArray() << "保存失败";
@@ -132,7 +133,16 @@ void TestChartOutput::saveFormats() {
   QCOMPARE(files, QStringList{written});  // nothing left beside it
   QCOMPARE(Head(dir.filePath(written), head.size()), head);
   QVERIFY(p.Sink.Messages.empty());
-  if (!written.endsWith(".pdf")) QCOMPARE(QImage(dir.filePath(written)).size(), TChartPanel::kDefaultExportSize);
+  if (written.endsWith(".svg")) {
+    // A vector drawing of the export size whose texts stay texts.
+    QFile f(dir.filePath(written));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString svg = QString::fromUtf8(f.readAll());
+    QVERIFY(svg.contains("width=\"1000\"") || svg.contains("viewBox=\"0 0 1000 650\""));
+    QVERIFY(svg.contains("项目投资财务内部收益率分析图"));
+  } else if (!written.endsWith(".pdf")) {
+    QCOMPARE(QImage(dir.filePath(written)).size(), TChartPanel::kDefaultExportSize);
+  }
 }
 
 void TestChartOutput::copyToTheClipboard() {

@@ -196,7 +196,7 @@ void TestInvestFrames::leavingAnUnchangedEditRecordsNothing() {
   auto* f = nav.Frame<TFrameLongTermLoan>("TFrameLongTermLoan");
   TypeOver(f->EdtRate, "0.08");
   nav.Info->OccurOnExit();
-  QCOMPARE(p.Value("长期借款利率"), Num("0.08"));
+  QCOMPARE(double(p.Value("长期借款利率")), 0.08);
   QCOMPARE(p.UndoCount(), size_t(1));
   FocusEdit(f->EdtRate);
   nav.Info->OccurOnExit();
