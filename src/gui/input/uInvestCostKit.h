@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "uFrameBase.h"
+#include "uParamReload.h"
 
 class QGridLayout;
 class QHBoxLayout;
@@ -21,46 +22,13 @@ namespace ravo::gui {
 
 /// The refresh operation that has a frame show the stored values again in
 /// its edits, radio buttons and table cells, without rebuilding anything.
-inline constexpr char kFrameReloadOp[] = "Reload";
+inline constexpr const char* kFrameReloadOp = kReloadOperation;
 
-/// `Base` (TParamUpdate, TParamValueUpdate or a subclass) that asks every
-/// frame in `Frames` to show the stored values again after an undo and after
-/// a redo.  Without it a control would keep showing the value just undone,
-/// and a table cell would hand that stale value to the next command as the
-/// old value, so undoing that command would write a value the user never
-/// had.  The first execution asks nothing: the control the user changed
-/// shows the new value already.
-///
-/// A number is compared with the stored one at the precision of the project
-/// file (double): the edits read their text at a higher precision, and a
-/// value typed earlier, or read back from the file, would otherwise differ
-/// from the same text read again, so that merely passing through an edit
-/// recorded a change.
+/// Commands of these frames reload their frames after an undo and a redo
+/// (the shared TParamReload); retyping a stored value records nothing
+/// because the parameter manager compares values as the file keeps them.
 template <class Base, const char*... Frames>
-class TReloadAfterUndo : public Base {
-public:
-  bool CanUpdate() const override {
-    if constexpr (std::is_base_of_v<TParamUpdate, Base>) {
-      if (this->FFieldName != "Value") return Base::CanUpdate();
-    }
-    const auto number = [](const TVariant& v) { return v.index() <= 1; };  // empty or a number
-    if (!number(this->FNewValue) || !number(this->FOldValue)) return Base::CanUpdate();
-    return static_cast<double>(VarToNumber(this->FNewValue)) != static_cast<double>(VarToNumber(this->FOldValue));
-  }
-  void Execute() override {
-    Base::Execute();
-    if (FExecuted) Reload();
-    FExecuted = true;
-  }
-  void UnExecute() override {
-    Base::UnExecute();
-    Reload();
-  }
-
-private:
-  void Reload() const { (this->Notify(Frames, kFrameReloadOp), ...); }
-  bool FExecuted = false;
-};
+using TReloadAfterUndo = TParamReload<Base, Frames...>;
 
 /// Base of the investment and cost frames: answers kFrameReloadOp.
 class TFrameWithReload : public TFrameBase {

@@ -1,5 +1,5 @@
-// Commands of the output, tariff and tax frames that have their frame show
-// the stored values again after an undo or a redo.  Without them an edit
+// Commands of the input frames that have their frame show the stored
+// values again after an undo or a redo.  Without them an edit
 // (or a mode button, or a grid cell) would keep showing the value that was
 // just undone, and leaving that edit later would silently record it again.
 #pragma once
