@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "uReportText.h"
@@ -25,53 +26,52 @@ namespace {
 constexpr double kMaxColumnWidth = 100;
 
 struct TFormats {
+  lxw_workbook* Book;
   lxw_format* Heading;
   lxw_format* Title;
-  lxw_format* Text;
-  lxw_format* TextCenter;
-  lxw_format* Number;
   lxw_format* Note;
+  std::map<std::pair<int, int>, lxw_format*> Cells;  // (align, decimals or -1 for text)
+
+  explicit TFormats(lxw_workbook* wb) : Book(wb) {
+    Heading = workbook_add_format(wb);
+    format_set_bold(Heading);
+    format_set_font_size(Heading, 14);
+    format_set_align(Heading, LXW_ALIGN_CENTER);
+    format_set_align(Heading, LXW_ALIGN_VERTICAL_CENTER);
+
+    Title = workbook_add_format(wb);
+    format_set_bold(Title);
+    format_set_align(Title, LXW_ALIGN_CENTER);
+    format_set_align(Title, LXW_ALIGN_VERTICAL_CENTER);
+    format_set_text_wrap(Title);
+    format_set_border(Title, LXW_BORDER_THIN);
+    format_set_bg_color(Title, 0xF2F2F2);
+
+    Note = workbook_add_format(wb);
+    format_set_text_wrap(Note);
+    format_set_align(Note, LXW_ALIGN_LEFT);
+    format_set_align(Note, LXW_ALIGN_VERTICAL_TOP);
+  }
+
+  /// The format of a text cell (decimals < 0) or of a number shown with
+  /// that many decimals.
+  lxw_format* Cell(TColumnAlign align, int decimals) {
+    const auto key = std::make_pair(static_cast<int>(align), decimals);
+    if (auto it = Cells.find(key); it != Cells.end()) return it->second;
+    lxw_format* f = workbook_add_format(Book);
+    format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+    format_set_border(f, LXW_BORDER_THIN);
+    if (align == caCenter) format_set_align(f, LXW_ALIGN_CENTER);
+    if (align == caRight && decimals < 0) format_set_align(f, LXW_ALIGN_RIGHT);
+    if (decimals >= 0) {
+      const std::string pattern = decimals == 0 ? "0" : "0." + std::string(static_cast<size_t>(decimals), '0');
+      format_set_num_format(f, pattern.c_str());
+    }
+    Cells[key] = f;
+    return f;
+  }
 };
 
-TFormats MakeFormats(lxw_workbook* wb) {
-  TFormats f{};
-  f.Heading = workbook_add_format(wb);
-  format_set_bold(f.Heading);
-  format_set_font_size(f.Heading, 14);
-  format_set_align(f.Heading, LXW_ALIGN_CENTER);
-  format_set_align(f.Heading, LXW_ALIGN_VERTICAL_CENTER);
-
-  f.Title = workbook_add_format(wb);
-  format_set_bold(f.Title);
-  format_set_align(f.Title, LXW_ALIGN_CENTER);
-  format_set_align(f.Title, LXW_ALIGN_VERTICAL_CENTER);
-  format_set_text_wrap(f.Title);
-  format_set_border(f.Title, LXW_BORDER_THIN);
-  format_set_bg_color(f.Title, 0xF2F2F2);
-
-  f.Text = workbook_add_format(wb);
-  format_set_align(f.Text, LXW_ALIGN_VERTICAL_CENTER);
-  format_set_border(f.Text, LXW_BORDER_THIN);
-
-  f.TextCenter = workbook_add_format(wb);
-  format_set_align(f.TextCenter, LXW_ALIGN_CENTER);
-  format_set_align(f.TextCenter, LXW_ALIGN_VERTICAL_CENTER);
-  format_set_border(f.TextCenter, LXW_BORDER_THIN);
-
-  f.Number = workbook_add_format(wb);
-  format_set_num_format(f.Number, kReportNumberFormat);
-  format_set_align(f.Number, LXW_ALIGN_VERTICAL_CENTER);
-  format_set_border(f.Number, LXW_BORDER_THIN);
-
-  f.Note = workbook_add_format(wb);
-  format_set_text_wrap(f.Note);
-  format_set_align(f.Note, LXW_ALIGN_LEFT);
-  format_set_align(f.Note, LXW_ALIGN_VERTICAL_TOP);
-  return f;
-}
-
-/// Writes `text` over the cells (r1, c1)..(r2, c2), merged when that is
-/// more than one cell.
 lxw_error WriteSpan(lxw_worksheet* ws, int r1, int c1, int r2, int c2, const std::string& text, lxw_format* f) {
   const auto R = [](int r) { return static_cast<lxw_row_t>(r); };
   const auto C = [](int c) { return static_cast<lxw_col_t>(c); };
@@ -79,87 +79,82 @@ lxw_error WriteSpan(lxw_worksheet* ws, int r1, int c1, int r2, int c2, const std
   return worksheet_merge_range(ws, R(r1), C(c1), R(r2), C(c2), text.c_str(), f);
 }
 
-lxw_error WriteSheet(lxw_workbook* wb, const TFormats& f, const TReportTable& t) {
-  lxw_worksheet* ws = workbook_add_worksheet(wb, t.Title.c_str());
+lxw_error WriteSheet(lxw_workbook* wb, TFormats& f, const TExportSheet& s) {
+  lxw_worksheet* ws = workbook_add_worksheet(wb, s.Title.c_str());
   if (!ws) return LXW_ERROR_SHEETNAME_ALREADY_USED;
-  const int nc = static_cast<int>(t.Columns.size());
-  const bool bands = t.HasBands();
   const auto R = [](int r) { return static_cast<lxw_row_t>(r); };
   const auto C = [](int c) { return static_cast<lxw_col_t>(c); };
   lxw_error e = LXW_NO_ERROR;
   const auto check = [&](lxw_error x) {
     if (x != LXW_NO_ERROR && e == LXW_NO_ERROR) e = x;
   };
+  const int nc = static_cast<int>(s.Columns.size());
+  const bool bands = std::any_of(s.Columns.begin(), s.Columns.end(), [](const TExportColumn& c) { return !c.Band.empty(); });
 
   // The heading over the whole width.
-  check(WriteSpan(ws, 0, 0, 0, nc - 1, t.Heading, f.Heading));
+  check(WriteSpan(ws, 0, 0, 0, std::max(nc, 1) - 1, s.Heading, f.Heading));
   check(worksheet_set_row(ws, 0, 24, nullptr));
 
-  // Column titles: the period over its years, one-level titles over both rows.
+  // Titles: an upper title over its run of columns, one-level titles over
+  // both title rows.
   const int top = 1;
   const int bottom = bands ? 2 : 1;
   for (int c = 0; c < nc;) {
-    const TReportColumn& col = t.Columns[static_cast<size_t>(c)];
+    const TExportColumn& col = s.Columns[static_cast<size_t>(c)];
     if (col.Band.empty()) {
       check(WriteSpan(ws, top, c, bottom, c, col.Caption, f.Title));
       ++c;
       continue;
     }
     int end = c;
-    while (end + 1 < nc && t.Columns[static_cast<size_t>(end + 1)].Band == col.Band) ++end;
+    while (end + 1 < nc && s.Columns[static_cast<size_t>(end + 1)].Band == col.Band) ++end;
     check(WriteSpan(ws, top, c, top, end, col.Band, f.Title));
     for (int k = c; k <= end; ++k)
-      check(worksheet_write_string(ws, R(bottom), C(k), t.Columns[static_cast<size_t>(k)].Caption.c_str(), f.Title));
+      check(worksheet_write_string(ws, R(bottom), C(k), s.Columns[static_cast<size_t>(k)].Caption.c_str(), f.Title));
     c = end + 1;
   }
 
-  // Rows as the grid shows them.
+  // The rows as shown.
   const int first = bottom + 1;
-  for (size_t r = 0; r < t.Rows.size(); ++r) {
+  std::vector<int> widths(static_cast<size_t>(nc));
+  for (int c = 0; c < nc; ++c) {
+    const TExportColumn& col = s.Columns[static_cast<size_t>(c)];
+    widths[static_cast<size_t>(c)] = std::max(col.Width, DisplayWidth(col.Caption) + 2);
+  }
+  for (size_t r = 0; r < s.Rows.size(); ++r) {
     const lxw_row_t row = R(first + static_cast<int>(r));
+    const auto& cells = s.Rows[r];
     for (int c = 0; c < nc; ++c) {
-      const TReportColumn& col = t.Columns[static_cast<size_t>(c)];
-      if (col.Numeric()) {
-        const TReportValue v = t.Number(t.Rows[r], col);
-        if (!v)
-          check(worksheet_write_blank(ws, row, C(c), f.Number));
-        else if (!std::isfinite(*v))
-          check(worksheet_write_string(ws, row, C(c), FormatReportNumber(*v).c_str(), f.Text));
-        else
-          check(worksheet_write_number(ws, row, C(c), static_cast<double>(*v), f.Number));
-      } else {
-        const std::string text = t.DisplayText(r, static_cast<size_t>(c));
-        lxw_format* fmt = col.Align == caCenter ? f.TextCenter : f.Text;
-        if (text.empty())
-          check(worksheet_write_blank(ws, row, C(c), fmt));
-        else
-          check(worksheet_write_string(ws, row, C(c), text.c_str(), fmt));
-      }
+      const TExportCell empty;
+      const TExportCell& cell = static_cast<size_t>(c) < cells.size() ? cells[static_cast<size_t>(c)] : empty;
+      int& w = widths[static_cast<size_t>(c)];
+      w = std::max(w, DisplayWidth(cell.Text) + 2);
+      if (cell.Number)
+        check(worksheet_write_number(ws, row, C(c), *cell.Number, f.Cell(cell.Align, std::max(0, cell.Decimals))));
+      else if (cell.Text.empty())
+        check(worksheet_write_blank(ws, row, C(c), f.Cell(cell.Align, cell.Decimals)));
+      else
+        check(worksheet_write_string(ws, row, C(c), cell.Text.c_str(), f.Cell(cell.Align, -1)));
     }
   }
 
-  // Widths: at least the grid's, wide enough for the longest label.
   double total = 0;
   for (int c = 0; c < nc; ++c) {
-    const TReportColumn& col = t.Columns[static_cast<size_t>(c)];
-    int w = std::max(col.Width, DisplayWidth(col.Caption) + 2);
-    if (!col.Numeric())
-      for (size_t r = 0; r < t.Rows.size(); ++r) w = std::max(w, DisplayWidth(t.DisplayText(r, static_cast<size_t>(c))) + 2);
-    const double width = std::min<double>(w, kMaxColumnWidth);
+    const double width = std::min<double>(widths[static_cast<size_t>(c)], kMaxColumnWidth);
     total += width;
     check(worksheet_set_column(ws, C(c), C(c), width, nullptr));
   }
 
-  // The note under the table, one empty row below it.
-  if (t.ShowNote && !t.Note.empty()) {
-    const int row = first + static_cast<int>(t.Rows.size()) + 1;
-    check(WriteSpan(ws, row, 0, row, nc - 1, t.Note, f.Note));
-    // Height for the note's lines as they wrap in the merged width.
+  // The note under the table, one empty row below it, high enough for its
+  // lines as they wrap in the table's width.
+  if (!s.Note.empty() && nc > 0) {
+    const int row = first + static_cast<int>(s.Rows.size()) + 1;
+    check(WriteSpan(ws, row, 0, row, nc - 1, s.Note, f.Note));
     int lines = 0;
     size_t start = 0;
     while (true) {
-      const size_t nl = t.Note.find('\n', start);
-      const std::string line = t.Note.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+      const size_t nl = s.Note.find('\n', start);
+      const std::string line = s.Note.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
       lines += std::max(1, static_cast<int>(std::ceil(DisplayWidth(line) / std::max(total, 1.0))));
       if (nl == std::string::npos) break;
       start = nl + 1;
@@ -167,7 +162,7 @@ lxw_error WriteSheet(lxw_workbook* wb, const TFormats& f, const TReportTable& t)
     check(worksheet_set_row(ws, R(row), 15.0 * lines + 3, nullptr));
   }
 
-  worksheet_freeze_panes(ws, R(first), C(t.FrozenColumns));
+  worksheet_freeze_panes(ws, R(first), C(std::clamp(s.FrozenColumns, 0, nc)));
   check(worksheet_repeat_rows(ws, 0, R(bottom)));
   worksheet_set_landscape(ws);
   worksheet_set_paper(ws, 9);  // A4
@@ -197,12 +192,49 @@ std::string ExportReportsToXlsx(const std::vector<TReportTable>& tables, const s
     if (!titles.insert(t.Title).second) return "报表【" + t.Title + "】重复！";
   }
 
+  std::vector<TExportSheet> sheets;
+  sheets.reserve(tables.size());
+  for (const auto& t : tables) sheets.push_back(SheetFromReport(t));
+  return WriteWorkbook(sheets, fileName);
+}
+
+TExportSheet SheetFromReport(const TReportTable& t) {
+  TExportSheet sheet;
+  sheet.Title = t.Title;
+  sheet.Heading = t.Heading;
+  sheet.FrozenColumns = t.FrozenColumns;
+  if (t.ShowNote) sheet.Note = t.Note;
+  for (const TReportColumn& c : t.Columns) sheet.Columns.push_back({c.Band, c.Caption, c.Width});
+  for (size_t r = 0; r < t.Rows.size(); ++r) {
+    std::vector<TExportCell> cells;
+    for (size_t c = 0; c < t.Columns.size(); ++c) {
+      const TReportColumn& col = t.Columns[c];
+      TExportCell cell;
+      cell.Text = t.DisplayText(r, c);
+      cell.Align = col.Align;
+      if (col.Numeric()) {
+        const TReportValue v = t.Number(t.Rows[r], col);
+        if (!v || std::isfinite(static_cast<double>(*v))) cell.Decimals = kReportNumberDecimals;
+        if (v && std::isfinite(static_cast<double>(*v))) cell.Number = static_cast<double>(*v);
+      }
+      cells.push_back(std::move(cell));
+    }
+    sheet.Rows.push_back(std::move(cells));
+  }
+  return sheet;
+}
+
+std::string WriteWorkbook(const std::vector<TExportSheet>& sheets, const std::string& fileName) {
+  if (sheets.empty()) return "请先选择需要导出的报表！";
+  std::set<std::string> titles;
+  for (const auto& s : sheets)
+    if (!titles.insert(s.Title).second) return "报表【" + s.Title + "】重复！";
+
   const std::string failed = ExportFileOpenMessage(fileName);
   std::error_code ec;
   const fs::path target(fileName);
-  const bool exists = fs::exists(target, ec);
   mode_t mode = NewFileMode();
-  if (exists) {
+  if (fs::exists(target, ec)) {
     struct stat st {};
     if (fs::is_directory(target, ec) || IsFileInUse(fileName) || ::access(fileName.c_str(), W_OK) != 0 ||
         ::stat(fileName.c_str(), &st) != 0)
@@ -219,18 +251,15 @@ std::string ExportReportsToXlsx(const std::vector<TReportTable>& tables, const s
   std::string temp = (dir / tempName).string();
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return failed;
-  const bool modeSet = ::fchmod(fd, mode) == 0;
+  bool ok = ::fchmod(fd, mode) == 0;
   ::close(fd);
-
-  bool ok = modeSet;
   if (ok) {
     lxw_workbook* wb = workbook_new(temp.c_str());
     ok = wb != nullptr;
     if (wb) {
-      const TFormats f = MakeFormats(wb);
-      for (const auto& t : tables)
-        if (WriteSheet(wb, f, t) != LXW_NO_ERROR) ok = false;
-      // Closing writes the file and frees the workbook in every case.
+      TFormats f(wb);
+      for (const auto& s : sheets)
+        if (WriteSheet(wb, f, s) != LXW_NO_ERROR) ok = false;
       if (workbook_close(wb) != LXW_NO_ERROR) ok = false;
     }
   }

@@ -2,6 +2,7 @@
 // report, named by its title, laid out as the report grid shows it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,33 @@
 namespace ravo {
 
 class TProject;
+
+/// A sheet as a grid shows it: heading, one- or two-level column titles,
+/// rows of text and numbers, frozen columns and a note.  Report tables and
+/// the program's grids both become sheets, written by one writer.
+struct TExportCell {
+  std::string Text;               ///< as shown
+  std::optional<double> Number;   ///< set when the cell shows a number
+  /// Decimals the number is shown with; also set (for the number format)
+  /// on an empty cell of a number column.  −1: a text cell.
+  int Decimals = -1;
+  TColumnAlign Align = caLeft;
+};
+
+struct TExportColumn {
+  std::string Band;     ///< upper title; empty: one level
+  std::string Caption;  ///< lower title, or the only one
+  int Width = 10;       ///< display width in characters
+};
+
+struct TExportSheet {
+  std::string Title;    ///< worksheet name
+  std::string Heading;  ///< line above the titles
+  std::vector<TExportColumn> Columns;
+  std::vector<std::vector<TExportCell>> Rows;
+  int FrozenColumns = 0;
+  std::string Note;     ///< written under the table when not empty
+};
 
 /// The message shown when a file cannot be written.
 std::string ExportFileOpenMessage(const std::string& fileName);
@@ -31,6 +59,17 @@ std::string ExportFileOpenMessage(const std::string& fileName);
 /// message naming the report for a table without columns or a title that
 /// occurs twice; "请先选择需要导出的报表！" for an empty list.
 std::string ExportReportsToXlsx(const std::vector<TReportTable>& tables, const std::string& fileName);
+
+/// A report table laid out as its grid shows it.
+TExportSheet SheetFromReport(const TReportTable& table);
+
+/// Writes the sheets into one new workbook at `fileName`.  The workbook is
+/// written beside the target and renamed onto it when complete, so a
+/// failure leaves the target as it was.  Returns the message to show, or
+/// empty on success: "文件【…】已经被打开！" when the file cannot be written,
+/// a message naming the sheet for two sheets of one name, and
+/// "请先选择需要导出的报表！" for an empty list.
+std::string WriteWorkbook(const std::vector<TExportSheet>& sheets, const std::string& fileName);
 
 /// Builds the reports `ids` of `project` (in that order) and writes them as
 /// above.  Nothing is written when any report cannot be built.
