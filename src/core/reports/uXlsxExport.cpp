@@ -224,13 +224,9 @@ TExportSheet SheetFromReport(const TReportTable& t) {
   return sheet;
 }
 
-std::string WriteWorkbook(const std::vector<TExportSheet>& sheets, const std::string& fileName) {
-  if (sheets.empty()) return "请先选择需要导出的报表！";
-  std::set<std::string> titles;
-  for (const auto& s : sheets)
-    if (!titles.insert(s.Title).second) return "报表【" + s.Title + "】重复！";
-
+std::string WriteFileBeside(const std::string& fileName, const std::function<bool(const std::string&)>& write) {
   const std::string failed = ExportFileOpenMessage(fileName);
+  if (fileName.empty()) return failed;
   std::error_code ec;
   const fs::path target(fileName);
   mode_t mode = NewFileMode();
@@ -241,9 +237,6 @@ std::string WriteWorkbook(const std::vector<TExportSheet>& sheets, const std::st
       return failed;
     mode = st.st_mode & 07777;
   }
-
-  // A new file beside the target; it takes the target's place only when
-  // complete.
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string tempName = ".";
   tempName += target.filename().string();
@@ -253,22 +246,31 @@ std::string WriteWorkbook(const std::vector<TExportSheet>& sheets, const std::st
   if (fd < 0) return failed;
   bool ok = ::fchmod(fd, mode) == 0;
   ::close(fd);
-  if (ok) {
-    lxw_workbook* wb = workbook_new(temp.c_str());
-    ok = wb != nullptr;
-    if (wb) {
-      TFormats f(wb);
-      for (const auto& s : sheets)
-        if (WriteSheet(wb, f, s) != LXW_NO_ERROR) ok = false;
-      if (workbook_close(wb) != LXW_NO_ERROR) ok = false;
-    }
-  }
+  ok = ok && write(temp);
   if (ok && ::rename(temp.c_str(), fileName.c_str()) != 0) ok = false;
   if (!ok) {
     ::unlink(temp.c_str());
     return failed;
   }
   return {};
+}
+
+std::string WriteWorkbook(const std::vector<TExportSheet>& sheets, const std::string& fileName) {
+  if (sheets.empty()) return "请先选择需要导出的报表！";
+  std::set<std::string> titles;
+  for (const auto& s : sheets)
+    if (!titles.insert(s.Title).second) return "报表【" + s.Title + "】重复！";
+  return WriteFileBeside(fileName, [&](const std::string& temp) {
+    lxw_workbook* wb = workbook_new(temp.c_str());
+    if (!wb) return false;
+    bool ok = true;
+    TFormats f(wb);
+    for (const auto& s : sheets)
+      if (WriteSheet(wb, f, s) != LXW_NO_ERROR) ok = false;
+    // Closing writes the file and frees the workbook in every case.
+    if (workbook_close(wb) != LXW_NO_ERROR) ok = false;
+    return ok;
+  });
 }
 
 std::string ExportProjectReports(const TProject& project, const std::vector<int>& ids, const TReportOptions& options,

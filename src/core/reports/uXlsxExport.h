@@ -2,6 +2,7 @@
 // report, named by its title, laid out as the report grid shows it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,13 @@ struct TExportSheet {
 
 /// The message shown when a file cannot be written.
 std::string ExportFileOpenMessage(const std::string& fileName);
+
+/// Writes a new file beside `fileName` with `write` (given the new file's
+/// name; true when it wrote everything) and renames it onto the target when
+/// complete, keeping the target's permissions; the target is untouched on
+/// any failure.  Returns ExportFileOpenMessage on failure (also for a
+/// target that is a folder, in use or read-only), else empty.
+std::string WriteFileBeside(const std::string& fileName, const std::function<bool(const std::string&)>& write);
 
 /// Writes `tables` into one workbook at `fileName`, one worksheet per table
 /// in the given order, each named by the table's title.  A worksheet holds

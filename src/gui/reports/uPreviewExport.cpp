@@ -1,8 +1,5 @@
 #include "uPreviewExport.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <QPrinter>
@@ -20,41 +17,6 @@ namespace ravo::gui {
 namespace fs = std::filesystem;
 
 namespace {
-
-/// Writes a new file beside `fileName` with `write` and renames it onto the
-/// target when complete; the target is untouched on any failure.
-std::string WriteBeside(const std::string& fileName, const std::function<bool(const std::string&)>& write) {
-  const std::string failed = ExportFileOpenMessage(fileName);
-  if (fileName.empty()) return failed;
-  std::error_code ec;
-  const fs::path target(fileName);
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  mode_t mode = static_cast<mode_t>(0666 & ~mask);
-  if (fs::exists(target, ec)) {
-    struct stat st {};
-    if (fs::is_directory(target, ec) || IsFileInUse(fileName) || ::access(fileName.c_str(), W_OK) != 0 ||
-        ::stat(fileName.c_str(), &st) != 0)
-      return failed;
-    mode = st.st_mode & 07777;
-  }
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string tempName = ".";
-  tempName += target.filename().string();
-  tempName += ".XXXXXX";
-  std::string temp = (dir / tempName).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return failed;
-  bool ok = ::fchmod(fd, mode) == 0;
-  ::close(fd);
-  ok = ok && write(temp);
-  if (ok && ::rename(temp.c_str(), fileName.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return failed;
-  }
-  return {};
-}
 
 /// A column width in centimetres as the spreadsheet's character count.
 double CharsOf(double cm) { return std::max(1.0, (cm / 2.54 * 96 - 5) / 7); }
@@ -214,12 +176,12 @@ bool WriteWorkbook(const TPreviewLayout& l, const std::string& path) {
 std::string ExportSuccessMessage(const std::string& fileName) { return "导出到" + fileName + "成功！"; }
 
 std::string ExportPagesToXlsx(const TPreviewLayout& layout, const std::string& fileName) {
-  return WriteBeside(fileName, [&](const std::string& temp) { return WriteWorkbook(layout, temp); });
+  return WriteFileBeside(fileName, [&](const std::string& temp) { return WriteWorkbook(layout, temp); });
 }
 
 std::string ExportPagesToPdf(const TPreviewLayout& layout, const TReportTemplate& tpl, const QPageLayout& page,
                              const std::string& fileName) {
-  return WriteBeside(fileName, [&](const std::string& temp) {
+  return WriteFileBeside(fileName, [&](const std::string& temp) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(temp));
