@@ -161,7 +161,11 @@ TEST_F(TCommandFixture, ConstructionPeriodShrinkTrimsAndUndoPutsTheValuesBack) {
   EXPECT_EQ(1000, ScheduleTotal(1));
   EXPECT_EQ(500, Month(12, 0));
   EXPECT_TRUE(Views.Saw("TFrameSystemSchedule.RefreshInstall(0)"));
+  // One construction year runs from the start month (1) to December.
+  EXPECT_EQ(12, PM->GetParamValueByName("建设末年施工月数"));
   P->Undo();
+  EXPECT_EQ(10, PM->GetParamValueByName("建设末年施工月数"));
+  EXPECT_EQ(10, Stored(6));
   EXPECT_EQ(5, PM->GetParamValueByName("计算期"));
   EXPECT_EQ(300, PM->GetParamValueByName("建设投资", 1));
   EXPECT_EQ(300, Stored(11, 1));

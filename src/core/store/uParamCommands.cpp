@@ -106,15 +106,34 @@ void TParamBuildYearUpdate::AfterPeriodChange(bool undo) {
   Notify("TFrameSystemSchedule", "RefreshInstall");
   Notify("TFrameSystemSchedule", "RefreshTable");
   Notify("TFrmProjectInfo", "RefreshRunYearChange");
+  // The period edits themselves (and the last-year months) show what is
+  // stored now, also after an undo or a redo.
+  Notify("TFrameYearInstalledCapacity", "Reload");
 }
 
 void TParamBuildYearUpdate::Execute() {
+  // A one-year construction runs from the start month to December.
+  FLastMonthsSet = false;
+  if (VarToNumber(FNewValue) == 1 && RoundYears(VarToNumber(FOldValue)) != 1) {
+    if (TParameter* last = FParamManager->GetParamByName("建设末年施工月数")) {
+      FOldLastMonths = last->Value();
+      const Extended months = 13 - FParamManager->GetParamValueByName("建设起始月");
+      FParamManager->WriteParamValue(last->FID, months);
+      last->SetValue(months);
+      FLastMonthsSet = true;
+    }
+  }
   TParamUpdate::Execute();
   AfterPeriodChange(false);
 }
 
 void TParamBuildYearUpdate::UnExecute() {
   TParamUpdate::UnExecute();
+  if (FLastMonthsSet)
+    if (TParameter* last = FParamManager->GetParamByName("建设末年施工月数")) {
+      FParamManager->WriteParamValue(last->FID, FOldLastMonths);
+      last->SetValue(FOldLastMonths);
+    }
   AfterPeriodChange(true);
 }
 

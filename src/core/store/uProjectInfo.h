@@ -331,6 +331,10 @@ public:
 
 private:
   std::vector<TParamManager::TChangedValue> FTrimmed;
+  // A change to a one-year construction sets "建设末年施工月数" to the
+  // months from the start month to December; undo puts the old count back.
+  bool FLastMonthsSet = false;
+  Extended FOldLastMonths = 0;
   void AfterPeriodChange(bool undo);
 };
 

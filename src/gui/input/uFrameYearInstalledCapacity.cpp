@@ -94,14 +94,17 @@ bool TFrameYearInstalledCapacity::EdtBuildCheck(Extended v) {
   if (Project().ProjectSort() == psPurchase &&
       !(v + PM().GetParamValueByName("运营期") > PM().GetParamValueByName("收购发生于")))
     return FailKeeping(EdtBuild, "建设期+运营期应大于收购发生于第几年！");
-  if (v == 1 && BuildYears() != 1) {
-    // A one-year construction runs from the start month to December.
-    TParameter& last = Param("建设末年施工月数");
-    last.SetValue(13 - PM().GetParamValueByName("建设起始月"));
-    last.SaveValue();
-    if (TParamEdit* e = EditOf(EdtLastYearMonthNum)) e->Load();
-  }
+  // A change to one year also sets the last-year months (the period
+  // command does it, so that undo puts them back).
   return true;
+}
+
+void TFrameYearInstalledCapacity::Refresh(const std::string& operation, Extended arg) {
+  if (operation == "Reload") {
+    for (TParamEdit* e : Edits()) e->Load();
+    return;
+  }
+  TFrameBase::Refresh(operation, arg);
 }
 
 bool TFrameYearInstalledCapacity::EdtCalCheck(Extended v) {

@@ -241,7 +241,17 @@ void TestConstructionFrames::oneYearConstructionRunsToDecember() {
   QCOMPARE(p.Value("建设期"), 1.0L);
   QCOMPARE(p.Value("建设末年施工月数"), 9.0L);  // 13 − start month 4
   QCOMPARE(f->EdtLastYearMonthNum->text(), QString("9"));
-  QCOMPARE(p.UndoCount(), size_t(1));  // the months are written directly
+  QCOMPARE(p.UndoCount(), size_t(1));  // one command: the period with its months
+  // Undo puts the months back too, and the edits show it; redo sets them again.
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(p.Value("建设期"), 2.0L);
+  QCOMPARE(p.Value("建设末年施工月数"), 6.0L);
+  QCOMPARE(f->EdtBuild->text(), QString("2"));
+  QCOMPARE(f->EdtLastYearMonthNum->text(), QString("6"));
+  QVERIFY(p.Project->Redo());
+  QCOMPARE(p.Value("建设末年施工月数"), 9.0L);
+  QCOMPARE(f->EdtBuild->text(), QString("1"));
+  QCOMPARE(f->EdtLastYearMonthNum->text(), QString("9"));
   // From 1 to 1: nothing changes.
   Preset(p.PM(), "建设末年施工月数", 7);
   TypeOver(f->EdtBuild, "1");
