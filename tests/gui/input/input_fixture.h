@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QVBoxLayout>
 #include <QLineEdit>
@@ -122,6 +123,24 @@ struct TProbe {
   }
   TYearGrid* Grid() const { return Frame->grdYear; }
 };
+
+/// Clicks a button as a user does (a check box on its indicator).
+inline void Click(QAbstractButton* b) {
+  if (auto* box = qobject_cast<QCheckBox*>(b)) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+  else QTest::mouseClick(b, Qt::LeftButton);
+  QApplication::processEvents();
+}
+
+/// Whether a year cell of the grid opens an editor when the user types.
+inline bool CellTakesTyping(gui::TYearGrid* g, int column) {
+  g->setFocus();
+  g->setCurrentIndex(g->Model()->index(0, column));
+  QTest::keyClicks(g, "7");
+  QWidget* editor = QApplication::focusWidget();
+  const bool opened = editor != g;
+  if (opened) QTest::keyClick(editor, Qt::Key_Escape);
+  return opened;
+}
 
 /// Types `text` into a grid cell as a user does (the first key opens the
 /// editor over the old text, the editor then has the focus) and presses

@@ -34,23 +34,6 @@ QStringList Shown(QWidget* frame, const QStringList& names) {
 
 QStringList Split(const QString& s) { return s.split(' ', Qt::SkipEmptyParts); }
 
-void Click(QAbstractButton* b) {
-  if (auto* box = qobject_cast<QCheckBox*>(b)) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-  else QTest::mouseClick(b, Qt::LeftButton);
-  QApplication::processEvents();
-}
-
-/// Whether a year cell of the grid opens an editor when the user types.
-bool CellTakesTyping(TYearGrid* g, int column) {
-  g->setFocus();
-  g->setCurrentIndex(g->Model()->index(0, column));
-  QTest::keyClicks(g, "7");
-  QWidget* editor = QApplication::focusWidget();
-  const bool opened = editor != g;
-  if (opened) QTest::keyClick(editor, Qt::Key_Escape);
-  return opened;
-}
-
 template <class T>
 std::shared_ptr<T> LastCommand(TOpenProject& p) {
   return std::dynamic_pointer_cast<T>(p.Project->UndoCmds().Peek());

@@ -22,22 +22,6 @@ using namespace ravo::test;
 
 namespace {
 
-void Click(QAbstractButton* b) {
-  if (auto* box = qobject_cast<QCheckBox*>(b)) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-  else QTest::mouseClick(b, Qt::LeftButton);
-  QApplication::processEvents();
-}
-
-bool CellTakesTyping(TYearGrid* g, int column) {
-  g->setFocus();
-  g->setCurrentIndex(g->Model()->index(0, column));
-  QTest::keyClicks(g, "7");
-  QWidget* editor = QApplication::focusWidget();
-  const bool opened = editor != g;
-  if (opened) QTest::keyClick(editor, Qt::Key_Escape);
-  return opened;
-}
-
 /// The names shown in the first column, top to bottom.
 QStringList Names(TYearGrid* g) {
   QStringList r;
