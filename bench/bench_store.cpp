@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "store/uDatabase.h"
+#include "store/uFileVersion.h"
 #include "store/uProject.h"
 #include "store/uProjectInfo.h"
 #include "store/uSysConfig.h"
@@ -58,6 +59,7 @@ std::string BenchProject() {
     for (auto [n, v2] : std::vector<std::pair<const char*, int>>{{"PassWord", 1}, {"NeedCal", 0}, {"Type", 101},
                                                                  {"ProjectType", 1}, {"项目名称", 0}})
       db.Execute("insert into ProjectInfo (Name, Value1, Value2) values (?, '', ?)", n, v2);
+    SetFileCatalogueVersion(db, kCatalogueVersion);  // measured as it is, not upgraded
     tr.Commit();
     return f;
   }();

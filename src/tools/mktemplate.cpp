@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "store/uDatabase.h"
+#include "store/uFileVersion.h"
 #include "store/uSysConfig.h"
 
 namespace fs = std::filesystem;
@@ -222,6 +223,8 @@ void Build(const fs::path& schema, const fs::path& folder, const fs::path& out) 
     }
     FillTable(db, f, table);
   }
+  // Every project copied from the template records the catalogue version.
+  SetFileCatalogueVersion(db, kCatalogueVersion);
   tr.Commit();
 }
 

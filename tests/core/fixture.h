@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store/uDatabase.h"
+#include "store/uFileVersion.h"
 #include "store/uProject.h"
 #include "store/uProjectInfo.h"
 #include "store/uPubFunc.h"
@@ -127,6 +128,8 @@ inline void MakeFixtureProject(const std::string& path, const std::string& key =
            {"PassWord", "", 1}, {"NeedCal", "", 0}, {"Type", "独资", 101}, {"ProjectType", "风电", 1},
            {"ProjectName", "测试", 0}, {"项目名称", "测试项目", 0}, {"ProjectID", "", 0}})
     db.Execute("insert into ProjectInfo (Name, Value1, Value2) values (?,?,?)", name, v1, v2);
+  // A small file of the current catalogue: opening it upgrades nothing.
+  SetFileCatalogueVersion(db, kCatalogueVersion);
   tr.Commit();
 }
 

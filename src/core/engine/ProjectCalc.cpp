@@ -110,7 +110,7 @@ bool TProjectCalc::CalcAll(bool isSave) {
   ForgetSolvedTariffNpv(pm, fm);
   try {
     for (int walk = 0; walk < kMaxWalks && !FCalStop; ++walk) {
-      for (TParameter* p : pm.Params()) {
+      for (TParameter* p : pm.RunOrder()) {
         if (!p->FInnerCal) continue;
         p->FInnerCal();
         if (fm.StopRequested()) {

@@ -17,8 +17,8 @@ struct TRegistryRow {
   TCondition Condition;
 };
 
-// The registry in registration order.  This order is also a valid
-// calculation order: every routine reads only inputs and the results of the
+// The registry in registration order.  This order is the calculation order
+// (whatever the "CalcOrder" column of a file says): every routine reads only inputs and the results of the
 // rows above it, except the short-term loans (which re-run the cash-flow
 // routines until the loans settle) and the tariff solved from a target rate
 // of return (which re-runs revenue, tax, profit and cash flows per candidate).
@@ -129,6 +129,7 @@ void TFormulaManager::Init(TProjectSort sort, TProjectType type) {
     auto item = std::make_unique<TFormulaItem>();
     item->FName = row.Name;
     item->FInnerCal = [this, routine = row.Routine] { (this->*routine)(); };
+    item->FRunIndex = static_cast<int>(FFormulaList.size());
     FFormulaList.push_back(std::move(item));
   }
 }

@@ -19,6 +19,8 @@ struct TFormulaItem {
   std::string FName;
   TInnerCal FInnerCal;
   TParameter* FParam = nullptr;
+  /// Position in the registry: a run calls the routines in this order.
+  int FRunIndex = 0;
 };
 
 class IFormulaRegistry {

@@ -54,6 +54,25 @@ std::string DeriveRawKey(const std::string& key) {
   return r;
 }
 
+int DatabaseErrorCode(const std::exception& e) {
+  const auto* d = dynamic_cast<const EDatabaseError*>(&e);
+  return d ? (d->Code() & 0xff) : 0;
+}
+
+std::string DescribeFileError(const std::exception& e) {
+  switch (DatabaseErrorCode(e)) {
+    case SQLITE_FULL: return "磁盘已满";
+    case SQLITE_READONLY: return "文件或所在文件夹是只读的";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "文件正被其他程序使用";
+    case SQLITE_CANTOPEN: return "无法打开文件";
+    case SQLITE_IOERR: return "读写文件出错";
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: return "文件已损坏";
+    default: return e.what();
+  }
+}
+
 // ---------------------------------------------------------------- TDatabase
 
 TDatabase::TDatabase(const std::string& path, const std::string& key, TOpenMode mode) : FFileName(path) {

@@ -147,4 +147,11 @@ private:
 /// passphrase KDF would otherwise cost ~60 ms on every open.
 std::string DeriveRawKey(const std::string& key);
 
+/// What went wrong, in words for the user: a full disk, a read-only file or
+/// folder, a file another program holds, a file that cannot be opened or
+/// read; SQLite's own message for anything else.
+std::string DescribeFileError(const std::exception& e);
+/// The SQLite primary result code of `e` (0 when it is no database error).
+int DatabaseErrorCode(const std::exception& e);
+
 }  // namespace ravo

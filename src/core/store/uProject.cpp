@@ -7,6 +7,7 @@
 #include "engine/uFormula.h"
 #include "sensitivity/uSensitive.h"
 #include "uDatabase.h"
+#include "uFileVersion.h"
 #include "uPassword.h"
 #include "uProjectInfo.h"
 #include "uSysConfig.h"
@@ -55,6 +56,9 @@ TProject::~TProject() {
 void TProject::OpenProject(const std::string& fileName, const std::string& databaseKey) {
   FFileName = fileName;
   FConnection = std::make_unique<TDatabase>(fileName, databaseKey);
+  // An older file gets what this program's catalogue adds before anything
+  // reads it; a newer one is refused before anything writes to it.
+  UpgradeProjectFile(*FConnection, databaseKey);
   // Every edit is its own short transaction.  With a write-ahead log a
   // commit costs one sync of the log instead of three (journal, file,
   // journal removal); the log is folded back into the file on close.
@@ -227,12 +231,14 @@ TProject* TProjects::OpenProject(const std::string& fileName, IPasswordPrompt* p
     // Loading binds routines through the active project: make it active first.
     FActiveProject = raw;
     raw->LoadModel();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // Never a half-open project: whatever failed, the registry is as before.
     auto it = std::find_if(FItems.begin(), FItems.end(), [&](auto& x) { return x.get() == raw; });
     if (it != FItems.end()) FItems.erase(it);
+    else project.reset();  // close the connection before the message
     FActiveProject = previous;
-    Common::MsgBox("无效的项目文件！", mtInfo);
+    const auto* reason = dynamic_cast<const EProjectOpenError*>(&e);
+    Common::MsgBox(reason ? reason->what() : "无效的项目文件！", mtInfo);
     return nullptr;
   }
   return FActiveProject;

@@ -163,6 +163,7 @@ void TParamManager::LoadData(IFormulaRegistry* registry) {
   FRegistry = registry;
   FParams.clear();
   FOrder.clear();
+  FRunOrder.clear();
   FRows.clear();
   FRowByID.clear();
   FByName.clear();
@@ -208,7 +209,10 @@ void TParamManager::LoadData(IFormulaRegistry* registry) {
     auto p = std::make_unique<TParameter>(this);
     p->FIsCalced = true;
     p->LoadFromRec(r);
-    FByName.try_emplace(p->FName, p.get());
+    // Of several rows with one name the lowest ID wins, whatever order the
+    // file's "CalcOrder" loads them in.
+    if (auto [it, fresh] = FByName.try_emplace(p->FName, p.get()); !fresh && it->second->FID > p->FID)
+      it->second = p.get();
     FByID.try_emplace(p->FID, p.get());
     FOrder.push_back(p.get());
     FParams.push_back(std::move(p));
@@ -220,9 +224,13 @@ void TParamManager::LoadData(IFormulaRegistry* registry) {
         p->FFormulaItem = item;
         p->FInnerCal = item->FInnerCal;
         item->FParam = p;
+        FRunOrder.push_back(p);
       }
     }
   }
+  std::stable_sort(FRunOrder.begin(), FRunOrder.end(), [](const TParameter* a, const TParameter* b) {
+    return a->FFormulaItem->FRunIndex < b->FFormulaItem->FRunIndex;
+  });
 }
 
 TParameter* TParamManager::GetParamByName(std::string_view name) const {

@@ -240,8 +240,12 @@ public:
   /// Writes every scalar and per-year value in one transaction.
   void SaveAll();
 
-  /// Parameters in load (= calculation) order.
+  /// Parameters in load order (the file's "CalcOrder", then ID).
   const std::vector<TParameter*>& Params() const { return FOrder; }
+  /// The parameters bound to a routine, in the registry's order: the order
+  /// a run calls them in.  The stored "CalcOrder" does not decide it, so a
+  /// file whose rows were added or renumbered runs in the same order.
+  const std::vector<TParameter*>& RunOrder() const { return FRunOrder; }
   /// Rows as they stand in the file, in load order.
   const TParamRow* FindRow(int id) const;
 
@@ -264,6 +268,7 @@ private:
   IFormulaRegistry* FRegistry = nullptr;
   std::vector<std::unique_ptr<TParameter>> FParams;
   std::vector<TParameter*> FOrder;
+  std::vector<TParameter*> FRunOrder;
   std::vector<TParamRow> FRows;
   std::unordered_map<int, size_t> FRowByID;
   std::unordered_map<std::string, TParameter*, TNameHash, TNameEqual> FByName;

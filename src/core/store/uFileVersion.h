@@ -1,0 +1,73 @@
+// The catalogue version of project files and the upgrade of an older file
+// when it is opened.
+//
+// Every template and every project file records in `PRAGMA user_version`
+// the version of the parameter catalogue it was written with.  A file of an
+// older version gets, in one transaction, every parameter its template has
+// and it lacks (by name, with the template's defaults); a file of a newer
+// version is refused.  Adding parameters to data/templates/* and raising
+// kCatalogueVersion is all a new parameter needs to reach old files.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "uTypes.h"
+
+namespace ravo {
+
+class TDatabase;
+
+/// The version of the parameter catalogue this program writes.  Raise it
+/// whenever data/templates/* gains parameters (or ProjectInfo rows) that
+/// files of the previous version lack.
+///   0  files written before the version was recorded
+///   1  the catalogue as the version was introduced
+inline constexpr int kCatalogueVersion = 1;
+
+/// A project cannot be opened, for a reason the user is told in `what()`
+/// (a Chinese message shown as it stands).
+class EProjectOpenError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+/// The catalogue version recorded in an open database.
+int FileCatalogueVersion(TDatabase& db);
+/// Records `version` in an open database.
+void SetFileCatalogueVersion(TDatabase& db, int version);
+
+/// What UpgradeProjectFile did.
+struct TUpgradeResult {
+  int OldVersion = 0;
+  bool Upgraded = false;
+  std::string BackupFile;  // empty when nothing was upgraded
+  int AddedParams = 0;
+};
+
+/// Where UpgradeProjectFile finds the template of a project (the template
+/// of the project's ownership kind in the program folder by default).
+using TTemplateLocator = std::function<std::string(TProjectSort)>;
+
+/// Brings the project file open on `db` (already keyed, no transaction
+/// open, nothing loaded yet) to kCatalogueVersion:
+/// - current version: nothing happens;
+/// - newer version: throws EProjectOpenError, the file is not touched;
+/// - older version: a copy of the file is made beside it first
+///   ("名称.ravo.v<old>.bak"; an existing backup is never overwritten, a
+///   further one gets a number), then one transaction adds every Params row
+///   of the template whose name the file lacks (the template's ID when it is
+///   free, else the next free ID), its per-year rows for the file's
+///   calculation period (the template's values, the template's last year
+///   repeated beyond them), every ProjectInfo row the file lacks, and sets
+///   the version and "NeedCal".  Any failure rolls everything back and
+///   throws EProjectOpenError saying why; a backup made stays.
+/// `beforeCommit` (tests only) runs inside the transaction after every
+/// addition, just before the version is set; an exception from it aborts
+/// the upgrade like any other failure.
+TUpgradeResult UpgradeProjectFile(TDatabase& db, const std::string& databaseKey,
+                                  const TTemplateLocator& templateOf = {},
+                                  const std::function<void()>& beforeCommit = {});
+
+}  // namespace ravo

@@ -1,0 +1,198 @@
+// File versions: a file of an older catalogue is upgraded when opened (with
+// a backup beside it, in one transaction), a newer one is refused untouched,
+// and the calculation order comes from the registry, not from the file.
+#include <cmath>
+
+#include "engine/ProjectCalc.h"
+#include "fixture.h"
+#include "store/uFileVersion.h"
+
+namespace ravo::test {
+namespace {
+
+/// A new project from the real template, its operation period changed to
+/// 25 years (N = 27) through the input command, closed again.
+std::string MakeTemplateProject(const TTempDir& dir, const std::string& name, TSysConfig& config) {
+  const std::string file = dir.File(name);
+  if (!CopyFileTo(Common::GetStandProjectFileName(psSole), file, false)) throw std::runtime_error("no template");
+  if (!InitProject(file, psSole, ptWindPower, "升级测试", kDefaultDatabaseKey)) throw std::runtime_error("init");
+  TProjects projects(config);
+  TProject* p = projects.OpenProject(file, nullptr);
+  if (!p) throw std::runtime_error("open");
+  TParamManager& pm = *p->ParamManager();
+  pm.SaveParam(UpdateClass<TParamOperationPeriodUpdate>, pm.Param("运营期").FID, 25.0);
+  return file;
+}
+
+// An input scalar, a per-year input and two results: what a file of the
+// previous catalogue could lack.
+const char* const kRemoved[] = {"其他费用率", "折减后发电系数", "EVA", "投资利税率"};
+
+/// Makes `file` look like a file of version 0 that lacks the parameters of
+/// kRemoved, with a "CalcOrder" column that runs the routines backwards.
+void MakeItOld(const std::string& file) {
+  TDatabase db(file, kDefaultDatabaseKey);
+  TTransaction tr(db);
+  for (const char* name : kRemoved) {
+    db.Execute("delete from ParamsValueList where ParamID in (select ID from Params where Name=?)", name);
+    db.Execute("delete from Params where Name=?", name);
+  }
+  db.Execute("update Params set CalcOrder = 100000 - CalcOrder where CalcOrder >= 1000");
+  SetFileCatalogueVersion(db, 0);
+  tr.Commit();
+}
+
+int CountRows(const std::string& file, const char* name) {
+  TDatabase db(file, kDefaultDatabaseKey);
+  TStatement st(db, "select count(*) from Params where Name=?");
+  st.Bind(1, name);
+  st.Step();
+  return static_cast<int>(st.GetInt(0));
+}
+
+struct TFileVersionTest : ::testing::Test {
+  TTempDir Dir;
+  TRecordingSink Sink;
+  TSysConfig Config{Dir.File("SysConfig.ini")};
+};
+
+TEST_F(TFileVersionTest, TemplatesAndNewProjectsCarryTheCurrentVersion) {
+  for (TProjectSort sort : {psSole, psPurchase}) {
+    TDatabase db(Common::GetStandProjectFileName(sort), kDefaultDatabaseKey);
+    EXPECT_EQ(kCatalogueVersion, FileCatalogueVersion(db));
+  }
+  const std::string file = MakeTemplateProject(Dir, "新建.ravo", Config);
+  TDatabase db(file, kDefaultDatabaseKey);
+  EXPECT_EQ(kCatalogueVersion, FileCatalogueVersion(db));
+  // Opening a current file makes no backup.
+  for (auto& entry : std::filesystem::directory_iterator(Dir.Path()))
+    EXPECT_NE(".bak", entry.path().extension().string()) << entry.path();
+}
+
+TEST_F(TFileVersionTest, AnOlderFileIsUpgradedAndCalculatesLikeANewOne) {
+  const std::string reference = MakeTemplateProject(Dir, "参照.ravo", Config);
+  const std::string old = MakeTemplateProject(Dir, "旧版.ravo", Config);
+  MakeItOld(old);
+  const std::string backup = old + ".v0.bak";
+
+  TProjects projects(Config);
+  TProject* upgraded = projects.OpenProject(old, nullptr);
+  ASSERT_NE(nullptr, upgraded) << Sink.Last();
+  EXPECT_TRUE(Sink.Messages.empty()) << Sink.Last();
+  EXPECT_TRUE(upgraded->NeedCal());
+  TParamManager& pm = *upgraded->ParamManager();
+  // The added rows carry the template's defaults for the file's 27 years.
+  EXPECT_EQ(30, pm.GetParamValueByName("其他费用率"));
+  ASSERT_EQ(27, pm.Param("折减后发电系数").ValueCount());
+  for (int y = 0; y < 27; ++y) EXPECT_EQ(1, pm.GetParamValueByName("折减后发电系数", y)) << y;
+  EXPECT_EQ(27, pm.Param("EVA").ValueCount());
+  {
+    TDatabase db(old, kDefaultDatabaseKey);
+    EXPECT_EQ(kCatalogueVersion, FileCatalogueVersion(db));
+  }
+
+  TProject* fresh = projects.OpenProject(reference, nullptr);
+  ASSERT_NE(nullptr, fresh);
+  ASSERT_TRUE(upgraded->CalcManager()->CalcAll(true)) << Sink.Last();
+  ASSERT_TRUE(fresh->CalcManager()->CalcAll(true)) << Sink.Last();
+  EXPECT_FALSE(upgraded->NeedCal());
+  // Every parameter, scalar and year, as the new project has it (the run
+  // follows the registry, not the reversed "CalcOrder"); the IRR
+  // shows that there is something to compare.
+  EXPECT_GT(fresh->GetValueByName("所得税后项目投资财务内部收益率"), 0.01);
+  const TParamManager& ref = *fresh->ParamManager();
+  ASSERT_EQ(ref.Params().size(), pm.Params().size());
+  for (const TParameter* r : ref.Params()) {
+    // The rows added got the template's IDs back (they were free).
+    const TParameter* u = pm.GetParamByID(r->FID);
+    ASSERT_NE(nullptr, u) << r->FName;
+    ASSERT_EQ(r->FName, u->FName);
+    const double tol = 1e-9 * std::max(1.0, std::fabs(static_cast<double>(r->FValue)));
+    EXPECT_NEAR(static_cast<double>(r->FValue), static_cast<double>(u->FValue), tol) << r->FName;
+    ASSERT_EQ(r->ValueCount(), u->ValueCount()) << r->FName;
+    for (int y = 0; y < r->ValueCount(); ++y)
+      EXPECT_NEAR(static_cast<double>(r->GetParamValues(y)), static_cast<double>(u->GetParamValues(y)),
+                  1e-9 * std::max(1.0, std::fabs(static_cast<double>(r->GetParamValues(y)))))
+          << r->FName << " year " << y;
+  }
+
+  // The backup is the old file: version 0, the rows missing, still a project.
+  ASSERT_TRUE(std::filesystem::exists(backup));
+  {
+    TDatabase db(backup, kDefaultDatabaseKey);
+    EXPECT_EQ(0, FileCatalogueVersion(db));
+  }
+  for (const char* name : kRemoved) EXPECT_EQ(0, CountRows(backup, name)) << name;
+  std::string pwd;
+  EXPECT_TRUE(projects.ProjectIsValid(backup, pwd));
+}
+
+TEST_F(TFileVersionTest, AnExistingBackupIsKept) {
+  const std::string old = MakeTemplateProject(Dir, "旧版.ravo", Config);
+  MakeItOld(old);
+  WriteText(old + ".v0.bak", "an earlier backup");
+  TProjects projects(Config);
+  ASSERT_NE(nullptr, projects.OpenProject(old, nullptr)) << Sink.Last();
+  EXPECT_EQ("an earlier backup", ReadText(old + ".v0.bak"));
+  ASSERT_TRUE(std::filesystem::exists(old + ".v0-2.bak"));
+  EXPECT_EQ(0, CountRows(old + ".v0-2.bak", "EVA"));
+}
+
+TEST_F(TFileVersionTest, ANewerFileIsRefusedAndLeftUntouched) {
+  const std::string file = MakeTemplateProject(Dir, "新版.ravo", Config);
+  {
+    TDatabase db(file, kDefaultDatabaseKey);
+    SetFileCatalogueVersion(db, kCatalogueVersion + 1);
+  }
+  const std::string before = ReadText(file);
+  TProjects projects(Config);
+  EXPECT_EQ(nullptr, projects.OpenProject(file, nullptr));
+  EXPECT_NE(std::string::npos, Sink.Last().find("较新版本")) << Sink.Last();
+  EXPECT_EQ(0, projects.Count());
+  EXPECT_EQ(before, ReadText(file));
+  for (const char* extra : {".v1.bak", ".v2.bak", "-wal", "-shm", "-journal"})
+    EXPECT_FALSE(std::filesystem::exists(file + extra)) << extra;
+}
+
+TEST_F(TFileVersionTest, AFailureDuringTheUpgradeLeavesTheFileAsItWas) {
+  const std::string old = MakeTemplateProject(Dir, "旧版.ravo", Config);
+  MakeItOld(old);
+  {
+    TDatabase db(old, kDefaultDatabaseKey);
+    int calls = 0;
+    try {
+      UpgradeProjectFile(db, kDefaultDatabaseKey, {}, [&] {
+        ++calls;
+        throw std::runtime_error("killed");
+      });
+      ADD_FAILURE() << "the upgrade went through";
+    } catch (const EProjectOpenError& e) {
+      EXPECT_NE(std::string::npos, std::string(e.what()).find("升级到新版本失败")) << e.what();
+      EXPECT_NE(std::string::npos, std::string(e.what()).find("旧版.ravo.v0.bak")) << e.what();
+    }
+    EXPECT_EQ(1, calls);
+    EXPECT_EQ(0, FileCatalogueVersion(db));
+  }
+  for (const char* name : kRemoved) EXPECT_EQ(0, CountRows(old, name)) << name;
+  EXPECT_TRUE(std::filesystem::exists(old + ".v0.bak"));
+  // The file still opens, and is upgraded then (a second backup: the first is kept).
+  TProjects projects(Config);
+  TProject* p = projects.OpenProject(old, nullptr);
+  ASSERT_NE(nullptr, p) << Sink.Last();
+  EXPECT_NE(nullptr, p->ParamManager()->GetParamByName("EVA"));
+  EXPECT_TRUE(std::filesystem::exists(old + ".v0-2.bak"));
+}
+
+TEST_F(TFileVersionTest, WithoutItsTemplateAnOlderFileIsRefusedUnchanged) {
+  const std::string old = MakeTemplateProject(Dir, "旧版.ravo", Config);
+  MakeItOld(old);
+  const std::string before = ReadText(old);
+  TDatabase db(old, kDefaultDatabaseKey);
+  EXPECT_THROW(UpgradeProjectFile(db, kDefaultDatabaseKey, [&](TProjectSort) { return Dir.File("无此模板.vte"); }),
+               EProjectOpenError);
+  EXPECT_FALSE(std::filesystem::exists(old + ".v0.bak"));
+  EXPECT_EQ(before, ReadText(old));
+}
+
+}  // namespace
+}  // namespace ravo::test
