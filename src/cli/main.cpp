@@ -17,6 +17,7 @@
 #include "engine/ProjectCalc.h"
 #include "store/uDatabase.h"
 #include "store/uProject.h"
+#include "store/uProjectFile.h"
 #include "store/uProjectInfo.h"
 #include "store/uPubFunc.h"
 #include "store/uSysConfig.h"
@@ -163,8 +164,8 @@ public:
     if (cmd == "params") return Params();
     if (cmd == "passwd") return Passwd();
     if (cmd == "calc") return Calc();
-    if (cmd == "report") return CliReport(Open(), FOpt.Positional, FOpt.Named);
-    if (cmd == "export") return CliExport(Open(), FOpt.Positional, FOpt.Named);
+    if (cmd == "report") return CliReport(Open(kForReading), FOpt.Positional, FOpt.Named);
+    if (cmd == "export") return CliExport(Open(kForReading), FOpt.Positional, FOpt.Named);
     if (cmd == "sensitivity") return CliSensitivity(Open(), FOpt.Positional, FOpt.Named);
     throw EUsage("未知命令 " + cmd);
   }
@@ -180,8 +181,11 @@ private:
     return FOpt.Positional[i];
   }
 
-  TProject& Open() {
-    TProject* p = FProjects.OpenProject(Arg(1, "项目文件"), &FPrompt);
+  static constexpr bool kForReading = true;
+  /// Opens the project of the command; commands that only read take it
+  /// for reading (beside other readers, never beside an editor).
+  TProject& Open(bool readOnly = false) {
+    TProject* p = FProjects.OpenProject(Arg(1, "项目文件"), &FPrompt, readOnly);
     if (!p) throw EFailed{};
     return *p;
   }
@@ -215,6 +219,11 @@ private:
       Common::MsgBox("项目名称不能为空！", mtInfo);
       return kExitError;
     }
+    // Only a file the program will open again is made.
+    if (const std::string msg = CheckNewProjectFileName(file); !msg.empty()) {
+      Common::MsgBox(msg, mtInfo);
+      return kExitError;
+    }
     if (fs::exists(file)) {
       if (IsFileInUse(file)) {
         Common::MsgBox("当前项目已经被占用或者已经打开，请重新更换项目名称！", mtInfo);
@@ -223,13 +232,12 @@ private:
       if (Common::MsgBox("项目文件" + file + " 已经存在，是否覆盖？", mtQuery) != mrYes) return kExitError;
     }
     std::error_code ec;
-    if (fs::path(file).has_parent_path()) fs::create_directories(fs::path(file).parent_path(), ec);
-    if (!CopyFileTo(Common::GetStandProjectFileName(sort), file, false)) {
-      Common::MsgBox("创建项目文件失败！", mtInfo);
-      return kExitError;
-    }
-    if (!InitProject(file, sort, type, name, FConfig.DatabaseKey())) {
-      Common::MsgBox("初始化项目文件失败！", mtInfo);
+    const fs::path folder = fs::path(file).parent_path();
+    const bool newFolder = !folder.empty() && !fs::exists(folder, ec);
+    if (newFolder) fs::create_directories(folder, ec);
+    if (const std::string msg = CreateProjectFile(file, sort, type, name, FConfig.DatabaseKey()); !msg.empty()) {
+      if (newFolder) fs::remove(folder, ec);  // nothing is left behind
+      Common::MsgBox(msg, mtInfo);
       return kExitError;
     }
     std::cout << fs::absolute(file).lexically_normal().string() << "\n";
@@ -237,7 +245,7 @@ private:
   }
 
   int Info() {
-    TProject& p = Open();
+    TProject& p = Open(kForReading);
     TStatement st(p.Connection(), "select Name, Value1, Value2 from ProjectInfo order by Name");
     std::map<std::string, std::pair<std::string, std::string>> info;
     while (st.Step()) info[st.GetText(0)] = {st.GetText(1), st.GetText(2)};
@@ -260,7 +268,7 @@ private:
   }
 
   int Get() {
-    TProject& p = Open();
+    TProject& p = Open(kForReading);
     TParameter& param = Find(p, Arg(2, "参数名称"));
     if (FOpt.Has("--year")) {
       const int y = ParseYear(FOpt.Get("--year"));
@@ -359,7 +367,7 @@ private:
   }
 
   int Dump() {
-    TProject& p = Open();
+    TProject& p = Open(kForReading);
     std::string out = "[\n";
     bool first = true;
     for (const TParameter* param : p.ParamManager()->Params()) {
@@ -380,7 +388,7 @@ private:
   }
 
   int Params() {
-    TProject& p = Open();
+    TProject& p = Open(kForReading);
     const std::string group = FOpt.Get("--group");
     for (const TParameter* param : p.ParamManager()->Params()) {
       if (!group.empty() && param->FGroupName != group && std::to_string(param->FGroupID) != group) continue;
@@ -408,8 +416,8 @@ private:
   }
 
   int Calc() {
-    TProject& p = Open();
     const bool save = !FOpt.Has("--no-save");
+    TProject& p = Open(!save);
     if (!p.CalcManager()->CalcAll(save)) return kExitError;
     // The indicators a user looks at first.
     static const char* const summary[] = {
@@ -454,7 +462,8 @@ int main(int argc, char** argv) {
   } catch (const EFailed&) {
     return kExitError;
   } catch (const std::exception& e) {
-    Common::MsgBox(e.what(), mtError);
+    // A database error in words for the user (a full disk, a busy file).
+    Common::MsgBox(DatabaseErrorCode(e) ? DescribeFileError(e) + "！" : std::string(e.what()), mtError);
     return kExitError;
   }
 }

@@ -1,6 +1,8 @@
 // ravo-cli report / export.
 #include "uCliReport.h"
 
+#include <filesystem>
+
 #include <algorithm>
 #include <iostream>
 #include <set>
@@ -8,6 +10,7 @@
 #include "reports/uReport.h"
 #include "reports/uReportText.h"
 #include "reports/uXlsxExport.h"
+#include "store/uProjectFile.h"
 #include "store/uProject.h"
 #include "store/uPubFunc.h"
 #include "store/uSysConfig.h"
@@ -151,6 +154,14 @@ int CliExport(TProject& project, const std::vector<std::string>& positional,
     tables.push_back(BuildReport(project, id, options));
     if (!tables.back().Ok()) return Fail(tables.back().Error);
   }
+  // Another file is replaced only when the user says so (--yes); a folder
+  // or a project file is refused by the writer whatever the answer.
+  std::error_code ec;
+  std::string lowerName = std::filesystem::path(file).filename().string();
+  for (char& c : lowerName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (std::filesystem::is_regular_file(file, ec) && !IsProjectFileName(lowerName) &&
+      Common::MsgBox("文件【" + file + "】已经存在，是否覆盖？", mtQuery) != mrYes)
+    return Fail("没有导出：文件【" + file + "】已经存在。", mtInfo);
   if (const std::string msg = ExportReportsToXlsx(tables, file); !msg.empty()) return Fail(msg, mtInfo);
   std::cout << "导出到" << file << "成功！\n";
   return kOk;

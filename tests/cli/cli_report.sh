@@ -114,10 +114,29 @@ assert openpyxl.load_workbook(sys.argv[1]).sheetnames == ['项目投资现金流
 
 # A file that cannot be written is reported and nothing is left behind.
 expect_rc 1 "$CLI" export "$P" "$T/没有/x.xlsx"
-grep -q "文件【$T/没有/x.xlsx】已经被打开！" "$T/err" || fail "missing folder message"
+grep -q "文件夹【$T/没有】不存在！" "$T/err" || fail "missing folder message"
+[ ! -e "$T/没有" ] || fail "missing folder made"
+mkdir "$T/目录.xlsx"
+expect_rc 1 "$CLI" export "$P" "$T/目录.xlsx" --yes
+grep -q "【$T/目录.xlsx】是一个文件夹" "$T/err" || fail "directory target message"
+# Another project is never replaced by a workbook, whatever the answer.
+cp "$P" "$T/另一个.ravo"
+for target in "$T/另一个.ravo" "$T/另一个.RAVO.xlsx"; do
+  [ -e "$target" ] || cp "$P" "$target"
+  expect_rc 1 "$CLI" export "$P" "$target" --yes
+  grep -q "是项目文件，不能导出到项目文件" "$T/err" || fail "project target message: $target"
+  cmp -s "$P" "$target" || fail "project target changed: $target"
+done
+# Any other existing file is replaced only with --yes.
+printf 'earlier' >"$T/已有.xlsx"
+expect_rc 1 "$CLI" export "$P" "$T/已有.xlsx"
+grep -q "已经存在，是否覆盖？" "$T/err" || fail "overwrite question"
+[ "$(cat "$T/已有.xlsx")" = earlier ] || fail "existing file replaced without --yes"
+expect_rc 0 "$CLI" export "$P" "$T/已有.xlsx" --yes
+[ "$(cat "$T/已有.xlsx")" != earlier ] || fail "existing file not replaced with --yes"
 printf 'earlier' >"$T/locked.xlsx"
 if command -v flock >/dev/null 2>&1; then
-  expect_rc 1 flock "$T/locked.xlsx" "$CLI" export "$P" "$T/locked.xlsx"
+  expect_rc 1 flock "$T/locked.xlsx" "$CLI" export "$P" "$T/locked.xlsx" --yes
   grep -q "文件【$T/locked.xlsx】已经被打开！" "$T/err" || fail "locked file message"
   [ "$(cat "$T/locked.xlsx")" = earlier ] || fail "locked file changed"
 fi

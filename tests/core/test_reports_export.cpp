@@ -350,7 +350,7 @@ TEST(ReportExport, AFileThatCannotBeWrittenIsLeftAsItWas) {
 
   // A folder that does not exist.
   const std::string nowhere = dir.File("没有的文件夹/报表.xlsx");
-  EXPECT_EQ(message(nowhere), ExportReportsToXlsx(tables, nowhere));
+  EXPECT_EQ("文件夹【" + dir.File("没有的文件夹") + "】不存在！", ExportReportsToXlsx(tables, nowhere));
   EXPECT_TRUE(entries().empty());
 
   // A file another program holds open (locked).
@@ -366,12 +366,21 @@ TEST(ReportExport, AFileThatCannotBeWrittenIsLeftAsItWas) {
 
   // A folder where the file should be.
   fs::create_directory(dir.File("目录.xlsx"));
-  EXPECT_EQ(message(dir.File("目录.xlsx")), ExportReportsToXlsx(tables, dir.File("目录.xlsx")));
+  EXPECT_EQ("【" + dir.File("目录.xlsx") + "】是一个文件夹，请给出要导出的文件名！",
+            ExportReportsToXlsx(tables, dir.File("目录.xlsx")));
+
+  // A project file, whatever the case of its name: never replaced by a workbook.
+  for (const char* name : {"项目.ravo", "项目.RAVO.xlsx"}) {
+    std::ofstream(dir.File(name)) << "a project";
+    EXPECT_NE(std::string::npos, ExportReportsToXlsx(tables, dir.File(name)).find("不能导出到项目文件")) << name;
+    EXPECT_EQ("a project", ReadText(dir.File(name)));
+    fs::remove(dir.File(name));
+  }
 
   // A read-only file (only a user without every right can see this).
   if (::geteuid() != 0) {
     ::chmod(locked.c_str(), 0444);
-    EXPECT_EQ(message(locked), ExportReportsToXlsx(tables, locked));
+    EXPECT_EQ("文件【" + locked + "】是只读的，不能覆盖！", ExportReportsToXlsx(tables, locked));
     EXPECT_EQ("earlier", ReadText(locked));
     ::chmod(locked.c_str(), 0644);
   }

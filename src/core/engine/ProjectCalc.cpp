@@ -138,6 +138,16 @@ bool TProjectCalc::CalcAll(bool isSave) {
 }
 
 bool TProjectCalc::SaveAll() {
+  if (FProject->ReadOnly()) {
+    Common::MsgBox("项目文件是只读的，计算结果没有保存！", mtInfo);
+    return false;
+  }
+  // The results belong to the inputs this project loaded; when another
+  // program has written to the file since, they may not be the stored ones.
+  if (FProject->ChangedElsewhere()) {
+    Common::MsgBox("项目文件已被其他程序修改，本次计算结果没有保存！请重新打开项目后再计算。", mtWarning);
+    return false;
+  }
   try {
     TRelaxedSync relaxed(FProject->Connection());
     TTransaction tr(FProject->Connection());
@@ -146,7 +156,7 @@ bool TProjectCalc::SaveAll() {
     tr.Commit();
     return true;
   } catch (const std::exception& e) {
-    Common::MsgBox(std::string("保存计算结果失败：") + e.what(), mtError);
+    Common::MsgBox("保存计算结果失败：" + DescribeFileError(e) + "！", mtError);
     return false;
   }
 }

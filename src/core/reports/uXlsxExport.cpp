@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
@@ -15,6 +16,7 @@
 #include <set>
 
 #include "uReportText.h"
+#include "store/uProjectFile.h"
 #include "store/uPubFunc.h"
 
 namespace ravo {
@@ -229,28 +231,45 @@ std::string WriteFileBeside(const std::string& fileName, const std::function<boo
   if (fileName.empty()) return failed;
   std::error_code ec;
   const fs::path target(fileName);
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  if (fs::is_directory(target, ec)) return "【" + fileName + "】是一个文件夹，请给出要导出的文件名！";
+  if (!fs::is_directory(dir, ec)) return "文件夹【" + dir.string() + "】不存在！";
+  std::string lowerName = target.filename().string();
+  for (char& c : lowerName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (IsProjectFileName(lowerName))
+    return "【" + fileName + "】是项目文件，不能导出到项目文件！请换一个文件名（例如以.xlsx结尾）。";
+  const auto diskFull = [&] {
+    struct statvfs vfs {};
+    return errno == ENOSPC || (::statvfs(dir.c_str(), &vfs) == 0 && vfs.f_bavail == 0);
+  };
+  const std::string full = "磁盘空间不足，无法写入文件【" + fileName + "】！";
   mode_t mode = NewFileMode();
   if (fs::exists(target, ec)) {
     struct stat st {};
-    if (fs::is_directory(target, ec) || IsFileInUse(fileName) || ::access(fileName.c_str(), W_OK) != 0 ||
-        ::stat(fileName.c_str(), &st) != 0)
-      return failed;
+    if (IsFileInUse(fileName) || ::stat(fileName.c_str(), &st) != 0) return failed;
+    if (::access(fileName.c_str(), W_OK) != 0) return "文件【" + fileName + "】是只读的，不能覆盖！";
     mode = st.st_mode & 07777;
   }
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string tempName = ".";
   tempName += target.filename().string();
   tempName += ".XXXXXX";
   std::string temp = (dir / tempName).string();
+  errno = 0;
   const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return failed;
+  if (fd < 0) {
+    if (diskFull()) return full;
+    if (errno == EACCES || errno == EPERM || errno == EROFS) return "没有写入文件夹【" + dir.string() + "】的权限！";
+    return failed;
+  }
   bool ok = ::fchmod(fd, mode) == 0;
   ::close(fd);
+  errno = 0;
   ok = ok && write(temp);
   if (ok && ::rename(temp.c_str(), fileName.c_str()) != 0) ok = false;
   if (!ok) {
+    const bool wasFull = diskFull();
     ::unlink(temp.c_str());
-    return failed;
+    return wasFull ? full : failed;
   }
   return {};
 }

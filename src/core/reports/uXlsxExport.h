@@ -46,8 +46,10 @@ std::string ExportFileOpenMessage(const std::string& fileName);
 /// Writes a new file beside `fileName` with `write` (given the new file's
 /// name; true when it wrote everything) and renames it onto the target when
 /// complete, keeping the target's permissions; the target is untouched on
-/// any failure.  Returns ExportFileOpenMessage on failure (also for a
-/// target that is a folder, in use or read-only), else empty.
+/// any failure.  Returns what went wrong (a target that is a folder or a
+/// project file, a missing folder, a read-only target, a folder that may
+/// not be written, a full disk; ExportFileOpenMessage for a target in use
+/// or any other failure), else empty.
 std::string WriteFileBeside(const std::string& fileName, const std::function<bool(const std::string&)>& write);
 
 /// Writes `tables` into one workbook at `fileName`, one worksheet per table
@@ -61,9 +63,7 @@ std::string WriteFileBeside(const std::string& fileName, const std::function<boo
 /// The workbook is written to a new file beside the target and renamed onto
 /// it when complete, so a failure leaves neither a partial file nor a
 /// changed target.  Returns the message to show, or empty on success:
-/// ExportFileOpenMessage when the file cannot be written (the target is
-/// locked, read-only or a folder, the folder does not exist, the disk is
-/// full); the table's own error for a table whose building failed; a
+/// WriteFileBeside's message when the file cannot be written; the table's own error for a table whose building failed; a
 /// message naming the report for a table without columns or a title that
 /// occurs twice; "请先选择需要导出的报表！" for an empty list.
 std::string ExportReportsToXlsx(const std::vector<TReportTable>& tables, const std::string& fileName);

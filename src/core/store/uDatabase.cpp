@@ -64,7 +64,7 @@ std::string DescribeFileError(const std::exception& e) {
     case SQLITE_FULL: return "磁盘已满";
     case SQLITE_READONLY: return "文件或所在文件夹是只读的";
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return "文件正被其他程序使用";
+    case SQLITE_LOCKED: return "项目文件正被其他程序占用，请稍后再试";
     case SQLITE_CANTOPEN: return "无法打开文件";
     case SQLITE_IOERR: return "读写文件出错";
     case SQLITE_NOTADB:
@@ -78,9 +78,22 @@ std::string DescribeFileError(const std::exception& e) {
 TDatabase::TDatabase(const std::string& path, const std::string& key, TOpenMode mode) : FFileName(path) {
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
   if (mode == TOpenMode::omCreate) flags |= SQLITE_OPEN_CREATE;
-  if (mode == TOpenMode::omOpenExisting && !std::filesystem::is_regular_file(path))
+  if (mode != TOpenMode::omCreate && !std::filesystem::is_regular_file(path))
     throw EDatabaseError(SQLITE_CANTOPEN, "file not found: " + path);
-  int rc = sqlite3_open_v2(path.c_str(), &FDb, flags, nullptr);
+  std::string name = path;
+  if (mode == TOpenMode::omReadOnly) {
+    FReadOnly = true;
+    flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX;
+    name = "file:";
+    for (char c : path) {
+      if (c == '%') name += "%25";
+      else if (c == '?') name += "%3f";
+      else if (c == '#') name += "%23";
+      else name += c;
+    }
+    name += "?immutable=1";
+  }
+  int rc = sqlite3_open_v2(name.c_str(), &FDb, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = FDb ? sqlite3_errmsg(FDb) : "out of memory";
     sqlite3_close_v2(FDb);
@@ -119,6 +132,11 @@ void TDatabase::Exec(const std::string& sql) {
 }
 
 int TDatabase::Changes() const { return sqlite3_changes(FDb); }
+
+long long TDatabase::DataVersion() {
+  TStatement st(*this, "PRAGMA data_version");
+  return st.Step() ? st.GetInt(0) : 0;
+}
 
 bool TDatabase::TableExists(const std::string& name) {
   TStatement st(*this, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE");

@@ -75,7 +75,10 @@ private:
 /// One connection to an encrypted project or template file.
 class TDatabase {
 public:
-  enum class TOpenMode { omOpenExisting, omCreate };
+  /// omReadOnly: an existing file that cannot be written (a read-only file
+  /// or folder): opened read-only as immutable, so that no log file is made
+  /// beside it and nothing is ever written.
+  enum class TOpenMode { omOpenExisting, omCreate, omReadOnly };
 
   /// Opens `path` with the database key `key` and checks at once that the
   /// key fits (SQLCipher itself accepts any key until the first read).
@@ -87,6 +90,9 @@ public:
 
   const std::string& FileName() const { return FFileName; }
   sqlite3* Handle() const { return FDb; }
+  bool ReadOnly() const { return FReadOnly; }
+  /// SQLite's data_version: changes when another connection commits.
+  long long DataVersion();
 
   /// Runs one or more statements without parameters.
   void Exec(const std::string& sql);
@@ -110,6 +116,7 @@ public:
 private:
   sqlite3* FDb = nullptr;
   std::string FFileName;
+  bool FReadOnly = false;
 };
 
 /// BEGIN IMMEDIATE ... COMMIT; rolls back in the destructor unless committed.

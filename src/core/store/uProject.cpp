@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <sqlite3.h>
+
 #include "engine/ProjectCalc.h"
 #include "engine/uFormula.h"
 #include "sensitivity/uSensitive.h"
 #include "uDatabase.h"
 #include "uFileVersion.h"
 #include "uPassword.h"
+#include "uProjectFile.h"
 #include "uProjectInfo.h"
 #include "uSysConfig.h"
 
@@ -30,6 +33,18 @@ std::string NormalPath(const std::string& f) {
 // Every table a project file must hold.
 const char* const kProjectTables[] = {"Params",          "ParamsValueList", "ProjectInfo",          "Sensitive",
                                       "SensitiveValues", "SensitiveParam2", "SensitiveTarget", "SensitiveTargetResult"};
+
+/// What to say when opening failed for a reason outside the file's content;
+/// empty when the file itself is at fault.
+std::string OpenFailureMessage(const std::exception& e) {
+  if (const auto* reason = dynamic_cast<const EProjectOpenError*>(&e)) return reason->what();
+  switch (DatabaseErrorCode(e)) {
+    case SQLITE_FULL: return "磁盘已满，无法打开项目文件！请先腾出磁盘空间。";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return kProjectBusyMessage;
+    default: return {};
+  }
+}
 
 }  // namespace
 
@@ -53,17 +68,25 @@ TProject::~TProject() {
   FFormulaManager.reset();
 }
 
-void TProject::OpenProject(const std::string& fileName, const std::string& databaseKey) {
+void TProject::OpenProject(const std::string& fileName, const std::string& databaseKey, bool readOnly) {
   FFileName = fileName;
-  FConnection = std::make_unique<TDatabase>(fileName, databaseKey);
+  const bool writable = IsFileWritable(fileName);
+  FReadOnly = readOnly || !writable;
+  // The lock comes before the connection: one program edits a file at a
+  // time, and no descriptor of an open database is ever closed by a lock.
+  if (!FLock.Acquire(fileName, FReadOnly ? TFileLock::TMode::lmShared : TFileLock::TMode::lmExclusive, kBusyWaitMs))
+    throw EProjectOpenError(kProjectBusyMessage);
+  FConnection = std::make_unique<TDatabase>(
+      fileName, databaseKey, writable ? TDatabase::TOpenMode::omOpenExisting : TDatabase::TOpenMode::omReadOnly);
   // An older file gets what this program's catalogue adds before anything
   // reads it; a newer one is refused before anything writes to it.
+  if (!writable && FileCatalogueVersion(*FConnection) < kCatalogueVersion)
+    throw EProjectOpenError("项目文件是只读的，无法升级到本程序的版本。请把它复制到可以写入的文件夹后再打开！");
   UpgradeProjectFile(*FConnection, databaseKey);
   // Every edit is its own short transaction.  With a write-ahead log a
   // commit costs one sync of the log instead of three (journal, file,
   // journal removal); the log is folded back into the file on close.
-  FConnection->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
-  FLock.Acquire(fileName);
+  if (!FReadOnly) FConnection->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
   TStatement st(*FConnection, "select Value2 from ProjectInfo where Name='Type'");
   FProjectSort = psSole;
   if (st.Step()) {
@@ -81,6 +104,13 @@ void TProject::LoadModel() {
   FParamManager->LoadData(FFormulaManager.get());
   FSensitiveManager = std::make_unique<TSensitiveManager>(this, FConnection.get());
   FSensitiveManager->LoadData();
+  FLoadedDataVersion = FConnection->DataVersion();
+}
+
+bool TProject::ChangedElsewhere() const { return FConnection && FConnection->DataVersion() != FLoadedDataVersion; }
+
+void TProject::CheckWritable() const {
+  if (FReadOnly) throw EProjectReadOnly();
 }
 
 TProjectType TProject::ProjectType() {
@@ -101,6 +131,7 @@ bool TProject::NeedCal() const {
 }
 
 void TProject::SetNeedCal(bool v) {
+  CheckWritable();
   FConnection->Execute(v ? " update ProjectInfo set Value2=1 where [Name]='NeedCal' "
                          : " update ProjectInfo set Value2=0 where [Name]='NeedCal' ");
   FNeedCalCache = v ? 1 : 0;
@@ -117,6 +148,7 @@ void TProject::SetMaxUndoRedoLimit(int v) {
 }
 
 void TProject::Record(const std::shared_ptr<ICommand>& cmd) {
+  CheckWritable();
   cmd->Execute();
   FUndoCmds.Push(cmd, true);
   if (FNeedCalCache != 1) SetNeedCal(true);
@@ -126,6 +158,7 @@ void TProject::Record(const std::shared_ptr<ICommand>& cmd) {
 bool TProject::Undo() {
   ICommandPtr c = FUndoCmds.Peek();
   if (!c) return false;
+  CheckWritable();
   c->UnExecute();  // a failing undo leaves the command where it was
   FUndoCmds.Pop();
   FRedoCmds.Push(c, false);
@@ -136,6 +169,7 @@ bool TProject::Undo() {
 bool TProject::Redo() {
   ICommandPtr c = FRedoCmds.Peek();
   if (!c) return false;
+  CheckWritable();
   c->Execute();
   FRedoCmds.Pop();
   FUndoCmds.Push(c, false);
@@ -173,16 +207,25 @@ TProjects::~TProjects() {
 }
 
 bool TProjects::ProjectIsValid(const std::string& fileName, std::string& pwd) const {
+  std::string why;
+  return ProjectIsValid(fileName, pwd, why);
+}
+
+bool TProjects::ProjectIsValid(const std::string& fileName, std::string& pwd, std::string& why) const {
   pwd.clear();
+  why.clear();
   try {
-    TDatabase db(fileName, FConfig.DatabaseKey());
+    // A file that cannot be written is read without making log files beside it.
+    TDatabase db(fileName, FConfig.DatabaseKey(),
+                 IsFileWritable(fileName) ? TDatabase::TOpenMode::omOpenExisting : TDatabase::TOpenMode::omReadOnly);
     for (const char* t : kProjectTables)
       if (!db.TableExists(t)) return false;
     TStatement st(db, " Select * from ProjectInfo where [Name]='PassWord' ");
     if (!st.Step()) return false;
     pwd = st.GetText(st.ColumnIndex("Value1"));
     return LowerAscii(st.GetText(st.ColumnIndex("Value2"))) == "1";
-  } catch (...) {
+  } catch (const std::exception& e) {
+    why = OpenFailureMessage(e);
     return false;
   }
 }
@@ -198,8 +241,8 @@ void TProjects::SetMaxUndoRedoLimit(int v) {
   for (auto& p : FItems) p->SetMaxUndoRedoLimit(v);
 }
 
-TProject* TProjects::OpenProject(const std::string& fileName, IPasswordPrompt* prompt) {
-  if (fileName.find(".ravo") == std::string::npos) {
+TProject* TProjects::OpenProject(const std::string& fileName, IPasswordPrompt* prompt, bool readOnly) {
+  if (!IsProjectFileName(fileName)) {
     Common::MsgBox("无效的项目文件！", mtInfo);
     return nullptr;
   }
@@ -207,9 +250,9 @@ TProject* TProjects::OpenProject(const std::string& fileName, IPasswordPrompt* p
     Common::MsgBox("该项目文件不存在或者可能被删除！", mtInfo);
     return nullptr;
   }
-  std::string pwd;
-  if (!ProjectIsValid(fileName, pwd)) {
-    Common::MsgBox("无效的项目文件！", mtInfo);
+  std::string pwd, why;
+  if (!ProjectIsValid(fileName, pwd, why)) {
+    Common::MsgBox(why.empty() ? "无效的项目文件！" : why, mtInfo);
     return nullptr;
   }
   if (Count() >= kMaxProjects) {
@@ -226,7 +269,7 @@ TProject* TProjects::OpenProject(const std::string& fileName, IPasswordPrompt* p
   TProject* raw = project.get();
   TProject* previous = FActiveProject;
   try {
-    raw->OpenProject(NormalPath(fileName), FConfig.DatabaseKey());
+    raw->OpenProject(NormalPath(fileName), FConfig.DatabaseKey(), readOnly);
     FItems.push_back(std::move(project));
     // Loading binds routines through the active project: make it active first.
     FActiveProject = raw;
@@ -237,8 +280,8 @@ TProject* TProjects::OpenProject(const std::string& fileName, IPasswordPrompt* p
     if (it != FItems.end()) FItems.erase(it);
     else project.reset();  // close the connection before the message
     FActiveProject = previous;
-    const auto* reason = dynamic_cast<const EProjectOpenError*>(&e);
-    Common::MsgBox(reason ? reason->what() : "无效的项目文件！", mtInfo);
+    const std::string why = OpenFailureMessage(e);
+    Common::MsgBox(why.empty() ? "无效的项目文件！" : why, mtInfo);
     return nullptr;
   }
   return FActiveProject;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,17 @@ struct TViewRefresh {
   std::string Operation;
   Extended Arg = 0;
   int ParamID = 0;
+};
+
+/// Said when a project file is held by another program (or window).
+inline constexpr char kProjectBusyMessage[] = "当前项目已经被占用（可能已在其他程序中打开），请关闭后再试！";
+/// Said when an edit is tried on a project opened read-only.
+inline constexpr char kProjectReadOnlyMessage[] = "项目文件是只读的（文件或所在文件夹不可写），不能修改！";
+
+/// An edit was tried on a project opened read-only.
+class EProjectReadOnly : public std::runtime_error {
+public:
+  EProjectReadOnly() : std::runtime_error(kProjectReadOnlyMessage) {}
 };
 
 class IViewRefreshListener {
@@ -59,9 +71,17 @@ public:
   TProject(const TProject&) = delete;
   TProject& operator=(const TProject&) = delete;
 
-  /// Connects to the file, reads its ownership kind and takes the file lock.
-  /// Throws EDatabaseError when the file cannot be opened.
-  void OpenProject(const std::string& fileName, const std::string& databaseKey);
+  /// How long opening waits for a file another program holds before it
+  /// refuses with kProjectBusyMessage.
+  static constexpr int kBusyWaitMs = 2000;
+
+  /// Takes the file lock (shared for `readOnly`, else exclusive), connects
+  /// to the file, brings it to the current catalogue version and reads its
+  /// ownership kind.  A file that cannot be written (read-only file or
+  /// folder) is opened read-only whatever `readOnly` says.  Throws
+  /// EProjectOpenError (busy, newer version, failed upgrade) or
+  /// EDatabaseError when the file cannot be opened.
+  void OpenProject(const std::string& fileName, const std::string& databaseKey, bool readOnly = false);
   /// Creates the calculation command, the parameter manager and the formula
   /// registry for this project's sort and type, and loads every parameter
   /// with its routine bound.
@@ -84,8 +104,16 @@ public:
   std::string CurProjectName() const;
   void SetMaxUndoRedoLimit(int v);
 
+  /// Opened for reading only: every edit is refused with
+  /// kProjectReadOnlyMessage, a calculation is not saved.
+  bool ReadOnly() const { return FReadOnly; }
+  /// Another connection has committed to the file since it was loaded: what
+  /// this project holds in memory may no longer be what is stored.
+  bool ChangedElsewhere() const;
+
   /// Executes a new command and pushes it on the undo stack (clearing the
-  /// redo stack); the results are then out of date.
+  /// redo stack); the results are then out of date.  Throws
+  /// EProjectReadOnly on a read-only project.
   void Record(const std::shared_ptr<ICommand>& cmd);
   /// Undo / redo of the last command; false when there is nothing to do.
   bool Undo();
@@ -118,6 +146,9 @@ private:
   TProjectType FProjectType = ptUnType;
   IViewRefreshListener* FViewListener = nullptr;
   mutable int FNeedCalCache = -1;  // -1 unknown, else the stored flag
+  bool FReadOnly = false;
+  long long FLoadedDataVersion = 0;
+  void CheckWritable() const;
 };
 
 class TProjects {
@@ -137,6 +168,10 @@ public:
   /// has every table of a project, and a "PassWord" row whose Value2 is 1.
   /// `pwd` receives the stored password hash.  Any error gives false.
   bool ProjectIsValid(const std::string& fileName, std::string& pwd) const;
+  /// As above; `why` receives what to tell the user when the file could not
+  /// be read for a reason other than its content (a full disk, a busy file),
+  /// else it is left empty.
+  bool ProjectIsValid(const std::string& fileName, std::string& pwd, std::string& why) const;
   /// The open project of that file, the path compared ignoring case.
   TProject* FindProject(const std::string& fileName) const;
   void SetMaxUndoRedoLimit(int v);
@@ -145,7 +180,9 @@ public:
   /// becomes active and is loaded.  nullptr when any check fails (the
   /// registry is then unchanged).  `prompt` may be null for an unprotected
   /// project; a protected one without a prompt is not opened.
-  TProject* OpenProject(const std::string& fileName, IPasswordPrompt* prompt);
+  /// `readOnly`: for reading and reporting only (a shared lock; edits are
+  /// refused).
+  TProject* OpenProject(const std::string& fileName, IPasswordPrompt* prompt, bool readOnly = false);
   /// Removes and destroys the project; the next project (or none) becomes active.
   void CloseProject(TProject* p);
 

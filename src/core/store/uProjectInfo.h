@@ -192,7 +192,7 @@ public:
   void LoadData(IFormulaRegistry* registry = nullptr);
 
   /// The shared object of a row; nullptr when no row has that name / ID.
-  /// With several rows of one name, the first in load order.
+  /// With several rows of one name, the one with the lowest ID.
   TParameter* GetParamByName(std::string_view name) const;
   TParameter* GetParamByID(int id) const;
   /// As above but throws EParamNotFound instead of returning nullptr.

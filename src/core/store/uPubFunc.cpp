@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -13,10 +16,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <random>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 namespace ravo {
 
@@ -362,16 +367,41 @@ int OpenForLock(const std::string& path) {
   return fd;
 }
 
-bool LockExclusive(int fd) {
+bool LockNow(int fd, int op) {
   int rc;
-  do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  do rc = ::flock(fd, op | LOCK_NB);
   while (rc != 0 && errno == EINTR);
   return rc == 0;
+}
+
+bool LockExclusive(int fd) { return LockNow(fd, LOCK_EX); }
+
+// The files this process holds a TFileLock on, by device and inode (1:
+// shared, -1: exclusive).  One lock per file and process.
+struct THeldFiles {
+  std::mutex Mutex;
+  std::map<std::pair<dev_t, ino_t>, int> Files;
+};
+THeldFiles& HeldFiles() {
+  static THeldFiles held;
+  return held;
+}
+
+bool FileIdOf(const std::string& path, std::pair<dev_t, ino_t>& id) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  id = {st.st_dev, st.st_ino};
+  return true;
 }
 
 }  // namespace
 
 bool IsFileInUse(const std::string& path) {
+  if (std::pair<dev_t, ino_t> id; FileIdOf(path, id)) {
+    auto& held = HeldFiles();
+    std::lock_guard guard(held.Mutex);
+    if (held.Files.count(id)) return true;
+  }
   const int fd = OpenForLock(path);
   if (fd < 0) return errno != ENOENT && errno != ENOTDIR;
   const bool inUse = !LockExclusive(fd);
@@ -379,9 +409,15 @@ bool IsFileInUse(const std::string& path) {
   return inUse;
 }
 
+bool IsFileWritable(const std::string& path) {
+  const fs::path p(path);
+  const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  return ::access(path.c_str(), W_OK) == 0 && ::access(dir.c_str(), W_OK) == 0;
+}
+
 TFileLock::~TFileLock() { Release(); }
 
-TFileLock::TFileLock(TFileLock&& other) noexcept : FFd(other.FFd), FPath(std::move(other.FPath)) {
+TFileLock::TFileLock(TFileLock&& other) noexcept : FFd(other.FFd), FPath(std::move(other.FPath)), FMode(other.FMode) {
   other.FFd = -1;
   other.FPath.clear();
 }
@@ -391,27 +427,57 @@ TFileLock& TFileLock::operator=(TFileLock&& other) noexcept {
     Release();
     FFd = other.FFd;
     FPath = std::move(other.FPath);
+    FMode = other.FMode;
     other.FFd = -1;
     other.FPath.clear();
   }
   return *this;
 }
 
-bool TFileLock::Acquire(const std::string& path) {
+bool TFileLock::Acquire(const std::string& path, TMode mode, int waitMs) {
   Release();
-  const int fd = OpenForLock(path);
-  if (fd < 0) return false;
-  if (!LockExclusive(fd)) {
-    ::close(fd);
-    return false;
+  const bool shared = mode == TMode::lmShared;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, waitMs));
+  for (;;) {
+    std::pair<dev_t, ino_t> id;
+    if (!FileIdOf(path, id)) return false;
+    auto& held = HeldFiles();
+    std::unique_lock guard(held.Mutex);
+    auto it = held.Files.find(id);
+    // Held by this process: never open (and close) a descriptor of it,
+    // which would drop the locks SQLite holds on it.
+    const bool heldHere = it != held.Files.end();
+    if (!heldHere) {
+      const int fd = OpenForLock(path);
+      if (fd < 0) return false;
+      if (LockNow(fd, shared ? LOCK_SH : LOCK_EX)) {
+        FFd = fd;
+        FPath = path;
+        FMode = mode;
+        held.Files[id] = shared ? 1 : -1;
+        return true;
+      }
+      // Nobody in this process has the file open (it is not held here), so
+      // closing this descriptor drops no lock of ours.
+      ::close(fd);
+    }
+    guard.unlock();
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  FFd = fd;
-  FPath = path;
-  return true;
 }
 
 void TFileLock::Release() {
   if (FFd < 0) return;
+  {
+    struct stat st {};
+    auto& held = HeldFiles();
+    std::lock_guard guard(held.Mutex);
+    if (::fstat(FFd, &st) == 0) {
+      auto it = held.Files.find({st.st_dev, st.st_ino});
+      if (it != held.Files.end()) held.Files.erase(it);
+    }
+  }
   ::close(FFd);  // closing the only descriptor of the description unlocks it
   FFd = -1;
   FPath.clear();

@@ -129,8 +129,13 @@ std::string FormatFixed(Extended value, int decimals);
 
 /// True when `path` exists and an exclusive lock on it cannot be had, which
 /// is the case while any TFileLock - of this process or another - holds it.
-/// A file that exists but cannot be opened at all counts as in use.
+/// A file that exists but cannot be opened at all counts as in use.  A file
+/// this process holds a TFileLock on is answered without opening it.
 bool IsFileInUse(const std::string& path);
+
+/// Whether the file and its folder may be written (a project needs both: its
+/// log files go beside it).
+bool IsFileWritable(const std::string& path);
 
 /// Exclusive advisory lock on a file, held as long as the object lives (an
 /// open project holds one on its file).
@@ -145,9 +150,16 @@ bool IsFileInUse(const std::string& path);
 /// lost.)
 ///
 /// SQLite itself keeps record locks on an open database; closing a
-/// descriptor of that file in the same process drops them.  Therefore
-/// release the lock only after the project's database has been closed, and
-/// probe a file with IsFileInUse before opening it, not while it is open.
+/// descriptor of that file in the same process drops them, and another
+/// process could then take the database for unused and delete its log.
+/// Therefore a project takes its lock before its connection opens and
+/// releases it after the connection has closed, and every file locked by a
+/// TFileLock of this process is known process-wide: Acquire and IsFileInUse
+/// answer for such a file without opening (and closing) a descriptor of it.
+///
+/// Editing takes the lock exclusively; reading (the command line's info,
+/// get, report, ...) takes it shared, so readers run together but never
+/// beside an editor.
 class TFileLock {
 public:
   TFileLock() = default;
@@ -157,9 +169,11 @@ public:
   TFileLock(TFileLock&& other) noexcept;
   TFileLock& operator=(TFileLock&& other) noexcept;
 
-  /// Locks the existing file `path`, giving up a lock held before.  False
-  /// when the file cannot be opened or is locked elsewhere.
-  bool Acquire(const std::string& path);
+  enum class TMode { lmExclusive, lmShared };
+  /// Locks the existing file `path`, giving up a lock held before; while
+  /// the file is locked elsewhere it tries again for up to `waitMs`
+  /// milliseconds.  False when the file cannot be opened or stays locked.
+  bool Acquire(const std::string& path, TMode mode = TMode::lmExclusive, int waitMs = 0);
   void Release();
   bool IsLocked() const { return FFd >= 0; }
   /// Path of the locked file; empty when not locked.
@@ -168,6 +182,7 @@ public:
 private:
   int FFd = -1;
   std::string FPath;
+  TMode FMode = TMode::lmExclusive;
 };
 
 /// Byte copy of `source` to `target`.  With failIfExists an existing target

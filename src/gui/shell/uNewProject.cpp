@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "store/uProject.h"
+#include "store/uProjectFile.h"
 #include "store/uSysConfig.h"
 #include "uGuiServices.h"
 
@@ -111,6 +112,10 @@ void TFrmNewProject::OnOk() {
     Common::MsgBox("该项目文件已经打开！", mtInfo);
     return;
   }
+  if (const std::string msg = CheckNewProjectFileName(FFileName); !msg.empty()) {
+    Common::MsgBox(msg, mtInfo);
+    return;
+  }
   std::error_code ec;
   if (std::filesystem::exists(FFileName, ec)) {
     if (IsFileInUse(FFileName)) {
@@ -119,13 +124,10 @@ void TFrmNewProject::OnOk() {
     }
     if (Common::MsgBox("项目文件" + FFileName + " 已经存在，是否覆盖？", mtQuery) != mrYes) return;
   }
-  const TProjectSort sort = ChosenSort();
-  if (!CopyFileTo(Common::GetStandProjectFileName(sort), FFileName, false)) {
-    Common::MsgBox("创建项目文件失败！", mtInfo);
-    return;
-  }
-  if (!InitProject(FFileName, sort, ChosenType(), S(FEdtProjectName->text()), FConfig.DatabaseKey())) {
-    Common::MsgBox("初始化项目文件失败！", mtInfo);
+  if (const std::string msg = CreateProjectFile(FFileName, ChosenSort(), ChosenType(), S(FEdtProjectName->text()),
+                                                FConfig.DatabaseKey());
+      !msg.empty()) {
+    Common::MsgBox(msg, mtInfo);
     return;
   }
   accept();

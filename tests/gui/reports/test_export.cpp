@@ -372,7 +372,11 @@ void TestExport::unwritableTarget() {
     QVERIFY(ravo::test::DriveModal<TFrmSelReports>([&] { f.Click(f.Main->ActExportAll); }, Tick({6, 14})));
   else
     f.Click(f.Main->ActExport);
-  QCOMPARE(f.Sink.Texts(), std::vector<std::string>{"文件【" + file + "】已经被打开！"});
+  // What stood in the way, in words.
+  const std::string expected = locked                             ? "文件【" + file + "】已经被打开！"
+                               : target.startsWith("missing/") ? "文件夹【" + f.App.File("missing") + "】不存在！"
+                                                                : "【" + file + "】是一个文件夹，请给出要导出的文件名！";
+  QCOMPARE(f.Sink.Texts(), std::vector<std::string>{expected});
   if (locked) QCOMPARE(ReadAll(file), std::string("the user's workbook"));
   // Nothing half-written is left behind.
   for (const QString& name : Files(QFileInfo(QS(file)).absolutePath())) QVERIFY2(!name.startsWith("."), qPrintable(name));

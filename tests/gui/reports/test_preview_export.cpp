@@ -233,15 +233,18 @@ void TestPreviewExport::savingThatFailsOrIsCancelled() {
   struct TCase {
     QToolButton* Button;
     std::string File;
+    std::string Message;
   };
-  const TCase cases[] = {{preview->ImgBtnExport, p.App.File("占用.xlsx")},
-                         {preview->ImgBtnExport, p.App.File("没有/报表.xlsx")},
-                         {preview->ImgBtnExportPdf, p.App.File("没有/报表.pdf")}};
+  const std::string missing = "文件夹【" + p.App.File("没有") + "】不存在！";
+  const TCase cases[] = {
+      {preview->ImgBtnExport, p.App.File("占用.xlsx"), "【" + p.App.File("占用.xlsx") + "】是一个文件夹，请给出要导出的文件名！"},
+      {preview->ImgBtnExport, p.App.File("没有/报表.xlsx"), missing},
+      {preview->ImgBtnExportPdf, p.App.File("没有/报表.pdf"), missing}};
   for (const TCase& c : cases) {
     p.Sink.Messages.clear();
     chooser.Answer = QString::fromStdString(c.File);
     QTest::mouseClick(c.Button, Qt::LeftButton);
-    QCOMPARE(p.Sink.Texts(), std::vector<std::string>{"文件【" + c.File + "】已经被打开！"});
+    QCOMPARE(p.Sink.Texts(), std::vector<std::string>{c.Message});
   }
   QVERIFY(std::filesystem::is_directory(p.App.File("占用.xlsx")));
   QVERIFY(!std::filesystem::exists(p.App.File("没有")));
