@@ -15,7 +15,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 expect_rc() { want=$1; shift; "$@" >"$T/out" 2>"$T/err"; rc=$?; [ "$rc" = "$want" ] || { cat "$T/out" "$T/err"; fail "rc $rc (want $want): $*"; }; }
-only_files() { [ "$(ls -A "$1")" = "$2" ] || fail "files in $1: $(ls -A "$1" | tr '\n' ' ') (want $2)"; }
+# only_files DIR "NAME NAME ...": DIR holds exactly these (sorted) names.
+only_files() { got=$(ls -A "$1" | tr '\n' ' ' | sed 's/ $//'); [ "$got" = "$2" ] || fail "files in $1: $got (want $2)"; }
 
 # --- names: what `new` makes opens; what would not open is refused, nothing left
 mkdir "$T/n"
@@ -81,6 +82,10 @@ for cmd in set calc; do
   grep -q "磁盘" "$T/err" || fail "full disk on $cmd: $(cat "$T/err")"
   grep -q "无效的项目文件" "$T/err" && fail "full disk said invalid file on $cmd"
 done
+# Reading still works, and leaves no log files on the full disk.
+expect_rc 0 "$CLI" info "$F/满.ravo"
+expect_rc 0 "$CLI" report "$F/满.ravo" 1
+only_files "$F" "fill 满.ravo"
 expect_rc 1 "$CLI" export "$F/满.ravo" "$F/满.xlsx"
 grep -q "磁盘空间不足" "$T/err" || fail "full disk on export: $(cat "$T/err")"
 rm -f "$F/fill"

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 #include "engine/ProjectCalc.h"
 #include "engine/uFormula.h"
@@ -34,12 +35,32 @@ std::string NormalPath(const std::string& f) {
 const char* const kProjectTables[] = {"Params",          "ParamsValueList", "ProjectInfo",          "Sensitive",
                                       "SensitiveValues", "SensitiveParam2", "SensitiveTarget", "SensitiveTargetResult"};
 
+constexpr char kDiskFullMessage[] = "磁盘已满，无法打开项目文件！请先腾出磁盘空间。";
+
+/// No free block is left on the file system of `fileName`'s folder.
+bool DiskFullAt(const std::string& fileName) {
+  const std::filesystem::path p(fileName);
+  const std::filesystem::path dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+  struct statvfs vfs {};
+  return ::statvfs(dir.c_str(), &vfs) == 0 && vfs.f_bavail == 0;
+}
+
+/// How a file is opened: a file that cannot be written, or one opened for
+/// reading on a full disk (where SQLite could not even make its log files),
+/// is read as immutable.
+TDatabase::TOpenMode OpenModeFor(const std::string& fileName, bool readOnly) {
+  if (!IsFileWritable(fileName) || (readOnly && DiskFullAt(fileName))) return TDatabase::TOpenMode::omReadOnly;
+  return TDatabase::TOpenMode::omOpenExisting;
+}
+
 /// What to say when opening failed for a reason outside the file's content;
 /// empty when the file itself is at fault.
-std::string OpenFailureMessage(const std::exception& e) {
+std::string OpenFailureMessage(const std::exception& e, const std::string& fileName) {
   if (const auto* reason = dynamic_cast<const EProjectOpenError*>(&e)) return reason->what();
-  switch (DatabaseErrorCode(e)) {
-    case SQLITE_FULL: return "磁盘已满，无法打开项目文件！请先腾出磁盘空间。";
+  const int code = DatabaseErrorCode(e);
+  if (code == SQLITE_FULL || ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && DiskFullAt(fileName)))
+    return kDiskFullMessage;
+  switch (code) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return kProjectBusyMessage;
     default: return {};
@@ -70,18 +91,19 @@ TProject::~TProject() {
 
 void TProject::OpenProject(const std::string& fileName, const std::string& databaseKey, bool readOnly) {
   FFileName = fileName;
-  const bool writable = IsFileWritable(fileName);
+  const TDatabase::TOpenMode mode = OpenModeFor(fileName, readOnly);
+  const bool writable = mode != TDatabase::TOpenMode::omReadOnly;
   FReadOnly = readOnly || !writable;
+  if (!readOnly && writable && DiskFullAt(fileName)) throw EProjectOpenError(kDiskFullMessage);
   // The lock comes before the connection: one program edits a file at a
   // time, and no descriptor of an open database is ever closed by a lock.
   if (!FLock.Acquire(fileName, FReadOnly ? TFileLock::TMode::lmShared : TFileLock::TMode::lmExclusive, kBusyWaitMs))
     throw EProjectOpenError(kProjectBusyMessage);
-  FConnection = std::make_unique<TDatabase>(
-      fileName, databaseKey, writable ? TDatabase::TOpenMode::omOpenExisting : TDatabase::TOpenMode::omReadOnly);
+  FConnection = std::make_unique<TDatabase>(fileName, databaseKey, mode);
   // An older file gets what this program's catalogue adds before anything
   // reads it; a newer one is refused before anything writes to it.
   if (!writable && FileCatalogueVersion(*FConnection) < kCatalogueVersion)
-    throw EProjectOpenError("项目文件是只读的，无法升级到本程序的版本。请把它复制到可以写入的文件夹后再打开！");
+    throw EProjectOpenError("项目文件是只读的（或磁盘已满），无法升级到本程序的版本。请把它复制到可以写入的文件夹后再打开！");
   UpgradeProjectFile(*FConnection, databaseKey);
   // Every edit is its own short transaction.  With a write-ahead log a
   // commit costs one sync of the log instead of three (journal, file,
@@ -216,8 +238,7 @@ bool TProjects::ProjectIsValid(const std::string& fileName, std::string& pwd, st
   why.clear();
   try {
     // A file that cannot be written is read without making log files beside it.
-    TDatabase db(fileName, FConfig.DatabaseKey(),
-                 IsFileWritable(fileName) ? TDatabase::TOpenMode::omOpenExisting : TDatabase::TOpenMode::omReadOnly);
+    TDatabase db(fileName, FConfig.DatabaseKey(), OpenModeFor(fileName, true));
     for (const char* t : kProjectTables)
       if (!db.TableExists(t)) return false;
     TStatement st(db, " Select * from ProjectInfo where [Name]='PassWord' ");
@@ -225,7 +246,7 @@ bool TProjects::ProjectIsValid(const std::string& fileName, std::string& pwd, st
     pwd = st.GetText(st.ColumnIndex("Value1"));
     return LowerAscii(st.GetText(st.ColumnIndex("Value2"))) == "1";
   } catch (const std::exception& e) {
-    why = OpenFailureMessage(e);
+    why = OpenFailureMessage(e, fileName);
     return false;
   }
 }
@@ -280,7 +301,7 @@ TProject* TProjects::OpenProject(const std::string& fileName, IPasswordPrompt* p
     if (it != FItems.end()) FItems.erase(it);
     else project.reset();  // close the connection before the message
     FActiveProject = previous;
-    const std::string why = OpenFailureMessage(e);
+    const std::string why = OpenFailureMessage(e, fileName);
     Common::MsgBox(why.empty() ? "无效的项目文件！" : why, mtInfo);
     return nullptr;
   }
