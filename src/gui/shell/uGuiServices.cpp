@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <map>
 
+#include "store/uDatabase.h"
+
 namespace ravo::gui {
 
 namespace {
@@ -18,6 +20,10 @@ struct TButtonSpec {
 };
 
 }  // namespace
+
+std::string ErrorText(const std::exception& e) {
+  return DatabaseErrorCode(e) ? DescribeFileError(e) + "！" : std::string(e.what());
+}
 
 int TQtMessageSink::MsgBox(const std::string& text, TMsgType type) {
   if (type == mtAbortRetryIgnore) return mrNone;

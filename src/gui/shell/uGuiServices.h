@@ -43,13 +43,17 @@ private:
 /// Runs `f`; an exception that escapes it (a database error, an unwritable
 /// settings file) ends the operation in an error box instead of unwinding
 /// through Qt's event loop.
+/// The text of an exception for the user: a database error in words (a full
+/// disk, a busy or read-only file), anything else as it stands.
+std::string ErrorText(const std::exception& e);
+
 template <class F>
 bool Guarded(F&& f) {
   try {
     f();
     return true;
   } catch (const std::exception& e) {
-    Common::MsgBox(e.what(), mtError);
+    Common::MsgBox(ErrorText(e), mtError);
     return false;
   }
 }
