@@ -279,13 +279,40 @@ TEST(BalanceSheet, CurrentAssetsTakeLastYearsCumulativeWorkingCapitalPlusThisYea
   ExpectYears(e, "流动资产总额", {45, 179.245, 15, 35, 36});
 }
 
-TEST(BalanceSheet, ConstructionInProgressEndsWithTheConstructionPeriod) {
-  TSmall e;  // B = 2
-  e.SetYears("建设投资", {600, 400, 50});
-  e.SetYears("建设期利息", {10, 25, 5});
-  e.Stale({"在建工程"});
-  e.FM->CalConstructionProject();
-  ExpectYears(e, "在建工程", {610, 425, 0, 0, 0});
+// Construction in progress is a balance within the net fixed assets: the
+// fixed-asset cost so far (investment less intangible, other assets and
+// deductible VAT, plus capitalised interest) of the part not yet producing.
+TEST(BalanceSheet, ConstructionInProgressIsTheBalanceNotYetProducing) {
+  struct TCase {
+    const char* What;
+    std::initializer_list<Extended> Production;
+    std::initializer_list<Extended> FixedNet;
+    std::vector<Extended> InProgress;
+  };
+  // cost: year 0 600 - 50 - 40 + 10 = 520; year 1 520 + 400 - 20 - 30 + 25 = 895.
+  const TCase cases[] = {
+      {"nothing produces before the end", {0, 0, 1, 1, 1}, {520, 895, 850}, {520, 895, 0, 0, 0}},
+      // Half the capacity produces in year 1: 895 · 0.5.
+      {"half produces in the last year", {0, 0.5, 1, 1, 1}, {520, 880, 850}, {520, 447.5, 0, 0, 0}},
+      // Depreciation of a producing year 0 took the net value below the
+      // cost: the part is never more than the whole.
+      {"never above the net fixed assets", {0.2, 0.5, 1, 1, 1}, {410, 400, 350}, {410, 400, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    TSmall e;  // B = 2
+    e.SetYears("建设投资", {600, 400, 50});
+    e.SetYears("无形资产", {50});
+    e.SetYears("其他资产", {0, 20});
+    e.SetYears("建设投资中可抵扣增值税", {40, 30});
+    e.SetYears("建设期利息", {10, 25, 5});
+    e.SetYears("投产率", c.Production);
+    e.SetYears("固定资产净值", c.FixedNet, 800);
+    e.Stale({"在建工程"});
+    e.FM->CalConstructionProject();
+    SCOPED_TRACE(c.What);
+    ExpectYears(e, "在建工程", c.InProgress);
+    for (int i = 0; i < 2; ++i) EXPECT_LE(e.Y("在建工程", i), e.Y("固定资产净值", i)) << c.What << " year " << i;
+  }
 }
 
 TEST(BalanceSheet, AssetsHoldConstructionOnceThroughTheNetFixedAssets) {
@@ -399,6 +426,10 @@ struct TPlant : TSmall {
     SetYears("补贴收入（万元）", {0, 10, 10});
     SetYears("流动资金", {0, 30, 0});
     SetYears("建设投资", {1000, 0, 0});
+    SetYears("无形资产", {100});
+    SetYears("其他资产", {});
+    SetYears("建设投资中可抵扣增值税", {50});
+    SetYears("投产率", {0, 1, 1, 1});
     SetYears("投资活动其他流出", {});
     SetYears("长期借款本金", {700});
     SetYears("项目资本金", {300, 9});
@@ -460,9 +491,10 @@ TEST(BalanceSheet, StatementsOfAConsistentPlantBalance) {
     ExpectClose(e.Y("累计盈余资金", 0), 45, "surplus 0");
     ExpectClose(e.Y("累计盈余资金", 1), 154.245 + s, "surplus 1");
     ExpectClose(e.Y("累计盈余资金", 2), 236.24 + 2 * s, "surplus 2");
-    // Construction in progress is shown (1020) but the assets count the
-    // construction once, in the net fixed assets: 45 + 870 + 100.
-    ExpectClose(e.Y("在建工程", 0), 1020, "在建工程[0]");
+    // Construction in progress is shown (1000 - 100 - 50 + 20 = 870, all of
+    // the net fixed assets) but the assets count the construction once, in
+    // the net fixed assets: 45 + 870 + 100.
+    ExpectClose(e.Y("在建工程", 0), 870, "在建工程[0]");
     ExpectClose(e.Y("资产", 0), 1015, "资产[0]");
     // Year 2 owes the working-capital loan balance 21 though it borrows
     // nothing: 240 + 21 + 50 bonds.

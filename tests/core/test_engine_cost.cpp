@@ -151,10 +151,12 @@ TEST(CostDepreciation, StraightLineToTheSalvageValueThenNothing) {
   // from the first operation year on, the whole cost K.
   ExpectYears(e, "固定资产原值", {408, 1000, 1000});
   ExpectYear(e, "固定资产原值", 24, 1000);
-  // Less the interest of the year; in operation years less the interest of
-  // the last construction year only (1000 − 12).
-  ExpectYears(e, "固定资产原值（扣除所含的建设期利息）", {400, 988, 988});
-  ExpectYear(e, "固定资产原值（扣除所含的建设期利息）", 24, 988);
+  // Less all construction interest the value contains: 8 in year 0, 8 + 12
+  // from year 1 on (before the mend the operation years left out only the
+  // last construction year's 12, so the maintenance base moved with the
+  // loan rate).
+  ExpectYears(e, "固定资产原值（扣除所含的建设期利息）", {400, 980, 980});
+  ExpectYear(e, "固定资产原值（扣除所含的建设期利息）", 24, 980);
   // (1 − 0.05) · 1000 / 20 = 47.5 in operation years 2..21, then 0; the net
   // value falls by 47.5 a year to 0.05 · 1000 = 50 and stays there.
   for (int i = 0; i < 25; ++i) {
@@ -168,7 +170,7 @@ TEST(CostDepreciation, StraightLineToTheSalvageValueThenNothing) {
   // Maintenance and insurance are charged on the values just written.
   e.FM->CalMaintenanceFee();
   e.FM->CalInsuranceFee();
-  ExpectYears(e, "修理费", {0, 0, 0.01 * 988});
+  ExpectYears(e, "修理费", {0, 0, 0.01 * 980});
   ExpectYears(e, "保险费", {0, 0, 0.0025 * 1000});
 }
 
@@ -381,6 +383,36 @@ TEST(ProfitDistribution, PayableProfitIsCappedByTheCumulativeEquity) {
   e.FM->CalProfitDistribution();
   ExpectYears(e, "应付利润", {100});
   ExpectYears(e, "未分配利润", {500 - 25 - 100});
+}
+
+}  // namespace
+}  // namespace ravo::test
+
+namespace ravo::test {
+namespace {
+
+// The maintenance base leaves out all construction interest, so the
+// maintenance cost does not move with the long-term loan rate (before the
+// mend the earlier construction years' interest stayed in it, and the wind
+// default's pre-tax project IRR read 11.76 % at 3 % and 11.73 % at 15 %).
+// Insurance (charged on the gross value) and the residual value still hold
+// the interest, as capitalised interest belongs to the fixed assets.
+TEST(CostMaintenance, BaseDoesNotMoveWithTheLoanRate) {
+  auto run = [](double loanRate, Extended& interest) {
+    TEngineProject e;
+    e.Set("长期借款利率", loanRate);
+    EXPECT_TRUE(e.Project->CalcManager()->CalcAll(false)) << e.Sink.Last();
+    interest = 0;
+    for (Extended v : e.Years("建设期利息")) interest += v;
+    return e.Years("修理费");
+  };
+  Extended lowInterest = 0, highInterest = 0;
+  const std::vector<Extended> low = run(0.03, lowInterest), high = run(0.15, highInterest);
+  ASSERT_GT(highInterest, 3 * lowInterest);  // the rate does change the interest
+  ASSERT_EQ(low.size(), high.size());
+  for (size_t i = 0; i < low.size(); ++i)
+    EXPECT_NEAR(static_cast<double>(low[i]), static_cast<double>(high[i]), 1e-9 * std::fabs(static_cast<double>(low[i])))
+        << "year " << i;
 }
 
 }  // namespace

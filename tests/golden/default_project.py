@@ -567,6 +567,10 @@ class Model:
         fee, gross, gross_ex, net = (self.Y(x) for x in (
             "折旧费", "固定资产原值", "固定资产原值（扣除所含的建设期利息）", "固定资产净值"))
         K = Z = W = 0.0
+        # The maintenance base leaves out all construction interest the
+        # assets contain: to date in a construction year, of every
+        # construction year afterwards.
+        interest_to_date = 0.0
         # The charge never takes the net value below 0, in construction years
         # too; a period below one year charges nothing.
         for i in range(N):
@@ -574,17 +578,18 @@ class Model:
                 X = (self.at("建设投资", i) - self.at("无形资产", i) - self.at("其他资产", i)
                      - self.at("建设投资中可抵扣增值税", i))
                 K += X + self.at("建设期利息", i)
+                interest_to_date += self.at("建设期利息", i)
                 D = (1 - s) * K * p[i] / d if d >= 1 else 0.0
                 fee[i] = min(D, K - Z)
                 gross[i] = W + X + self.at("建设期利息", i)
-                gross_ex[i] = gross[i] - self.at("建设期利息", i)
+                gross_ex[i] = gross[i] - interest_to_date
             else:
                 if d >= 1 and i < B + d:
                     fee[i] = min((1 - s) * K * p[i] / d, K - Z)
                 else:
                     fee[i] = 0.0
                 gross[i] = K
-                gross_ex[i] = K - self.at("建设期利息", B - 1)
+                gross_ex[i] = K - sum(self.at("建设期利息", j) for j in range(B))
             Z += fee[i]
             net[i] = K - Z
             W = net[i]
@@ -984,11 +989,20 @@ class Model:
         bonds = inflow = 0.0
         self.s["资产负债率最大值"] = 0.0
         loan_balance = 0.0
+        cost = 0.0  # fixed-asset cost of the construction years so far
         for i in range(N):
             current = self.at("流动资金累计", i - 1) + self.at("流动资金", i)
             self.Y("流动资产")[i] = current
             self.Y("流动资产总额")[i] = current + self.at("累计盈余资金", i)
-            self.Y("在建工程")[i] = self.at("建设投资", i) + self.at("建设期利息", i) if i < B else 0.0
+            # Construction in progress: the cost so far of what is not yet
+            # in production, within the net fixed assets.
+            if i < B:
+                cost += (self.at("建设投资", i) - self.at("无形资产", i) - self.at("其他资产", i)
+                         - self.at("建设投资中可抵扣增值税", i) + self.at("建设期利息", i))
+                cip = cost * (1 - self.at("投产率", i))
+                self.Y("在建工程")[i] = min(max(cip, 0.0), max(self.at("固定资产净值", i), 0.0))
+            else:
+                self.Y("在建工程")[i] = 0.0
             self.Y("无形及其他资产净值")[i] = self.at("无形资产净值", i) + self.at("其他资产净值", i)
             # Construction in progress is already in the net fixed assets.
             self.Y("资产")[i] = (self.Y("流动资产总额")[i] + self.at("固定资产净值", i)

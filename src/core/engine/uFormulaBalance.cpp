@@ -3,6 +3,7 @@
 // balance and the bonds; the asset-liability ratio with its maximum; owners'
 // equity.  With the financial-plan cash flow these balance in every year:
 // "资产" = "负债及所有者权益".
+#include <algorithm>
 #include <cmath>
 
 #include "uFormula.h"
@@ -14,6 +15,7 @@ namespace {
 const char* const kNames[] = {
     // inputs
     "流动资金", "流动资金累计", "累计盈余资金", "建设投资", "建设期利息", "无形资产净值", "其他资产净值", "固定资产净值",
+    "无形资产", "其他资产", "建设投资中可抵扣增值税", "投产率",
     "短期借款", "其他流动负债", "长期借款本金", "长期借款本年还本", "流动资金期末借款余额", "债券", "应交增值税",
     "资本金累计", "资本公积", "累计盈余公积金", "未分配利润", "免税补贴收入", "投资活动现金流入",
     // outputs
@@ -45,9 +47,25 @@ void TFormulaManager::CalConstructionProject() {
   const int b = BuildYears();
   const TParameter& investment = P("建设投资");
   const TParameter& interest = P("建设期利息");
+  const TParameter& intangible = P("无形资产");
+  const TParameter& other = P("其他资产");
+  const TParameter& deductibleVat = P("建设投资中可抵扣增值税");
+  const TParameter& production = P("投产率");
+  const TParameter& fixedNet = P("固定资产净值");
   TParameter& inProgress = P("在建工程");
-  for (int i = 0; i < n; ++i)
-    SetY(inProgress, i, i < b ? investment.GetParamValues(i) + interest.GetParamValues(i) : 0);
+  // The balance at the end of a construction year: what the fixed assets
+  // have cost so far (as depreciation counts it) for the part not yet in
+  // production; never more than the net fixed assets that contain it.
+  Extended cost = 0;
+  for (int i = 0; i < n; ++i) {
+    Extended balance = 0;
+    if (i < b) {
+      cost += investment.GetParamValues(i) - intangible.GetParamValues(i) - other.GetParamValues(i) -
+              deductibleVat.GetParamValues(i) + interest.GetParamValues(i);
+      balance = std::clamp<Extended>(cost * (1 - production.GetParamValues(i)), 0, std::max<Extended>(fixedNet.GetParamValues(i), 0));
+    }
+    SetY(inProgress, i, balance);
+  }
 }
 
 void TFormulaManager::CalAssetsNetValueIntangibleOther() {

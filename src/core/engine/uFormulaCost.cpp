@@ -189,6 +189,7 @@ void TFormulaManager::CalDepreciationFee() {
   double k = 0;  // cumulative cost
   double z = 0;  // cumulative depreciation
   double w = 0;  // net value of the previous year
+  Extended capitalisedSoFar = 0;  // construction interest the fixed assets contain
   for (int i = 0; i < n; ++i) {
     Extended d = 0;
     if (i < b) {
@@ -197,13 +198,15 @@ void TFormulaManager::CalDepreciationFee() {
       const Extended capitalised = interest.GetParamValues(i);
       k = k + added + capitalised;
       if (depreciates) d = (1 - salvage) * k * rate.GetParamValues(i) / years;
+      capitalisedSoFar += capitalised;
       SetY(gross, i, w + added + capitalised);
-      SetY(grossLessInterest, i, gross.GetParamValues(i) - capitalised);
+      SetY(grossLessInterest, i, gross.GetParamValues(i) - capitalisedSoFar);
     } else {
       if (depreciates && i - b < years) d = (1 - salvage) * k * rate.GetParamValues(i) / years;
       SetY(gross, i, k);
-      // Less the interest capitalised in the last construction year.
-      SetY(grossLessInterest, i, k - interest.GetParamValues(b - 1));
+      // Less the interest of the whole construction period (the maintenance
+      // base), not only that of the last construction year.
+      SetY(grossLessInterest, i, k - capitalisedSoFar);
     }
     // Never more than the value not yet depreciated, so the net value cannot
     // turn negative (also when a construction year already produces).
