@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/ProjectCalc.h"
+#include "engine/uNotDefined.h"
 #include "store/uDatabase.h"
 #include "store/uProject.h"
 #include "store/uProjectFile.h"
@@ -428,8 +429,11 @@ private:
         "经营期平均电价（含增值税）",     "资产负债率最大值"};
     TParamManager& pm = *p.ParamManager();
     for (const char* name : summary)
-      if (const TParameter* param = pm.GetParamByName(name)) std::cout << param->FShowName << "：" << Display(*param) << "\n";
+      if (const TParameter* param = pm.GetParamByName(name))
+        std::cout << param->FShowName << "：" << (IsNotDefined(pm, name) ? kNotDefinedText : Display(*param)) << "\n";
     std::cout << (save ? "计算完成，结果已保存。" : "计算完成（未保存）。") << "\n";
+    // What is odd about the results, after every run.
+    for (const std::string& line : p.CalcManager()->Warnings()) std::cerr << "警告：" << line << "\n";
     return kExitOk;
   }
 

@@ -84,8 +84,12 @@ std::string RenderJson(const TReportTable& t) {
     out += std::string(r ? "," : "") + "\n    {";
     for (size_t c = 0; c < t.Columns.size(); ++c) {
       const TReportColumn& col = t.Columns[c];
+      // A number, null for an empty cell, or the text "—" of an indicator
+      // that does not exist.
+      const TReportValue v = col.Numeric() ? t.Number(row, col) : TReportValue();
+      const std::string text = v ? std::string() : t.CellText(row, col);
       out += (c ? ", " : "") + JsonString(col.Field) + ": " +
-             (col.Numeric() ? JsonValue(t.Number(row, col)) : JsonString(t.CellText(row, col)));
+             (col.Numeric() && (v || text.empty()) ? JsonValue(v) : JsonString(text));
     }
     out += "}";
   }

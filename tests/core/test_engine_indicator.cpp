@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/irr.h"
+#include "engine/uNotDefined.h"
 #include "engine_fixture.h"
 
 namespace ravo::test {
@@ -90,7 +91,7 @@ TEST(IrrSolve, PresentValueAtTheRateIsZero) {
   EXPECT_LT(PresentValue(flows, r.Rate + 1e-6).first, 0);
 }
 
-TEST(IrrSolve, FlowsOfOneSignGiveMinusOne) {
+TEST(IrrSolve, FlowsOfOneSignHaveNoRate) {
   const std::vector<double> cases[] = {
       {-100, 0, 0, 0},  // invested, nothing back
       {-100, -5},
@@ -100,8 +101,8 @@ TEST(IrrSolve, FlowsOfOneSignGiveMinusOne) {
   };
   for (const auto& flows : cases) {
     const TIrrResult r = SolveIrr(0.08, flows);
-    ASSERT_TRUE(r.Ok()) << flows.size() << " flows: " << IrrFailureText(r.Failure);
-    EXPECT_EQ(r.Rate, -1) << flows.size() << " flows";
+    EXPECT_FALSE(r.Ok()) << flows.size() << " flows";
+    EXPECT_EQ(r.Failure, ifOneSigned) << flows.size() << " flows: " << IrrFailureText(r.Failure);
     EXPECT_EQ(r.Steps, 0);
   }
 }
@@ -129,16 +130,59 @@ TEST(IrrSolve, FailuresSayWhatFailed) {
       {"bad guess before one-signed flows", -2, {10, 20}, ifGuessOutOfRange},
       {"flow not a number", 0.07, {-100, nan, 60}, ifNonFiniteFlow},
       {"infinite flow", 0.07, {-100, inf}, ifNonFiniteFlow},
-      // 1 - 2x + 2x^2 > 0 for every x: sign changes but no root.
-      {"no root", 0.07, {1, -2, 2}, ifNoConvergence},
+      // 1 - 2x + 2x^2 > 0 for every x: sign changes but no root; Newton
+      // fails and the bracketed search finds no sign change either.
+      {"no root", 0.07, {1, -2, 2}, ifNoRoot},
       // A double root at r = 0 approached from 7 %: Newton only halves the
-      // distance each step and does not converge in fifteen.
-      {"double root from afar", 0.07, {1, -2, 1}, ifNoConvergence},
+      // distance each step, and the present value touches 0 there without
+      // changing sign, so no bracket holds it.
+      {"double root from afar", 0.07, {1, -2, 1}, ifNoRoot},
   };
   for (const auto& c : cases) {
     const TIrrResult r = SolveIrr(c.Guess, c.Flows);
     EXPECT_FALSE(r.Ok()) << c.What << " gave " << static_cast<double>(r.Rate);
     EXPECT_EQ(r.Failure, c.Failure) << c.What << ": " << IrrFailureText(r.Failure);
+  }
+}
+
+TEST(IrrSolve, NewtonFailingFallsBackToTheBracketedSearch) {
+  // From the guess 8 % (the flows turn positive in year 1, so the guess is
+  // the start) Newton does not converge in fifteen steps; the present value
+  // changes sign once, near r = 462 %, and the search brackets it.
+  const std::vector<double> flows = {-41, 267, -219, 77};
+  const TIrrResult r = SolveIrr(0.08, flows);
+  ASSERT_TRUE(r.Ok()) << IrrFailureText(r.Failure);
+  EXPECT_TRUE(r.Bracketed);
+  EXPECT_FALSE(r.NotUnique);
+  EXPECT_NEAR(static_cast<double>(r.Rate), 4.622, 0.001);
+  const auto [pv, scale] = PresentValue(flows, r.Rate);
+  EXPECT_LT(std::fabs(static_cast<double>(pv)), 1e-10 * static_cast<double>(scale));
+  // The ordinary case does not need it.
+  EXPECT_FALSE(SolveIrr(0.07, std::vector<double>{-100, 60, 60}).Bracketed);
+}
+
+TEST(IrrSolve, MoreThanOneRootIsNotUnique) {
+  struct TCase {
+    const char* What;
+    double Guess;
+    std::vector<double> Flows;
+    long double Rate;  // the root the start rule leads to
+    bool NotUnique;
+  };
+  const TCase cases[] = {
+      // 100 - 230 x + 132 x^2 has the roots 10 % and 20 %.
+      {"two roots, the lower found", 0.07, {100, -230, 132}, 0.1L, true},
+      {"two roots, the upper found", 0.25, {100, -230, 132}, 0.2L, true},
+      // -100 + 250 x - 10 x^2: x = 0.4065 (r = 146 %) and x = 24.59 (r = -95.9 %).
+      {"roots far apart", 0.07, {-100, 250, -10}, 1.0 / ((250 - std::sqrt(58500.0L)) / 20) - 1, true},
+      // One sign change: one root, no scan needed.
+      {"investment then returns", 0.07, {-100, 60, 60}, (std::sqrt(69.0L) - 7) / 10, false},
+  };
+  for (const auto& c : cases) {
+    const TIrrResult r = SolveIrr(c.Guess, c.Flows);
+    ASSERT_TRUE(r.Ok()) << c.What << ": " << IrrFailureText(r.Failure);
+    ExpectRel(r.Rate, c.Rate, c.What);
+    EXPECT_EQ(r.NotUnique, c.NotUnique) << c.What;
   }
 }
 
@@ -205,11 +249,61 @@ TEST(IndicatorIrr, DefaultPeriodUsesEveryYear) {
   ExpectRel(e.V("所得税前项目投资财务内部收益率"), 0.05L);
 }
 
-TEST(IndicatorIrr, FailureShowsItsMessageKeepsTheRateAndStops) {
+TEST(IndicatorIrr, ARateThatDoesNotExistIsAResultWithItsReason) {
+  // No stop and no message box: the rate is 0 with its flag set, the reason
+  // is a warning of the run, and a later rate clears the flag again.
+  struct TCase {
+    const char* What;
+    std::initializer_list<Extended> Flow;
+    const char* Reason;  // after the flow's name
+  };
+  const TCase cases[] = {
+      {"always negative", {-100, -5, 0}, "始终为负，内部收益率不存在"},
+      {"never negative", {0, 50, 60}, "始终不为负，内部收益率不存在"},
+      {"all zero", {0, 0, 0}, "各年均为0，内部收益率不存在"},
+      {"no root", {1, -2, 2}, "在任何折现率下净现值都不为0，内部收益率不存在"},
+  };
+  for (const auto& r : kIrrRoutines) {
+    for (const auto& c : cases) {
+      TEngineProject e;
+      e.SetPeriods(1, 2);  // N = 3
+      e.Set(r.Result, 0.0625);
+      e.SetYears(r.Flow, c.Flow);
+      (e.FM->*r.Routine)();
+      const std::string what = std::string(r.Result) + " / " + c.What;
+      EXPECT_EQ(e.V(r.Result), 0) << what;
+      EXPECT_TRUE(IsNotDefined(*e.PM, r.Result)) << what;
+      EXPECT_FALSE(e.P(r.Result).FIsStopCalc) << what;
+      EXPECT_FALSE(e.FM->StopRequested()) << what;
+      EXPECT_TRUE(e.Sink.Messages.empty()) << what;
+      ASSERT_EQ(e.FM->Warnings().size(), 1u) << what;
+      EXPECT_EQ(e.FM->Warnings()[0], std::string(r.Flow) + c.Reason) << what;
+
+      e.SetYears(r.Flow, {-100, 0, 121});
+      (e.FM->*r.Routine)();
+      ExpectRel(e.V(r.Result), 0.1L, what);
+      EXPECT_FALSE(IsNotDefined(*e.PM, r.Result)) << what;
+    }
+  }
+}
+
+TEST(IndicatorIrr, ANonUniqueRateIsKeptAndWarnedAbout) {
+  TEngineProject e;
+  e.SetPeriods(1, 2);  // N = 3
+  e.SetYears("所得税后净现金流量", {100, -230, 132});
+  e.FM->CalIRRAfterIncomeTax();
+  ExpectRel(e.V("所得税后项目投资财务内部收益率"), 0.1L);
+  EXPECT_FALSE(IsNotDefined(*e.PM, "所得税后项目投资财务内部收益率"));
+  ASSERT_EQ(e.FM->Warnings().size(), 1u);
+  EXPECT_EQ(e.FM->Warnings()[0],
+            "所得税后净现金流量的正负号多次变化，内部收益率不唯一（按起算规则求得10.00%），请以财务净现值为准");
+}
+
+TEST(IndicatorIrr, FlowsThatAreNoNumbersStop) {
   for (const auto& r : kIrrRoutines) {
     TEngineProject e;
     e.Set(r.Result, 0.0625);
-    e.SetYears(r.Flow, {}, 0);  // every year 0
+    e.SetYears(r.Flow, {-100, std::numeric_limits<Extended>::quiet_NaN()}, 50);
     (e.FM->*r.Routine)();
     ASSERT_EQ(e.Sink.Messages.size(), 1u) << r.Result;
     EXPECT_EQ(e.Sink.Messages[0], r.Message);
@@ -217,19 +311,6 @@ TEST(IndicatorIrr, FailureShowsItsMessageKeepsTheRateAndStops) {
     EXPECT_TRUE(e.P(r.Result).FIsStopCalc) << r.Result;
     EXPECT_TRUE(e.FM->StopRequested()) << r.Result;
   }
-}
-
-TEST(IndicatorIrr, OneSignedFlowIsMinusOneWithoutMessage) {
-  TEngineProject e;
-  for (const auto& r : kIrrRoutines) {
-    e.Set(r.Result, 0.0625);
-    e.SetYears(r.Flow, {-100}, 0);
-    (e.FM->*r.Routine)();
-    EXPECT_EQ(e.V(r.Result), -1) << r.Result;
-    EXPECT_FALSE(e.P(r.Result).FIsStopCalc) << r.Result;
-  }
-  EXPECT_TRUE(e.Sink.Messages.empty());
-  EXPECT_FALSE(e.FM->StopRequested());
 }
 
 TEST(IndicatorPayback, FirstYearTheCumulativeFlowIsNotNegative) {
@@ -243,7 +324,7 @@ TEST(IndicatorPayback, FirstYearTheCumulativeFlowIsNotNegative) {
       {"paid back within year 2", {-100, 60, 60}, {}, 2 + 40.0L / 60},
       {"two years of investment", {-60, -40, 150}, {}, 2 + 100.0L / 150},
       {"exactly 0 at the end of year 1", {-100, 100, 5}, {}, 1 + 100.0L / 100},
-      {"never paid back: N", {-100, 0, 0}, {}, 3},
+      {"never paid back: not defined", {-100, 0, 0}, {}, -1},
       {"not negative in year 0", {10, -5, 5}, {}, 1},
       {"the first time counts, not the last", {-100, 150, -80}, {}, 1 + 100.0L / 150},
       // An inconsistent cumulative row (it turns 0 in a year without flow):
@@ -282,8 +363,15 @@ TEST(IndicatorPayback, FirstYearTheCumulativeFlowIsNotNegative) {
       e.SetYears(other.Cumulative, {-1}, -1);
       (e.FM->*side.Routine)();
       (e.FM->*other.Routine)();
-      ExpectRel(e.V(side.Result), c.Payback, std::string(c.What) + " / " + side.Result);
-      EXPECT_EQ(e.V(other.Result), 3) << c.What << " / " << other.Result;
+      if (c.Payback < 0) {
+        EXPECT_EQ(e.V(side.Result), 0) << c.What << " / " << side.Result;
+        EXPECT_TRUE(IsNotDefined(*e.PM, side.Result)) << c.What << " / " << side.Result;
+      } else {
+        ExpectRel(e.V(side.Result), c.Payback, std::string(c.What) + " / " + side.Result);
+        EXPECT_FALSE(IsNotDefined(*e.PM, side.Result)) << c.What << " / " << side.Result;
+      }
+      EXPECT_EQ(e.V(other.Result), 0) << c.What << " / " << other.Result;
+      EXPECT_TRUE(IsNotDefined(*e.PM, other.Result)) << c.What << " / " << other.Result;
     }
   }
 }
@@ -389,16 +477,17 @@ TEST(IndicatorReturns, RoiRoeAndProfitTaxRatio) {
   ExpectRel(e.V("投资利税率"), 0.095L);
 }
 
-TEST(IndicatorReturns, NothingToDivideByStoresZero) {
+TEST(IndicatorReturns, NothingToDivideByIsNotDefined) {
   struct TCase {
     const char* Input;
     TRoutine Routine;
     const char* Result;
+    const char* Reason;
   };
   const TCase cases[] = {
-      {"项目总投资累计", &TFormulaManager::CalROI, "总投资收益率（ROI）"},
-      {"资本金累计", &TFormulaManager::CalROE, "资本金净利润率（ROE）"},
-      {"项目总投资", &TFormulaManager::CalInvestmentTaxRatio, "投资利税率"},
+      {"项目总投资累计", &TFormulaManager::CalROI, "总投资收益率（ROI）", "项目总投资或运营期为0，总投资收益率（ROI）不存在"},
+      {"资本金累计", &TFormulaManager::CalROE, "资本金净利润率（ROE）", "项目资本金或运营期为0，资本金净利润率（ROE）不存在"},
+      {"项目总投资", &TFormulaManager::CalInvestmentTaxRatio, "投资利税率", "项目总投资或运营期为0，投资利税率不存在"},
   };
   TEngineProject e;
   e.SetPeriods(1, 2);
@@ -406,12 +495,16 @@ TEST(IndicatorReturns, NothingToDivideByStoresZero) {
   e.SetYears("净利润", {0, 40, 40});
   e.SetYears("利润总额", {0, 50, 50});
   for (const auto& c : cases) {
+    e.FM->ClearWarnings();
     e.SetYears(c.Input, {}, 0);
     e.Set(c.Result, 7);
     (e.FM->*c.Routine)();
     EXPECT_EQ(e.V(c.Result), 0) << c.Result;
+    EXPECT_TRUE(IsNotDefined(*e.PM, c.Result)) << c.Result;
+    EXPECT_EQ(e.FM->Warnings(), std::vector<std::string>{c.Reason});
   }
   EXPECT_TRUE(e.Sink.Messages.empty());
+  EXPECT_FALSE(e.FM->StopRequested());
 }
 
 TEST(IndicatorBep, UtilisationAndOutput) {
@@ -427,11 +520,16 @@ TEST(IndicatorBep, UtilisationAndOutput) {
   ExpectRel(e.V("盈亏平衡点（生产能力利用率）"), 0.375L);
   ExpectRel(e.V("盈亏平衡点（产量）"), 4.5e7L);
 
-  // No contribution margin: not defined, 0 (not infinity).
+  EXPECT_FALSE(IsNotDefined(*e.PM, "盈亏平衡点（产量）"));
+
+  // No contribution margin: not defined, 0 (not infinity) with its flag.
   e.SetYears("销售收入累计", {0, 0, 200});
   e.FM->CalBep();
-  EXPECT_EQ(e.V("盈亏平衡点（生产能力利用率）"), 0);
-  EXPECT_EQ(e.V("盈亏平衡点（产量）"), 0);
+  for (const char* name : {"盈亏平衡点（生产能力利用率）", "盈亏平衡点（产量）"}) {
+    EXPECT_EQ(e.V(name), 0) << name;
+    EXPECT_TRUE(IsNotDefined(*e.PM, name)) << name;
+  }
+  EXPECT_EQ(e.FM->Warnings(), std::vector<std::string>{"销售收入扣除可变成本和销售税金附加后为0，盈亏平衡点不存在"});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/irr.h"
+#include "engine/uNotDefined.h"
 #include "engine_fixture.h"
 
 namespace ravo::test {
@@ -221,16 +222,17 @@ TEST(JointRun, TwoAndFivePartiesInACompleteCalculation) {
 }
 
 // A party whose cash flow has no rate (all 0: no share, nothing leased):
-// its message names it by the display name of its row, its rate keeps the
-// previous value, the parties after it are still computed, and the run stops.
-TEST(JointRun, APartyWithoutARateIsNamedAndStopsTheRun) {
+// the run completes, the rate is marked as not existing and the warning
+// names the party by the display name of its row; the other parties keep
+// their rates.
+TEST(JointRun, APartyWithoutARateIsNamedAndTheRunCompletes) {
   struct TCase {
     const char* Renamed;  // new display name of party 2, or nullptr
-    std::vector<std::string> Messages;
+    const char* Warning;
   };
   const TCase cases[] = {
-      {nullptr, {"该现金流量不能计算乙方财务内部收益率！", "该现金流量不能计算丁方财务内部收益率！"}},
-      {"华北电力", {"该现金流量不能计算华北电力财务内部收益率！", "该现金流量不能计算丁方财务内部收益率！"}},
+      {nullptr, "乙方净现金流量各年均为0，内部收益率不存在"},
+      {"华北电力", "华北电力净现金流量各年均为0，内部收益率不存在"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Renamed ? c.Renamed : "乙方");
@@ -238,17 +240,20 @@ TEST(JointRun, APartyWithoutARateIsNamedAndStopsTheRun) {
     SetParties(e, {0.5, 0, 0.5, 0});
     if (c.Renamed) e.P("合资企业2").FShowName = c.Renamed;
     for (int k = 1; k <= 4; ++k) e.Set(Party(k, "财务内部收益率").c_str(), 0.1234);
-    EXPECT_FALSE(e.Project->CalcManager()->CalcAll(false));
-    EXPECT_EQ(c.Messages, e.Sink.Messages);
-    EXPECT_TRUE(e.P("合资企业2财务内部收益率").FIsStopCalc);
-    EXPECT_TRUE(e.P("合资企业4财务内部收益率").FIsStopCalc);
-    EXPECT_FALSE(e.P("合资企业3财务内部收益率").FIsStopCalc);
-    EXPECT_EQ(static_cast<Extended>(0.1234), e.V("合资企业2财务内部收益率"));
-    EXPECT_EQ(static_cast<Extended>(0.1234), e.V("合资企业4财务内部收益率"));
+    ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false)) << e.Sink.Last();
+    EXPECT_TRUE(e.Sink.Messages.empty());
+    const auto& warnings = e.Project->CalcManager()->Warnings();
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), c.Warning), warnings.end());
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), "丁方净现金流量各年均为0，内部收益率不存在"), warnings.end());
+    for (int k : {2, 4}) {
+      EXPECT_EQ(0, e.V(Party(k, "财务内部收益率").c_str()));
+      EXPECT_TRUE(IsNotDefined(*e.PM, Party(k, "财务内部收益率")));
+    }
     for (int k : {1, 3}) {
       const TIrrResult irr = PartyIrr(e, k);
       ASSERT_TRUE(irr.Ok());
       EXPECT_EQ(irr.Rate, e.V(Party(k, "财务内部收益率").c_str()));
+      EXPECT_FALSE(IsNotDefined(*e.PM, Party(k, "财务内部收益率")));
     }
   }
 }

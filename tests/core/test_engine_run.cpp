@@ -1,5 +1,7 @@
 // The registry and the calculation run itself (routines are replaced by
 // small stand-ins where the test is about the driver, not a formula).
+#include <algorithm>
+
 #include "engine_fixture.h"
 
 namespace ravo::test {
@@ -134,19 +136,53 @@ TEST(Run, ABrokenFileStopsBeforeAnyRoutineWithTheParameterNamed) {
 namespace ravo::test {
 namespace {
 
-TEST(Run, AnUnbalancedSheetIsReportedAfterASavedRun) {
+TEST(Run, WarningsAreStoredWithTheCalculation) {
   TEngineProject e;
   ASSERT_TRUE(e.Project->CalcManager()->CalcAll(true));
   EXPECT_TRUE(e.Sink.Messages.empty()) << e.Sink.Last();
-  // A free liability without a counterpart unbalances the sheet from year 6.
+  EXPECT_TRUE(e.Project->CalcManager()->Warnings().empty());
+  EXPECT_TRUE(e.Project->CalcWarnings().empty());
+  // A free liability without a counterpart unbalances the sheet from year 6:
+  // a warning of the run, not a message box.
   e.SetYears("其他流动负债", {0, 0, 0, 0, 0, 100, 100});
   ASSERT_TRUE(e.Project->CalcManager()->CalcAll(true));
-  ASSERT_EQ(1u, e.Sink.Messages.size());
-  EXPECT_NE(std::string::npos, e.Sink.Last().find("资产负债表不平衡：第6年")) << e.Sink.Last();
-  // Runs that do not save (the sensitivity schemes) stay quiet.
-  e.Sink.Messages.clear();
+  EXPECT_TRUE(e.Sink.Messages.empty()) << e.Sink.Last();
+  const std::vector<std::string> stored = e.Project->CalcWarnings();
+  ASSERT_EQ(1u, stored.size());
+  EXPECT_EQ(0u, stored[0].find("资产负债表不平衡：第6年")) << stored[0];
+  EXPECT_EQ(stored, e.Project->CalcManager()->Warnings());
+  // Runs that do not save (the sensitivity schemes) keep the stored list.
+  e.SetYears("其他流动负债", {});
   ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false));
-  EXPECT_TRUE(e.Sink.Messages.empty());
+  EXPECT_TRUE(e.Project->CalcManager()->Warnings().empty());
+  EXPECT_EQ(stored, e.Project->CalcWarnings());
+  // The file holds them: reopened, the project shows them again.
+  e.Projects.CloseProject(e.Project);
+  TProject* again = e.Projects.OpenProject(e.File, nullptr);
+  ASSERT_NE(nullptr, again);
+  EXPECT_EQ(stored, again->CalcWarnings());
+}
+
+// The warnings a run adds from its results and inputs, with year and amount.
+TEST(Run, WarningsOfResultsAndInputs) {
+  TEngineProject e;  // wind, 2 construction + 20 operation years
+  // A forgotten column: the labour cost entered per year, 0 in year 8.
+  e.Set("人工费计算方式", 1);
+  TParameter& labour = e.P("人工费（金额）");
+  for (int i = 2; i < 22; ++i) labour.SetParamValues(i, i == 7 ? 0 : 120);
+  e.Set("年有效利用小时数", 4600);
+  ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false)) << e.Sink.Last();
+  const auto& w = e.Project->CalcManager()->Warnings();
+  auto has = [&](const std::string& line) { return std::find(w.begin(), w.end(), line) != w.end(); };
+  EXPECT_TRUE(has("第8年“" + labour.FShowName + "”为0，而上一年为120，是否漏填了这一年？"));
+  EXPECT_TRUE(has("年有效利用小时数为4600小时，超出风电场通常范围（不超过4500小时），请核对"));
+  // The years after the gap are not 0: one warning, not one per year.
+  EXPECT_EQ(1, std::count_if(w.begin(), w.end(), [](const std::string& x) { return x.find("漏填") != std::string::npos; }));
+
+  // Entered amounts that the mode does not use are not looked at.
+  e.Set("人工费计算方式", 0);
+  ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false)) << e.Sink.Last();
+  EXPECT_EQ(0, std::count_if(w.begin(), w.end(), [](const std::string& x) { return x.find("漏填") != std::string::npos; }));
 }
 
 }  // namespace

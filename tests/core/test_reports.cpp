@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/uNotDefined.h"
 #include "engine_fixture.h"
 #include "reports/uReport.h"
 
@@ -327,6 +328,50 @@ TEST(ReportCells, IndicatorListReadsFractionsAsPercentAndListsAsTotals) {
   EXPECT_EQ("%", Row(t, "15").Units);
   EXPECT_EQ("kWh", Row(t, "25").Units);
   EXPECT_EQ(25u, t.Rows.size());
+}
+
+// An indicator that does not exist is no figure: its cells are no number
+// and show "—" in the grid, the text and the workbook (all read CellText /
+// DisplayText), in the indicator list and in the cash-flow tables, while a
+// defined indicator of the same value 0 shows 0.
+TEST(ReportCells, IndicatorsThatDoNotExistShowADash) {
+  TEngineProject e(psJoint);
+  Periods(e, 1, 2);
+  Store(e, "合资企业个数", 1);
+  for (const TNotDefinedFlag& f : kNotDefinedFlags) {
+    e.Set(f.Indicator, 0);
+    e.Set(f.Flag, 0);
+  }
+  e.Set("项目资本金财务内部收益率不存在", 1);
+  e.Set("所得税后项目投资回收期不存在", 1);
+  e.Set("合资企业1财务内部收益率不存在", 1);
+  struct TCase {
+    int Report;
+    const char* No;
+    const char* Name;  // empty: the first row of that number
+    bool Dash;
+  };
+  const TCase cases[] = {
+      {10, "18", "资本金财务内部收益率", true},
+      {10, "13", "项目投资回收期（所得税后）", true},
+      {10, "12", "项目投资回收期（所得税前）", false},   // 0 and defined: 0
+      {10, "15", "项目投资财务内部收益率（所得税后）", false},
+      {6, "计算指标", "所得税后项目投资回收期(年)", true},
+      {6, "计算指标", "所得税前项目投资回收期(年)", false},
+      {7, "计算指标", "项目资本金财务内部收益率(%)", true},
+      {15, "计算指标", "财务内部收益率（%）", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.No) + " " + c.Name);
+    const TReportTable t = Build(e, c.Report);
+    const TReportRow& row = Row(t, c.No, c.Name);
+    const int column = t.FindColumn(c.Report == 10 ? "Value" : "SumValue");
+    ASSERT_GE(column, 0);
+    const TReportColumn& col = t.Columns[static_cast<size_t>(column)];
+    EXPECT_EQ(c.Dash, row.NotDefined);
+    EXPECT_EQ(c.Dash, !t.Number(row, col).has_value());
+    EXPECT_EQ(c.Dash ? std::string("—") : std::string("0.0000"), t.CellText(row, col));
+  }
 }
 
 TEST(ReportCells, PeriodRowsOfTheAcquisitionTablesUseTheFactorDigits) {

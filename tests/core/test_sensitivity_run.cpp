@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include "engine/uNotDefined.h"
 #include "engine_fixture.h"
 #include "sensitivity/uSensitive.h"
 #include "sensitivity/uSensitiveTables.h"
@@ -683,6 +684,45 @@ TEST(SensitivityTables, SingleFactorTablesShowTheSelectedSchemesOnly) {
   EXPECT_EQ(std::string(14, ' ') + "评价指标", multi.Rows[4][0]);
   EXPECT_EQ("投资回收期（所得税后）（年）", multi.Rows[5][0]);
   for (const auto& row : multi.Rows) EXPECT_EQ((TCells(5, "")), TCells(row.begin() + 1, row.end())) << row[0];
+}
+
+// A scheme whose IRR does not exist is a result: the run completes, the
+// scheme keeps its other indicators, its IRR cell (and its coefficient) is
+// "—", and the file holds the flag row instead of a value.
+TEST(SensitivityTables, ASchemeThatLosesTheIrrShowsADash) {
+  TStandInProject t;
+  TParameter& irr = t.E.P(kIrr);
+  irr.FInnerCal = [&t, &irr] {
+    // The price −10 % leaves no rate of return; every other case keeps one.
+    const bool lost = t.E.V("电价各年相同输入值") < 0.92L * t.P0;
+    SetNotDefined(*t.E.PM, kIrr, lost);
+    irr.SetValue(lost ? 0 : t.StandardIrr());
+  };
+  const TSensitiveRunResult r = t.Run(Single(*t.Model, {{3, {0, 4}}}));
+  ASSERT_EQ(srDone, r.Status);
+  EXPECT_EQ(0, r.BrokenSchemes);
+  EXPECT_TRUE(t.E.Sink.Messages.empty()) << t.E.Sink.Last();
+
+  const TSensitivePlane& price = *t.Model->Items(2);
+  const int lostSvid = price.ValueItems(0)->ID();
+  EXPECT_EQ(nullptr, price.FindResult(lostSvid, kIrr));
+  EXPECT_TRUE(price.ResultNotDefined(lostSvid, kIrr));
+  EXPECT_FALSE(price.ResultNotDefined(price.ValueItems(4)->ID(), kIrr));
+  EXPECT_EQ((std::vector<std::string>{"1.0"}),
+            Rows(t.Db(), "select Value from SensitiveTargetResult where SensitiveValueID=" + std::to_string(lostSvid) +
+                             " and Name='" + std::string(kIrr) + "不存在'"));
+
+  const TSensitiveTable single = SingleFactorTable(*t.E.Project, *t.Model);
+  EXPECT_EQ((TCells{"Name", "D1", "D5"}), single.Fields);
+  EXPECT_EQ((TCells{"项目投资财务内部收益率（所得税后）（%）", "—", "11.5"}), single.Rows[3]);
+  EXPECT_EQ((TCells{"投资回收期（所得税后）（年）", "0", "0"}), single.Rows[1]);  // the other indicators are kept
+  const TSensitiveTable coefficients = CoefficientTable(*t.E.Project, *t.Model);
+  // The rate would meet the benchmark 8 % at −20 %, where this stand-in has
+  // no rate: no critical point within ±100 % ("—", stored as before).
+  EXPECT_EQ((std::vector<TCells>{{"基本方案", "", "10", "", ""},
+                                 {"电价变化分析", "-10", "—", "—", "—"},
+                                 {"电价变化分析", "15", "11.5", "1", "—"}}),
+            coefficients.Rows);
 }
 
 TEST(SensitivityTables, MultiFactorTableShowsThePositionsAndTheOthersTheirTemplates) {

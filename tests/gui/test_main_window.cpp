@@ -5,12 +5,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QTabWidget>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/ProjectCalc.h"
 #include "gui_fixture.h"
+#include "shell/uFrmCalcWarnings.h"
 #include "shell/uMain.h"
 #include "shell/uWelcome.h"
 #include "store/uIniFile.h"
@@ -57,6 +59,7 @@ private slots:
   void undoRedoShortcuts();
   void saveAs();
   void calculate();
+  void calculationWarnings();
   void commandLineFile();
 };
 
@@ -390,6 +393,40 @@ void TestMainWindow::calculate() {
   QVERIFY(!p.NeedCal());
   QCOMPARE(main.lbHint()->text(), QString(" 计算完成"));
   QVERIFY(!QApplication::overrideCursor());
+}
+
+// The warnings of a run appear in a window that does not block, come back
+// when the project opens again, and go away with a run that has none.
+void TestMainWindow::calculationWarnings() {
+  ravo::test::TAppFolder app;
+  TRecordingSink sink;
+  TFrmMain main;
+  const std::string file = ravo::test::MakeProject(app.Project("w.ravo"));
+  QVERIFY(main.OpenProject(QS(file)));
+  QVERIFY(main.CalcWarnings()->isHidden());  // a default project has none stored
+  TProject* p = main.Projects().ActiveProject();
+  QVERIFY(Edit(*p, "年有效利用小时数", 4600));
+  main.ActCalcAll->trigger();
+  QVERIFY2(sink.Messages.empty(), sink.Last().c_str());  // no message box
+  TFrmCalcWarnings* window = main.CalcWarnings();
+  QVERIFY(window->isVisible());
+  QVERIFY(!window->isModal());
+  QCOMPARE(window->windowModality(), Qt::NonModal);
+  const QString line = "年有效利用小时数为4600小时，超出风电场通常范围（不超过4500小时），请核对";
+  QVERIFY(!window->List()->findItems(line, Qt::MatchExactly).isEmpty());
+
+  window->hide();
+  main.CloseProject(p);
+  QVERIFY(main.OpenProject(QS(file)));
+  QVERIFY(window->isVisible());
+  QVERIFY(!window->List()->findItems(line, Qt::MatchExactly).isEmpty());
+
+  p = main.Projects().ActiveProject();
+  QVERIFY(Edit(*p, "年有效利用小时数", 2000));
+  main.ActCalcAll->trigger();
+  QVERIFY(window->isHidden());
+  QCOMPARE(window->List()->count(), 0);
+  QVERIFY(p->CalcWarnings().empty());
 }
 
 void TestMainWindow::commandLineFile() {

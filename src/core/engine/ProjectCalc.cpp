@@ -7,6 +7,7 @@
 #include "store/uProject.h"
 #include "store/uPubFunc.h"
 #include "uFormula.h"
+#include "uRunWarnings.h"
 
 namespace ravo {
 
@@ -46,29 +47,6 @@ bool HasDeficit(const TParamManager& pm) {
   return false;
 }
 
-/// The statements reconcile by construction; only free inputs without a
-/// counterpart (other current liabilities, capital reserve, the "other"
-/// cash-flow items) can unbalance the sheet.  Say so rather than hide it.
-void WarnIfUnbalanced(const TParamManager& pm) {
-  const TParameter* assets = pm.GetParamByName("资产");
-  const TParameter* claims = pm.GetParamByName("负债及所有者权益");
-  if (!assets || !claims) return;
-  int worst = -1;
-  Extended gap = 0;
-  for (int i = 0; i < assets->ValueCount(); ++i) {
-    const Extended d = assets->GetParamValues(i) - claims->GetParamValues(i);
-    if (std::fabs(static_cast<double>(d)) > 1e-6 && std::fabs(static_cast<double>(d)) > std::fabs(static_cast<double>(gap))) {
-      gap = d;
-      worst = i;
-    }
-  }
-  if (worst < 0) return;
-  Common::MsgBox("计算完成，但资产负债表不平衡：第" + std::to_string(worst + 1) + "年资产与负债及所有者权益相差" +
-                     FormatFixed(gap, 4) +
-                     "万元。请检查其他流动负债、资本公积及现金流量表中“其他”流入、流出等没有对应科目的输入！",
-                 mtWarning);
-}
-
 }  // namespace
 
 TProjectCalc::TProjectCalc(TProject* project, TDatabase* con) : TCommand(con), FProject(project) {}
@@ -105,11 +83,14 @@ bool TProjectCalc::CalcAll(bool isSave) {
   // loans and surplus funds of an earlier run are cleared first, and the
   // walk is repeated while its cumulative surplus funds still show a deficit
   // (the second walk's loan iteration then starts from this run's cash flows).
+  // Only the last walk's indicators are results: an indicator that does not
+  // exist is no stop, and the warnings are those of the last walk.
   ClearYears(pm, "短期借款");
   ClearYears(pm, "累计盈余资金");
   ForgetSolvedTariffNpv(pm, fm);
   try {
     for (int walk = 0; walk < kMaxWalks && !FCalStop; ++walk) {
+      fm.ClearWarnings();
       for (TParameter* p : pm.RunOrder()) {
         if (!p->FInnerCal) continue;
         p->FInnerCal();
@@ -130,10 +111,9 @@ bool TProjectCalc::CalcAll(bool isSave) {
     if (isSave) pm.RefreshParamFromTable();
     return false;
   }
-  if (isSave) {
-    WarnIfUnbalanced(pm);
-    if (!SaveAll()) return false;
-  }
+  FWarnings = fm.Warnings();
+  for (std::string& w : RunWarnings(pm, FProject->ProjectType())) FWarnings.push_back(std::move(w));
+  if (isSave && !SaveAll()) return false;
   return true;
 }
 
@@ -152,6 +132,7 @@ bool TProjectCalc::SaveAll() {
     TRelaxedSync relaxed(FProject->Connection());
     TTransaction tr(FProject->Connection());
     FProject->ParamManager()->SaveAll();
+    FProject->SetCalcWarnings(FWarnings);
     FProject->SetNeedCal(false);
     tr.Commit();
     return true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "store/uCommand.h"
 
@@ -21,9 +22,13 @@ public:
   /// cleared) after a complete run; without it the file is left untouched.
   /// False when a routine or the invariant check stopped the run.
   bool CalcAll(bool isSave);
-  /// Writes every scalar and per-year value; false when the write failed.
+  /// Writes every scalar and per-year value and the warnings of the last
+  /// complete run; false when the write failed.
   bool SaveAll();
   bool CalStop() const { return FCalStop; }
+  /// The warnings of the last complete run: those its routines gave in the
+  /// final walk, then those of its results and inputs (uRunWarnings.h).
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
 
   /// The invariants a run relies on: every parameter a routine names
   /// exists, and every per-year list holds N values.  Returns the message
@@ -33,6 +38,7 @@ public:
 private:
   TProject* FProject;
   bool FCalStop = false;
+  std::vector<std::string> FWarnings;
 };
 
 }  // namespace ravo

@@ -1,5 +1,6 @@
 #include "irr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -18,6 +19,104 @@ TIrrResult Failed(TIrrFailure f, int steps) {
 
 bool Finite(Extended v) { return std::isfinite(v); }
 
+// The grid the bracketed search and the uniqueness check scan, in
+// t = -ln(1 + r): from r = +100 000 % (t = -6.91) to r = -99 % (t = 4.61).
+constexpr Extended kGridLow = -6.9087548L;  // -ln(1001)
+constexpr Extended kGridHigh = 4.6051702L;  // -ln(0.01)
+constexpr Extended kGridStep = 0.005L;
+
+/// The sign of the present value sum CF[i] e^(t i): -1, 0 or +1.  The terms
+/// are scaled by e^-(max t i) so that none overflows; the sign is unchanged.
+int PresentValueSign(std::span<const double> flows, Extended t) {
+  const Extended top = std::max<Extended>(0, t * static_cast<Extended>(flows.size() - 1));
+  Extended pv = 0;
+  for (size_t i = 0; i < flows.size(); ++i)
+    if (flows[i] != 0) pv += static_cast<Extended>(flows[i]) * std::exp(t * static_cast<Extended>(i) - top);
+  return pv > 0 ? 1 : pv < 0 ? -1 : 0;
+}
+
+/// One interval of the grid on which the present value has a root: the
+/// ends (equal when the grid point itself is a root).
+struct TBracket {
+  Extended Low;
+  Extended High;
+};
+
+/// Every interval of the grid where the present value changes sign or is 0.
+std::vector<TBracket> ScanRoots(std::span<const double> flows) {
+  std::vector<TBracket> roots;
+  const int points = static_cast<int>(std::ceil((kGridHigh - kGridLow) / kGridStep));
+  Extended previousT = kGridLow;
+  int previous = PresentValueSign(flows, previousT);
+  if (previous == 0) roots.push_back({previousT, previousT});
+  for (int k = 1; k <= points; ++k) {
+    const Extended t = k == points ? kGridHigh : kGridLow + kGridStep * k;
+    const int sign = PresentValueSign(flows, t);
+    if (sign == 0)
+      roots.push_back({t, t});
+    else if (previous != 0 && sign != previous)
+      roots.push_back({previousT, t});
+    previous = sign;
+    previousT = t;
+  }
+  return roots;
+}
+
+/// Bisects a bracket of the present value down to the Newton tolerance.
+Extended Bisect(std::span<const double> flows, TBracket b) {
+  Extended low = b.Low, high = b.High;
+  int lowSign = PresentValueSign(flows, low);
+  for (int i = 0; i < 200 && lowSign != 0; ++i) {
+    const Extended mid = (low + high) / 2;
+    if (high - low < 1e-15L + 1e-12L * std::fabs(mid)) break;
+    const int sign = PresentValueSign(flows, mid);
+    if (sign == 0) return mid;
+    if (sign == lowSign)
+      low = mid;
+    else
+      high = mid;
+  }
+  return lowSign == 0 ? low : (low + high) / 2;
+}
+
+/// How often the signs of the non-zero flows change.
+int SignChanges(std::span<const double> flows) {
+  int changes = 0, last = 0;
+  for (double f : flows) {
+    const int sign = f > 0 ? 1 : f < 0 ? -1 : 0;
+    if (sign == 0) continue;
+    if (last != 0 && sign != last) ++changes;
+    last = sign;
+  }
+  return changes;
+}
+
+/// The result of a root at t, with the uniqueness check of flows that
+/// change sign more than once.
+TIrrResult Found(std::span<const double> flows, Extended t, int steps, bool bracketed) {
+  TIrrResult r;
+  r.Rate = std::expm1(-t);
+  r.Steps = steps;
+  r.Bracketed = bracketed;
+  if (SignChanges(flows) > 1) r.NotUnique = ScanRoots(flows).size() > 1;
+  return r;
+}
+
+/// Newton failed from `start` (the slope vanished away from a root, a step
+/// left the representable discount factors, or fifteen steps did not
+/// converge): the root of the grid's bracket nearest to the start.
+TIrrResult SearchBracketed(std::span<const double> flows, Extended start, int steps) {
+  const std::vector<TBracket> roots = ScanRoots(flows);
+  if (roots.empty()) return Failed(ifNoRoot, steps);
+  const TBracket* best = &roots.front();
+  auto distance = [start](const TBracket& b) {
+    return start < b.Low ? b.Low - start : start > b.High ? start - b.High : Extended(0);
+  };
+  for (const TBracket& b : roots)
+    if (distance(b) < distance(*best)) best = &b;
+  return Found(flows, Bisect(flows, *best), steps, true);
+}
+
 }  // namespace
 
 const char* IrrFailureText(TIrrFailure f) {
@@ -26,9 +125,8 @@ const char* IrrFailureText(TIrrFailure f) {
     case ifGuessOutOfRange: return "the guess is not a number greater than -1";
     case ifNonFiniteFlow: return "a cash flow is infinite or not a number";
     case ifAllZero: return "every cash flow is zero";
-    case ifFlatSlope: return "the slope of the present value vanished away from a root";
-    case ifOutOfRange: return "the iteration left the range of representable discount factors";
-    case ifNoConvergence: return "no convergence within 15 steps";
+    case ifOneSigned: return "the cash flows are of one sign";
+    case ifNoRoot: return "no rate makes the present value zero";
   }
   return "unknown failure";
 }
@@ -71,10 +169,11 @@ TIrrResult SolveIrr(double guess, std::span<const double> flows) {
   // every discount factor x > 0; with only one of them it is never 0.
   if (!anyNegative && !anyPositive) return Failed(ifAllZero, 0);
   if (!anyNegative || !anyPositive) {
-    TIrrResult r;
+    TIrrResult r = Failed(ifOneSigned, 0);
     r.Rate = -1;
     return r;
   }
+  const Extended start = t;
 
   // Newton's method on f(t) = ln(-NEG(x)) - ln(POS(x)), x = e^t, whose root
   // is the root of the present value; its slope is DNEG/NEG - DPOS/POS with
@@ -95,26 +194,21 @@ TIrrResult SolveIrr(double guess, std::span<const double> flows) {
     // Both parts are known to exist (checked above); a part that vanished
     // or overflowed here did so because x^i left the representable range.
     if (!Finite(neg) || !Finite(pos) || !Finite(dneg) || !Finite(dpos) || neg >= 0 || pos <= 0)
-      return Failed(ifOutOfRange, step);
+      return SearchBracketed(flows, start, step);
     const Extended f = std::log(-neg / pos);
     const Extended slope = dneg / neg - dpos / pos;
     Extended y = 0;
     if (f != 0) {
       // f = 0 means t is a root already (even where the slope is 0, as at a
       // double root); otherwise a flat slope allows no step.
-      if (slope == 0) return Failed(ifFlatSlope, step);
+      if (slope == 0) return SearchBracketed(flows, start, step);
       y = f / slope;
-      if (!Finite(y)) return Failed(ifOutOfRange, step);
+      if (!Finite(y)) return SearchBracketed(flows, start, step);
     }
     t -= y;
-    if (std::fabs(y) < 1e-15L + 1e-12L * std::fabs(t)) {
-      TIrrResult r;
-      r.Rate = std::expm1(-t);
-      r.Steps = step;
-      return r;
-    }
+    if (std::fabs(y) < 1e-15L + 1e-12L * std::fabs(t)) return Found(flows, t, step, false);
   }
-  return Failed(ifNoConvergence, kMaxSteps);
+  return SearchBracketed(flows, start, kMaxSteps);
 }
 
 TIrrResult SolveIrr(double guess, std::span<const Extended> flows) {

@@ -1,8 +1,10 @@
 #include "uFormula.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "store/uPubFunc.h"
+#include "uNotDefined.h"
 
 namespace ravo {
 
@@ -151,6 +153,21 @@ std::vector<std::string_view> TFormulaManager::RequiredNames() {
 
 int TFormulaManager::CalcYears() const { return RoundYears(V("计算期")); }
 int TFormulaManager::BuildYears() const { return RoundYears(V("建设期")); }
+
+void TFormulaManager::Warn(const std::string& line) {
+  if (std::find(FWarnings.begin(), FWarnings.end(), line) == FWarnings.end()) FWarnings.push_back(line);
+}
+
+void TFormulaManager::SetIndicator(TParameter& indicator, Extended value) {
+  indicator.SetValue(value);
+  ravo::SetNotDefined(*FParamManager, indicator.FName, false);
+}
+
+void TFormulaManager::SetNotDefined(TParameter& indicator, const std::string& reason) {
+  indicator.SetValue(0);
+  ravo::SetNotDefined(*FParamManager, indicator.FName, true);
+  Warn(reason);
+}
 
 void TFormulaManager::Stop(TParameter& p, const std::string& message) {
   Common::MsgBox(message, mtInfo);

@@ -53,6 +53,18 @@ public:
   bool StopRequested() const { return FStopRequested; }
   void ClearStop() { FStopRequested = false; }
 
+  /// The warnings of the current walk: one line of Chinese each, in the
+  /// order they arose, a repeated line kept once.  A run clears them before
+  /// each walk, so a finished run holds those of its last walk.
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
+  void Warn(const std::string& line);
+  void ClearWarnings() { FWarnings.clear(); }
+  /// Stores a computed indicator: its value, and its "not defined" flag cleared.
+  void SetIndicator(TParameter& indicator, Extended value);
+  /// Stores an indicator that does not exist: 0, its flag set, and `reason`
+  /// (why it does not exist) as a warning.  The run goes on.
+  void SetNotDefined(TParameter& indicator, const std::string& reason);
+
   // ---- routines, in registration order --------------------------------
   // Construction schedule, investment and financing plan (uFormulaInvest.cpp)
   void CalRunningPeriod();
@@ -154,6 +166,11 @@ public:
   void CalPaybackPeriodBeforeIncomeTax();
   void CalPaybackPeriodAfterIncomeTax();
   void CalIRRCapital();
+  /// The rate of `flow` (named `flowName` in warnings) into `result`; a rate
+  /// that does not exist is marked so with its reason, a non-unique one
+  /// warned about; flows that are not numbers stop with `stopMessage`.
+  void StoreIrr(TParameter& result, const std::vector<Extended>& flow, double guess, const std::string& flowName,
+                const std::string& stopMessage);
   void CalROI();
   void CalROE();
   void CalBep();
@@ -191,6 +208,7 @@ public:
 private:
   std::vector<std::unique_ptr<TFormulaItem>> FFormulaList;
   bool FStopRequested = false;
+  std::vector<std::string> FWarnings;
 };
 
 /// The parameter names each family of routines uses, defined beside the

@@ -4,15 +4,19 @@
 // debt-service coverage ratios, the ratio of profit and taxes to investment,
 // and economic value added.  They run last, on the final cash flows.
 //
-// Where a ratio has nothing to divide by (no interest due, no operation
-// years, no investment, no equity, no contribution margin) it is stored as
-// 0, the value these rows also show for the years and cases they do not
-// apply to; no infinity or NaN ever reaches a parameter.
+// An indicator that does not exist (an IRR of flows without a root, a
+// payback that never comes, a ratio whose divisor is 0: no operation years,
+// no investment, no equity, no contribution margin) is a result, not a
+// failure: it is stored as 0 with its "not defined" flag (uNotDefined.h) and
+// the reason goes to the run's warnings.  The coverage ratios of a year with
+// nothing due are 0, the value they also hold outside the repayment years.
+// No infinity or NaN ever reaches a parameter.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "irr.h"
+#include "store/uPubFunc.h"
 #include "uFormula.h"
 
 namespace ravo {
@@ -84,19 +88,9 @@ int RoundCount(Extended v, int limit) {
   return r >= limit ? limit : static_cast<int>(r);
 }
 
-/// Stores the rate of a cash flow in `result`, or reports that it cannot be
-/// computed: the message, the stop flag, and the previous rate kept.  A
-/// rate of -1 (flows of one sign) is a result, not a failure.
-void StoreIrr(TFormulaManager& fm, TParameter& result, const TIrrResult& irr, const char* message) {
-  if (irr.Ok())
-    result.SetValue(irr.Rate);
-  else
-    fm.Stop(result, message);
-}
-
 /// The payback period in years, counted from the start of year 0: the first
 /// year whose cumulative flow is >= 0, less the share of that year's flow
-/// not needed to cover what was still outstanding.  N when it never pays
+/// not needed to cover what was still outstanding.  -1 when it never pays
 /// back.
 Extended PaybackPeriod(const std::vector<Extended>& flow, const std::vector<Extended>& cumulative) {
   const int n = static_cast<int>(cumulative.size());
@@ -108,8 +102,11 @@ Extended PaybackPeriod(const std::vector<Extended>& flow, const std::vector<Exte
     if (flow[i] <= 0) return i + 1;
     return i + std::fabs(cumulative[i - 1]) / flow[i];
   }
-  return n;
+  return -1;
 }
+
+/// A rate as the warnings show it: "12.34%".
+std::string Percent(Extended rate) { return FormatFixed(rate * 100, 2) + "%"; }
 
 }  // namespace
 
@@ -137,6 +134,9 @@ void TFormulaManager::CalInterestRate() {
       // Nothing due in a repayment year: nothing to cover, 0 as outside the period.
       if (interest != 0) icr = e / interest;
       if (service != 0) dscr = ed / service;
+      if (service != 0 && dscr < 1)
+        Warn("第" + std::to_string(i + 1) + "年偿债备付率为" + FormatFixed(dscr, 2) + "，低于1.0（应还本付息" +
+             FormatFixed(service, 2) + "万元）");
     }
     SetY(interestCover, i, icr);
     SetY(debtCover, i, dscr);
@@ -173,24 +173,49 @@ void TFormulaManager::CalEVA() {
 
 // ---- internal rates of return ----------------------------------------------
 
+void TFormulaManager::StoreIrr(TParameter& result, const std::vector<Extended>& flow, double guess,
+                               const std::string& flowName, const std::string& stopMessage) {
+  const TIrrResult irr = SolveIrr(guess, flow);
+  switch (irr.Failure) {
+    case ifNone:
+      SetIndicator(result, irr.Rate);
+      if (irr.NotUnique)
+        Warn(flowName + "的正负号多次变化，内部收益率不唯一（按起算规则求得" + Percent(irr.Rate) +
+             "），请以财务净现值为准");
+      return;
+    case ifOneSigned: {
+      const bool anyPositive = std::any_of(flow.begin(), flow.end(), [](Extended f) { return f > 0; });
+      SetNotDefined(result, flowName + (anyPositive ? "始终不为负" : "始终为负") + "，内部收益率不存在");
+      return;
+    }
+    case ifAllZero: SetNotDefined(result, flowName + "各年均为0，内部收益率不存在"); return;
+    case ifNoRoot: SetNotDefined(result, flowName + "在任何折现率下净现值都不为0，内部收益率不存在"); return;
+    case ifGuessOutOfRange:
+    case ifNonFiniteFlow: break;
+  }
+  // Flows that are not numbers (or a start that cannot be): no result of
+  // this run can be trusted.
+  Stop(result, stopMessage);
+}
+
 void TFormulaManager::CalIRRBeforeIncomeTax() {
   std::vector<Extended> flow(std::max(CalcYears(), 0));
   for (int i = 0; i < static_cast<int>(flow.size()); ++i) flow[i] = Y("所得税前净现金流量", i);
-  StoreIrr(*this, P("所得税前项目投资财务内部收益率"), SolveIrr(0.07, flow),
+  StoreIrr(P("所得税前项目投资财务内部收益率"), flow, 0.07, "所得税前净现金流量",
            "该现金流量不能计算项目投资财务内部收益率（所得税前）！");
 }
 
 void TFormulaManager::CalIRRAfterIncomeTax() {
   std::vector<Extended> flow(std::max(CalcYears(), 0));
   for (int i = 0; i < static_cast<int>(flow.size()); ++i) flow[i] = Y("所得税后净现金流量", i);
-  StoreIrr(*this, P("所得税后项目投资财务内部收益率"), SolveIrr(0.08, flow),
+  StoreIrr(P("所得税后项目投资财务内部收益率"), flow, 0.08, "所得税后净现金流量",
            "该现金流量不能计算项目投资财务内部收益率（所得税后）！");
 }
 
 void TFormulaManager::CalIRRCapital() {
   std::vector<Extended> flow(std::max(CalcYears(), 0));
   for (int i = 0; i < static_cast<int>(flow.size()); ++i) flow[i] = Y("资本金净现金流量", i);
-  StoreIrr(*this, P("项目资本金财务内部收益率"), SolveIrr(0.08, flow), "该现金流量不能计算项目资本金财务内部收益率！");
+  StoreIrr(P("项目资本金财务内部收益率"), flow, 0.08, "资本金净现金流量", "该现金流量不能计算项目资本金财务内部收益率！");
 }
 
 // ---- payback periods ---------------------------------------------------------
@@ -202,7 +227,11 @@ void TFormulaManager::CalPaybackPeriodBeforeIncomeTax() {
     flow[i] = Y("所得税前净现金流量", i);
     cumulative[i] = Y("累计所得税前净现金流量", i);
   }
-  P("所得税前项目投资回收期").SetValue(PaybackPeriod(flow, cumulative));
+  TParameter& result = P("所得税前项目投资回收期");
+  if (const Extended years = PaybackPeriod(flow, cumulative); years >= 0)
+    SetIndicator(result, years);
+  else
+    SetNotDefined(result, "计算期内所得税前累计净现金流量始终为负，所得税前项目投资回收期不存在");
 }
 
 void TFormulaManager::CalPaybackPeriodAfterIncomeTax() {
@@ -212,7 +241,11 @@ void TFormulaManager::CalPaybackPeriodAfterIncomeTax() {
     flow[i] = Y("所得税后净现金流量", i);
     cumulative[i] = Y("累计所得税后净现金流量", i);
   }
-  P("所得税后项目投资回收期").SetValue(PaybackPeriod(flow, cumulative));
+  TParameter& result = P("所得税后项目投资回收期");
+  if (const Extended years = PaybackPeriod(flow, cumulative); years >= 0)
+    SetIndicator(result, years);
+  else
+    SetNotDefined(result, "计算期内所得税后累计净现金流量始终为负，所得税后项目投资回收期不存在");
 }
 
 // ---- returns and break-even ----------------------------------------------------
@@ -220,8 +253,11 @@ void TFormulaManager::CalPaybackPeriodAfterIncomeTax() {
 void TFormulaManager::CalROI() {
   const int last = CalcYears() - 1;
   const Extended base = Y("项目总投资累计", last) * V("运营期");
-  // No investment or no operation years: no return to state, 0.
-  P("总投资收益率（ROI）").SetValue(base != 0 ? Y("息税前利润累计", last) / base : 0);
+  TParameter& result = P("总投资收益率（ROI）");
+  if (base != 0)
+    SetIndicator(result, Y("息税前利润累计", last) / base);
+  else
+    SetNotDefined(result, "项目总投资或运营期为0，总投资收益率（ROI）不存在");
 }
 
 void TFormulaManager::CalROE() {
@@ -230,17 +266,28 @@ void TFormulaManager::CalROE() {
   Extended netProfit = 0;
   for (int i = b; i < n; ++i) netProfit += Y("净利润", i);
   const Extended base = static_cast<Extended>(n - b) * Y("资本金累计", n - 1);
-  // No operation years or no equity: no return to state, 0.
-  P("资本金净利润率（ROE）").SetValue(n > b && base != 0 ? netProfit / base : 0);
+  TParameter& result = P("资本金净利润率（ROE）");
+  if (n > b && base != 0)
+    SetIndicator(result, netProfit / base);
+  else
+    SetNotDefined(result, "项目资本金或运营期为0，资本金净利润率（ROE）不存在");
 }
 
 void TFormulaManager::CalBep() {
   const int last = CalcYears() - 1;
   const Extended margin = Y("销售收入累计", last) - Y("可变成本累计", last) - Y("销售税金附加累计", last);
-  // No contribution margin (nothing sold): the break-even point is not defined, 0.
-  const Extended ratio = margin != 0 ? Y("固定成本累计", last) / margin : 0;
-  P("盈亏平衡点（生产能力利用率）").SetValue(ratio);
-  P("盈亏平衡点（产量）").SetValue(V("年上网电量2") * ratio);
+  TParameter& ratio = P("盈亏平衡点（生产能力利用率）");
+  TParameter& output = P("盈亏平衡点（产量）");
+  if (margin != 0) {
+    const Extended r = Y("固定成本累计", last) / margin;
+    SetIndicator(ratio, r);
+    SetIndicator(output, V("年上网电量2") * r);
+  } else {
+    // No contribution margin (nothing sold): no output covers the fixed costs.
+    const char* reason = "销售收入扣除可变成本和销售税金附加后为0，盈亏平衡点不存在";
+    SetNotDefined(ratio, reason);
+    SetNotDefined(output, reason);
+  }
 }
 
 void TFormulaManager::CalInvestmentTaxRatio() {
@@ -251,8 +298,11 @@ void TFormulaManager::CalInvestmentTaxRatio() {
   Extended investment = 0;
   for (int i = 0; i < n; ++i) investment += Y("项目总投资", i);
   const Extended base = static_cast<Extended>(n - b) * investment;
-  // No operation years or no investment: no ratio to state, 0.
-  P("投资利税率").SetValue(n > b && base != 0 ? profitAndTax / base : 0);
+  TParameter& result = P("投资利税率");
+  if (n > b && base != 0)
+    SetIndicator(result, profitAndTax / base);
+  else
+    SetNotDefined(result, "项目总投资或运营期为0，投资利税率不存在");
 }
 
 }  // namespace ravo

@@ -149,18 +149,15 @@ void TFormulaManager::CalFIRROfOne(const std::string& enterpriseName) {
   const TParameter& net = P(enterpriseName + "净现金流量");
   std::vector<Extended> flow(std::max(CalcYears(), 0));
   for (int i = 0; i < static_cast<int>(flow.size()); ++i) flow[i] = net.GetParamValues(i);
-  TParameter& result = P(enterpriseName + "财务内部收益率");
-  const TIrrResult irr = SolveIrr(0.03, flow);
-  if (irr.Ok())
-    result.SetValue(irr.Rate);
-  else
-    Stop(result, "该现金流量不能计算" + P(enterpriseName).FShowName + "财务内部收益率！");
+  const std::string party = P(enterpriseName).FShowName;
+  StoreIrr(P(enterpriseName + "财务内部收益率"), flow, 0.03, party + "净现金流量",
+           "该现金流量不能计算" + party + "财务内部收益率！");
 }
 
 void TFormulaManager::CalJVParam() {
   const int m = PartyCount(V("合资企业个数"));
-  // A party whose rate cannot be computed stops the run, but only after
-  // every party has its cash flow and rate.
+  // Every party has its cash flow and rate (a rate that does not exist is
+  // marked so); flows that are not numbers stop the run after the last party.
   for (int k = 1; k <= m; ++k) {
     const std::string party = PartyName(k);
     CalNetCashFlowOfOne(party);

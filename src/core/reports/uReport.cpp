@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/uNotDefined.h"
 #include "store/uProject.h"
 #include "store/uProjectInfo.h"
 #include "store/uSysConfig.h"
@@ -132,7 +133,8 @@ std::string TReportTable::CellText(const TReportRow& row, const TReportColumn& c
     default: break;
   }
   const TReportValue v = Number(row, column);
-  return v ? FormatReportNumber(*v) : std::string();
+  if (v) return FormatReportNumber(*v);
+  return row.NotDefined && column.Kind != ckYear ? std::string(kNotDefinedText) : std::string();
 }
 
 std::string TReportTable::DisplayText(size_t row, size_t column) const {

@@ -107,6 +107,9 @@ struct TReportRow {
   TReportValue SumValue;
   TReportValue Value;
   std::vector<TReportValue> Years;  ///< Years[k - 1] is "Value"k
+  /// An indicator that does not exist: its total and value cells are
+  /// empty as numbers and show "—".
+  bool NotDefined = false;
 
   /// The cell of year k (1-based); empty outside the row.
   TReportValue Year(int k) const;
@@ -147,7 +150,7 @@ public:
   /// The number in a numeric column (empty for text columns and empty cells).
   TReportValue Number(const TReportRow& row, const TReportColumn& column) const;
   /// The cell as the grid shows it: text as stored, numbers as "0.0000",
-  /// empty cells as "".  Consecutive equal texts of the first column are
+  /// the value of an indicator that does not exist as "—", empty cells as "".  Consecutive equal texts of the first column are
   /// shown once (the "计算指标" rows), so the row index is needed.
   std::string DisplayText(size_t row, size_t column) const;
   /// The raw text of a cell without hiding duplicates.

@@ -4,9 +4,11 @@
 // exactly the same figure.
 #include "uReportBuilder.h"
 
+
 #include <algorithm>
 #include <cmath>
 
+#include "engine/uNotDefined.h"
 #include "store/uProject.h"
 #include "store/uSysConfig.h"
 
@@ -229,7 +231,10 @@ TReportRow& TReportBuilder::AddSumRow(const std::string& no, const std::string& 
                                       TFormatType digits) {
   const TParameter& p = Find(param);
   TReportRow& row = NewRow(no, label ? *label : p.FShowName);
-  row.SumValue = RoundByType(digits, p.FValue / Factor(p));
+  if (IsNotDefined(FPM, param))
+    row.NotDefined = true;
+  else
+    row.SumValue = RoundByType(digits, p.FValue / Factor(p));
   return row;
 }
 
@@ -265,6 +270,10 @@ Extended TReportBuilder::AddIndicatorRow(const std::string& no, const std::strin
     v = RoundByType(FOptions.DigitsFactor, p.FValue * 100);
   else
     v = RoundByType(FOptions.DigitsSumPrice, p.FValue);
+  if (IsNotDefined(FPM, param)) {
+    row.NotDefined = true;
+    return 0;
+  }
   row.Value = RoundByType(FOptions.DigitsSumPrice, v);
   return v;
 }

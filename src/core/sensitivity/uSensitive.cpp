@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/uNotDefined.h"
 #include "store/uDatabase.h"
 #include "store/uPubFunc.h"
 
@@ -117,6 +118,12 @@ const TSensitiveTarget* TSensitivePlane::FindResult(int svid, std::string_view n
     found = r.get();
   }
   return found;
+}
+
+bool TSensitivePlane::ResultNotDefined(int svid, std::string_view name) const {
+  const char* flag = NotDefinedFlagName(name);
+  const TSensitiveTarget* r = flag ? FindResult(svid, flag) : nullptr;
+  return r && r->FValue == 1;
 }
 
 // ----------------------------------------------------------- TSensitiveManager

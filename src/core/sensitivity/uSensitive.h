@@ -132,6 +132,9 @@ public:
   /// match (the single- and multi-factor tables) or the last (the
   /// coefficient table); nullptr when there is none.
   const TSensitiveTarget* FindResult(int svid, std::string_view name, bool last = false) const;
+  /// Whether indicator `name` does not exist in scheme `svid` (the run
+  /// stored the row of its "not defined" flag instead of a value).
+  bool ResultNotDefined(int svid, std::string_view name) const;
 
 private:
   friend class TSensitiveManager;

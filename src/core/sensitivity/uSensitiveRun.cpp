@@ -13,6 +13,7 @@
 #include <set>
 
 #include "engine/ProjectCalc.h"
+#include "engine/uNotDefined.h"
 #include "store/uDatabase.h"
 #include "store/uProject.h"
 #include "store/uPubFunc.h"
@@ -127,6 +128,8 @@ private:
     bool Ok = false;
     std::optional<Extended> Irr;
     std::vector<std::pair<const TSensitiveTarget*, Extended>> Values;
+    /// Indicators that do not exist in this scheme: stored as their flag row.
+    std::vector<const TSensitiveTarget*> NotDefined;
   };
   /// A solved tariff held at its base-case value in every recalculation.
   struct TTariffFreeze {
@@ -357,7 +360,7 @@ bool TSensitiveManager::TRun::Recalc(const std::vector<std::pair<size_t, double>
 
 std::optional<Extended> TSensitiveManager::TRun::Irr() const {
   const Extended v = FPM.Param(kIrrName).FValue;
-  if (ValidIrr(v)) return v;
+  if (ValidIrr(v) && !IsNotDefined(FPM, kIrrName)) return v;
   return std::nullopt;
 }
 
@@ -397,7 +400,9 @@ void TSensitiveManager::TRun::Compute() {
     }
     s.Irr = Irr();
     for (const auto& t : FM.FSensitiveTargetList) {
-      if (const TParameter* p = FPM.GetParamByName(t->FName))
+      if (IsNotDefined(FPM, t->FName))
+        s.NotDefined.push_back(t.get());
+      else if (const TParameter* p = FPM.GetParamByName(t->FName))
         s.Values.push_back({t.get(), p->FValue});
       else if (missing.insert(t->FName).second)
         FM.AppendHint("项目中没有评价指标“" + t->FName + "”，其结果不保存。");
@@ -499,6 +504,14 @@ void TSensitiveManager::TRun::Store() {
         if (!std::isfinite(value)) continue;  // no number to store: the cell stays empty
         insert.Reset();
         insert.BindAll(s.Plane->SensitiveID(), svid, t->FName, t->FShowName, value, t->FFactor, t->FRoundValue).Run();
+      }
+      // An indicator that does not exist has no value row, but the row of
+      // its flag (value 1), so the tables show "—" rather than nothing.
+      for (const TSensitiveTarget* t : s.NotDefined) {
+        insert.Reset();
+        insert.BindAll(s.Plane->SensitiveID(), svid, std::string(NotDefinedFlagName(t->FName)), t->FShowName + "不存在", 1.0,
+                       1.0, 0)
+            .Run();
       }
     }
     for (const TWrite& w : writes) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/uNotDefined.h"
 #include "store/uProject.h"
 #include "store/uPubFunc.h"
 
@@ -26,6 +27,13 @@ const char* const kSingleTemplateRows[] = {
     "总投资收益率（ROI）（%）", "投资利税率（%）", "项目资本金净利润率（ROE）（%）", "资产负债率（%）"};
 
 std::string Shown(const TSensitiveTarget* r) { return r ? FloatToStr(r->DisplayValue()) : std::string(); }
+
+/// The result of indicator `name` in scheme `svid`: its value, "—" when it
+/// does not exist in that scheme, empty when there is no result.
+std::string ResultText(const TSensitivePlane& plane, int svid, const std::string& name, bool last = false) {
+  if (const TSensitiveTarget* r = plane.FindResult(svid, name, last)) return Shown(r);
+  return plane.ResultNotDefined(svid, name) ? std::string(kNotDefinedText) : std::string();
+}
 
 void AddColumn(TSensitiveTable& t, std::string field, std::string title) {
   t.Fields.push_back(std::move(field));
@@ -75,7 +83,7 @@ TSensitiveTable MultiFactorTable(const TProject& project, const TSensitiveManage
     auto& row = AddRow(t, target->FShowName);
     for (int k = 0; k < kColumns; ++k)
       if (const TSensitiveValue* v = Scheme(first, k); v && v->Selected())
-        row[static_cast<size_t>(k) + 1] = Shown(first->FindResult(v->ID(), target->FName));
+        row[static_cast<size_t>(k) + 1] = ResultText(*first, v->ID(), target->FName);
   }
   return t;
 }
@@ -122,7 +130,7 @@ TSensitiveTable SingleFactorTable(const TProject& project, const TSensitiveManag
     auto& row = AddRow(t, target->FShowName);
     for (size_t c = 0; c < cols.size(); ++c) {
       const TSensitivePlane* p = planes[cols[c].Factor];
-      if (const TSensitiveValue* v = Scheme(p, cols[c].Scheme)) row[c + 1] = Shown(p->FindResult(v->ID(), target->FName));
+      if (const TSensitiveValue* v = Scheme(p, cols[c].Scheme)) row[c + 1] = ResultText(*p, v->ID(), target->FName);
     }
   }
   return t;
@@ -148,7 +156,9 @@ TSensitiveTable CoefficientTable(const TProject& project, const TSensitiveManage
     return t;
   }
   // The base case as the file holds it.
-  if (std::unique_ptr<TParameter> irr = pm.GetParam(kIrrName)) {
+  if (IsNotDefined(pm, kIrrName)) {
+    base[2] = kNotDefinedText;
+  } else if (std::unique_ptr<TParameter> irr = pm.GetParam(kIrrName)) {
     TSensitiveTarget shown;
     shown.FValue = irr->FValue;
     shown.FFactor = irr->FFactor;
@@ -169,8 +179,10 @@ TSensitiveTable CoefficientTable(const TProject& project, const TSensitiveManage
       if (!v->Selected()) continue;
       auto& row = AddRow(t, p->Name());
       row[1] = SensitiveChangeNumber(v->Value());
-      row[2] = Shown(p->FindResult(v->ID(), kIrrName, true));
-      if (coefficient && k < coefficient->ValueCount()) {
+      row[2] = ResultText(*p, v->ID(), kIrrName, true);
+      if (row[2] == kNotDefinedText) {
+        row[3] = kNotDefinedText;  // no rate, no coefficient
+      } else if (coefficient && k < coefficient->ValueCount()) {
         const double factor = coefficient->FFactor == 0 ? 1 : coefficient->FFactor;
         row[3] = FloatToStr(RoundTo(coefficient->GetParamValues(k) / factor, -4));
       }

@@ -159,6 +159,30 @@ void TProject::SetNeedCal(bool v) {
   FNeedCalCache = v ? 1 : 0;
 }
 
+std::vector<std::string> TProject::CalcWarnings() const {
+  TStatement st(*FConnection, "select Value1 from ProjectInfo where [Name]='CalcWarnings'");
+  std::vector<std::string> lines;
+  if (!st.Step()) return lines;
+  const std::string text = st.GetText(0);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+void TProject::SetCalcWarnings(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  FConnection->Execute("insert or replace into ProjectInfo (Name, Value1, Value2) values ('CalcWarnings', ?, 0)", text);
+}
+
 std::string TProject::CurProjectName() const {
   TStatement st(*FConnection, "select Value1 from ProjectInfo where [Name]='项目名称'");
   return st.Step() ? st.GetText(0) : std::string();

@@ -101,6 +101,12 @@ public:
   TProjectType ProjectType();
   bool NeedCal() const;
   void SetNeedCal(bool v);
+  /// The warnings stored with the last saved calculation (ProjectInfo row
+  /// "CalcWarnings", one line each in Value1); empty when there are none or
+  /// the file has no such row yet.
+  std::vector<std::string> CalcWarnings() const;
+  /// Replaces the stored warnings (the row is added when missing).
+  void SetCalcWarnings(const std::vector<std::string>& lines);
   std::string CurProjectName() const;
   void SetMaxUndoRedoLimit(int v);
 

@@ -97,7 +97,7 @@ void TFrmProjectInvestInnerYieldChart::DrawAllLines(const char* title, const cha
   SetNiceRange(FAxisY, FYValueMin * FYValueRound - room, FYValueMax * FYValueRound + room);
 
   if (missing > 0)
-    SetHint(QString("有%1个方案没有计算结果（该方案计算中断），未绘入图中。").arg(missing));
+    SetHint(QString("有%1个方案没有计算结果（该方案计算中断或内部收益率不存在），未绘入图中。").arg(missing));
   else if (anyResult && FProject.NeedCal())
     SetHint("项目参数在敏感性分析后已修改，图中为上次敏感性分析的结果，请重新进行敏感性分析！");
 }

@@ -99,6 +99,8 @@ TPrintSource PrintSourceOfTable(const TReportTable& t, int decimals) {
         if (const TReportValue v = t.Number(t.Rows[r], col)) {
           cell.Text = FormatFixed(*v, decimals);
           if (std::isfinite(static_cast<double>(*v))) cell.Number = static_cast<double>(*v);
+        } else {
+          cell.Text = t.CellText(t.Rows[r], col);  // "—" for an indicator that does not exist
         }
       } else {
         cell.Text = t.DisplayText(r, c);

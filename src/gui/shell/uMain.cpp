@@ -28,6 +28,7 @@
 #include "uFormLogin.h"
 #include "uFormProtected.h"
 #include "uFormSysOption.h"
+#include "uFrmCalcWarnings.h"
 #include "uNewProject.h"
 #include "uRecentFiles.h"
 #include "uWelcome.h"
@@ -499,6 +500,15 @@ void TFrmMain::InitUI(TProject* project) {
   loading.hide();
   SetProject();
   UpdateActions();
+  // The warnings stored with the last calculation, shown again on opening.
+  std::vector<std::string> warnings;
+  Guarded([&] { warnings = project->CalcWarnings(); });
+  if (!warnings.empty()) CalcWarnings()->ShowWarnings(Q(project->CurProjectName()), warnings);
+}
+
+TFrmCalcWarnings* TFrmMain::CalcWarnings() {
+  if (!FCalcWarnings) FCalcWarnings = new TFrmCalcWarnings(this);
+  return FCalcWarnings;
 }
 
 TProjectPage* TFrmMain::PageOf(const TProject* project) const {
@@ -721,7 +731,10 @@ bool TFrmMain::CalcAll() {
     TBusyCursor busy;
     Guarded([&] { ok = p->CalcManager()->CalcAll(true); });
   }
-  if (ok) ShowHint("计算完成");
+  if (ok) {
+    ShowHint("计算完成");
+    CalcWarnings()->ShowWarnings(Q(p->CurProjectName()), p->CalcManager()->Warnings());
+  }
   // What is on screen shows the new results (a solved tariff is an input
   // too, so the input tables are rebuilt as well).
   if (ok && page) {

@@ -24,6 +24,7 @@ namespace ravo::gui {
 class TFrmWelcome;
 class TGuiPasswordPrompt;
 class TFrmProjectInfo;
+class TFrmCalcWarnings;
 
 class TFrmMain : public QMainWindow {
   Q_OBJECT
@@ -72,8 +73,11 @@ public:
   /// Copies the active project's file to `target` (refused while that file
   /// is in use, for example by another open project).  True when copied.
   bool SaveAs(const QString& target);
-  /// Calculates the active project and saves the results.
+  /// Calculates the active project and saves the results; the warnings
+  /// of the run appear in the warnings window (it does not block).
   bool CalcAll();
+  /// The window listing a calculation's warnings (created on first use).
+  TFrmCalcWarnings* CalcWarnings();
   /// Starts the platform's calculator program.
   void StartCalculator();
 
@@ -154,6 +158,7 @@ private:
   int FReportID = 0;
   bool FWheelHook = false;
   QAction* FLastChartAction = nullptr;  // redrawn after a calculation
+  TFrmCalcWarnings* FCalcWarnings = nullptr;
 
   QTabWidget* FPageControl = nullptr;
   TFrmWelcome* FWelcome = nullptr;
