@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/uNotDefined.h"
 #include "shell/uGuiServices.h"
 #include "store/uProjectInfo.h"
 
@@ -57,6 +58,7 @@ QLineSeries* TFrmChartAnalysis::AddLine(const QString& title, const QColor& colo
 
 bool TFrmChartAnalysis::LoadBreakEvenValues(std::string* missing) {
   FBepElec = FAvgElecYear = FTotalCost = FFixedCost = FSalesOutTax = 0;
+  FBepNotDefined = false;
   const TParamManager* pm = FProject.ParamManager();
   auto find = [&](const char* name) -> const TParameter* {
     const TParameter* p = pm ? pm->GetParamByName(name) : nullptr;
@@ -75,12 +77,19 @@ bool TFrmChartAnalysis::LoadBreakEvenValues(std::string* missing) {
   const TParameter* fixed = find("固定成本");
   const TParameter* sales = find("销售收入");
   const TParameter* taxes = find("销售税金附加");
+  const TParameter* operation = find("运营期");
+  // The output on the x axis is one year's: costs and revenue are the
+  // yearly averages over the operation years, so lines and axis are of one
+  // year (the engine's break-even ratio is the same for sums and averages).
+  const double years = operation ? std::nearbyint(static_cast<double>(operation->Value())) : 0;
+  const Extended perYear = years >= 1 ? 1 / static_cast<Extended>(years) : 0;
   FBepElec = bep ? bep->Value() : 0;
+  FBepNotDefined = pm && IsNotDefined(*pm, "盈亏平衡点（产量）");
   FAvgElecYear = avg ? avg->Value() : 0;
-  FTotalCost = sum(total);
-  FFixedCost = sum(fixed);
-  FSalesOutTax = sum(sales) - sum(taxes);
-  return bep && avg && total && fixed && sales && taxes;
+  FTotalCost = sum(total) * perYear;
+  FFixedCost = sum(fixed) * perYear;
+  FSalesOutTax = (sum(sales) - sum(taxes)) * perYear;
+  return bep && avg && total && fixed && sales && taxes && operation;
 }
 
 void TFrmChartAnalysis::DrawBEP() {
@@ -89,7 +98,7 @@ void TFrmChartAnalysis::DrawBEP() {
   FPoints.clear();
   QValueAxis* xAxis = AddValueAxis(Qt::AlignBottom, "上网电量（kWh）", "%.2f");
   FAxisX = xAxis;
-  FAxisY = AddValueAxis(Qt::AlignLeft, "费用（万元）", "%.2f");
+  FAxisY = AddValueAxis(Qt::AlignLeft, "万元/年", "%.2f");
 
   std::string missing;
   if (!LoadBreakEvenValues(&missing)) {
@@ -112,12 +121,11 @@ void TFrmChartAnalysis::DrawBEP() {
   }
 
   // Costs and revenue are linear in the output: at no output the total
-  // cost is the fixed cost, at the average output the summed total cost.
+  // cost is the fixed cost, at the average output the average total cost.
   // A break-even output beyond the average output extends the lines to it.
-  // The engine gives 0 for a break-even point that is not defined (no
-  // contribution margin); with fixed costs to cover there is then no
-  // point to mark.
-  const bool defined = qStar > 0 || fixed == 0;
+  // A break-even point the engine marks as not existing (no contribution
+  // margin), or a 0 with fixed costs to cover, has no point to mark.
+  const bool defined = !FBepNotDefined && (qStar > 0 || fixed == 0);
   const double end = defined ? std::max(q, qStar) : q;
   auto totalCost = [&](double x) { return fixed + (total - fixed) * x / q; };
   auto revenueAt = [&](double x) { return revenue * x / q; };

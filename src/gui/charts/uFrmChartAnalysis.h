@@ -31,8 +31,11 @@ public:
   void DrawNetCashFlowCapitalChart();
   void DrawElecYearChart();
 
-  /// Reads the five values of the break-even chart; false (with the
-  /// missing parameter's name in `missing`) when the file lacks one.
+  /// Reads the values of the break-even chart: the break-even and the
+  /// average output (kWh a year), and the total cost, fixed cost and
+  /// revenue less taxes as averages over the operation years (万元 a year);
+  /// false (with the missing parameter's name in `missing`) when the file
+  /// lacks one.
   bool LoadBreakEvenValues(std::string* missing = nullptr);
   /// The year points of a per-year parameter: (first year + i, value of
   /// year i), the first year 1 or, with calendar-year captions, the rounded
@@ -46,6 +49,8 @@ public:
   Extended TotalCost() const { return FTotalCost; }
   Extended FixedCost() const { return FFixedCost; }
   Extended SalesOutTax() const { return FSalesOutTax; }
+  /// The engine marked the break-even point as not existing.
+  bool BepNotDefined() const { return FBepNotDefined; }
   const std::vector<QPointF>& Points() const { return FPoints; }
   /// The texts of the value marks of the bar chart shown (empty for the
   /// break-even chart).
@@ -68,6 +73,7 @@ private:
   Extended FTotalCost = 0;
   Extended FFixedCost = 0;
   Extended FSalesOutTax = 0;
+  bool FBepNotDefined = false;
   QPointer<QAbstractAxis> FAxisX;
   QValueAxis* FAxisY = nullptr;
   QPointer<TBarValueMarks> FMarks;

@@ -75,10 +75,13 @@ void TestChartAnalysis::breakEvenChart() {
   chart.resize(1000, 650);
   chart.DrawBEP();
 
-  // The five values, against the file: sums over every year.
-  const double fixed = Sum(p.StoredYears("固定成本"));
-  const double total = Sum(p.StoredYears("总成本费用"));
-  const double revenue = Sum(p.StoredYears("销售收入")) - Sum(p.StoredYears("销售税金附加"));
+  // The five values, against the file: the output is one year's, so the
+  // costs and the revenue are yearly averages over the operation years.
+  const double years = p.Stored("运营期");
+  QVERIFY(years >= 2);
+  const double fixed = Sum(p.StoredYears("固定成本")) / years;
+  const double total = Sum(p.StoredYears("总成本费用")) / years;
+  const double revenue = (Sum(p.StoredYears("销售收入")) - Sum(p.StoredYears("销售税金附加"))) / years;
   const double output = p.Stored("年上网电量2");
   const double bep = p.Stored("盈亏平衡点（产量）");
   QVERIFY(fixed > 0 && total > fixed && revenue > total && output > 0 && bep > 0 && bep < output);
@@ -91,7 +94,7 @@ void TestChartAnalysis::breakEvenChart() {
   QCOMPARE(chart.Chart()->title(), QString("项目盈亏平衡分析图"));
   QCOMPARE(chart.Chart()->titleFont().pointSize(), 18);
   QCOMPARE(chart.AxisX()->titleText(), QString("上网电量（kWh）"));
-  QCOMPARE(chart.AxisY()->titleText(), QString("费用（万元）"));
+  QCOMPARE(chart.AxisY()->titleText(), QString("万元/年"));
   QCOMPARE(qobject_cast<QValueAxis*>(chart.AxisX())->labelFormat(), QString("%.2f"));
   QCOMPARE(chart.AxisY()->labelFormat(), QString("%.2f"));
   QCOMPARE(chart.Chart()->legend()->alignment(), Qt::AlignRight);
@@ -113,7 +116,7 @@ void TestChartAnalysis::breakEvenChart() {
   QCOMPARE(fixedLine->at(0).x(), 0.0);
   QVERIFY(Near(fixedLine->at(0).y(), fixed) && Near(fixedLine->at(1).y(), fixed));
   QVERIFY(Near(fixedLine->at(1).x(), output));
-  // Total cost: the fixed cost at no output, the summed total at the average output.
+  // Total cost: the fixed cost at no output, the yearly average at the average output.
   QVERIFY(Near(costLine->at(0).y(), fixed) && costLine->at(0).x() == 0);
   QVERIFY(Near(costLine->at(1).x(), output) && Near(costLine->at(1).y(), total));
   QVERIFY(revenueLine->at(0) == QPointF(0, 0));
@@ -144,15 +147,19 @@ void TestChartAnalysis::breakEvenOfALossMakingProject_data() {
   // break-even output is 100 · 50 / (sales − 30).
   QTest::addColumn<double>("sales");
   QTest::addColumn<double>("bep");
+  QTest::addColumn<bool>("flagged");
   QTest::addColumn<bool>("defined");
-  QTest::newRow("break-even beyond the output") << 60.0 << 100 * 50 / 30.0 << true;
-  QTest::newRow("revenue below variable cost") << 20.0 << 100 * 50 / -10.0 << false;
-  QTest::newRow("no contribution margin") << 30.0 << 0.0 << false;
+  QTest::newRow("break-even beyond the output") << 60.0 << 100 * 50 / 30.0 << false << true;
+  QTest::newRow("revenue below variable cost") << 20.0 << 100 * 50 / -10.0 << false << false;
+  QTest::newRow("no contribution margin") << 30.0 << 0.0 << true << false;
+  // The flag decides, whatever figure the indicator holds.
+  QTest::newRow("marked as not existing") << 60.0 << 100 * 50 / 30.0 << true << false;
 }
 
 void TestChartAnalysis::breakEvenOfALossMakingProject() {
   QFETCH(double, sales);
   QFETCH(double, bep);
+  QFETCH(bool, flagged);
   QFETCH(bool, defined);
   TChartProject p;
   auto setYears = [&](const char* name, double first) {
@@ -165,6 +172,9 @@ void TestChartAnalysis::breakEvenOfALossMakingProject() {
   setYears("销售税金附加", 0);
   p.Params().Param("年上网电量2").SetValue(100);
   p.Params().Param("盈亏平衡点（产量）").SetValue(bep);
+  p.Params().Param("盈亏平衡点（产量）不存在").SetValue(flagged ? 1 : 0);
+  // The sums are spread over the operation years: the lines are yearly.
+  const double years = p.Params().Param("运营期").Value();
   TFrmChartAnalysis chart(*p.Project, p.Config);
   chart.DrawBEP();
   const auto lines = Lines(chart);
@@ -177,9 +187,9 @@ void TestChartAnalysis::breakEvenOfALossMakingProject() {
   }
   // The lines reach the break-even output, where revenue meets total cost.
   for (int i = 0; i < 3; ++i) QVERIFY(Near(lines[i]->at(1).x(), bep));
-  QVERIFY(Near(lines[1]->at(1).y(), 50 + 30 * bep / 100));
+  QVERIFY(Near(lines[1]->at(1).y(), (50 + 30 * bep / 100) / years));
   QVERIFY(Near(Crossing(lines[1], lines[2]), bep));
-  QVERIFY(Near(lines[3]->at(2).y(), sales * bep / 100));
+  QVERIFY(Near(lines[3]->at(2).y(), sales * bep / 100 / years));
   QVERIFY(qobject_cast<QValueAxis*>(chart.AxisX())->max() >= bep);
 }
 
