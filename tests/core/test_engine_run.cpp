@@ -2,7 +2,10 @@
 // small stand-ins where the test is about the driver, not a formula).
 #include <algorithm>
 
+#include "engine/uNotDefined.h"
 #include "engine_fixture.h"
+#include "store/uDatabase.h"
+#include "store/uFileVersion.h"
 
 namespace ravo::test {
 namespace {
@@ -183,6 +186,37 @@ TEST(Run, WarningsOfResultsAndInputs) {
   e.Set("人工费计算方式", 0);
   ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false)) << e.Sink.Last();
   EXPECT_EQ(0, std::count_if(w.begin(), w.end(), [](const std::string& x) { return x.find("漏填") != std::string::npos; }));
+}
+
+}  // namespace
+}  // namespace ravo::test
+
+namespace ravo::test {
+namespace {
+
+// A file of catalogue version 1 lacks the "not defined" flags and the
+// warnings row; opening it adds them, so its indicators can be marked.
+TEST(Run, AFileOfTheFirstCatalogueGainsTheFlagsOnOpen) {
+  TEngineProject e;
+  e.Projects.CloseProject(e.Project);
+  {
+    TDatabase db(e.File, kDefaultDatabaseKey);
+    db.Execute("delete from Params where ID between 2781 and 2795");
+    db.Execute("delete from ProjectInfo where Name='CalcWarnings'");
+    SetFileCatalogueVersion(db, 1);
+  }
+  TProject* p = e.Projects.OpenProject(e.File, nullptr);
+  ASSERT_NE(nullptr, p) << e.Sink.Last();
+  for (const TNotDefinedFlag& f : kNotDefinedFlags) {
+    const TParameter* flag = p->ParamManager()->GetParamByName(f.Flag);
+    ASSERT_NE(nullptr, flag) << f.Flag;
+    EXPECT_EQ(0, flag->FValue) << f.Flag;
+  }
+  ASSERT_TRUE(p->CalcManager()->CalcAll(true)) << e.Sink.Last();
+  TDatabase db(e.File, kDefaultDatabaseKey);
+  TStatement st(db, "select count(*) from ProjectInfo where Name='CalcWarnings'");
+  ASSERT_TRUE(st.Step());
+  EXPECT_EQ(1, st.GetInt(0));
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ class TDatabase;
 /// files of the previous version lack.
 ///   0  files written before the version was recorded
 ///   1  the catalogue as the version was introduced
-inline constexpr int kCatalogueVersion = 1;
+///   2  the "not defined" flags of the indicators (2781–2795) and the
+///      ProjectInfo row "CalcWarnings"
+inline constexpr int kCatalogueVersion = 2;
 
 /// A project cannot be opened, for a reason the user is told in `what()`
 /// (a Chinese message shown as it stands).
