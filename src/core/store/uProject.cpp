@@ -175,6 +175,7 @@ std::vector<std::string> TProject::CalcWarnings() const {
 }
 
 void TProject::SetCalcWarnings(const std::vector<std::string>& lines) {
+  CheckWritable();
   std::string text;
   for (const std::string& line : lines) {
     if (!text.empty()) text += '\n';

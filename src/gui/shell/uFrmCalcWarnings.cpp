@@ -36,7 +36,7 @@ void TFrmCalcWarnings::ShowWarnings(const QString& projectName, const std::vecto
     return;
   }
   setWindowTitle("计算提示 - " + projectName);
-  FCaption->setText(QString("计算已完成，以下%1条情况请核对（不影响计算结果的保存）：").arg(lines.size()));
+  FCaption->setText(QString("最近一次计算已完成，以下%1条情况请核对（不影响计算结果的保存）：").arg(lines.size()));
   for (const std::string& line : lines) FList->addItem(QString::fromStdString(line));
   show();
   raise();
