@@ -65,7 +65,7 @@ const TInputRule kRules[] = {
     RATE("资本成本率"),
     // Working capital and loans.
     AMOUNT("流动资金率", 100000, "100000"), SHARE("流动资本金比例"), RATE("流动资金借款年利率"),
-    RATE("短期借款年利率"), RATE("长期借款利率"), COUNT("预定还款期", 1, 99), MODE("借款还本付息方式"),
+    RATE("短期借款年利率"), RATE("长期借款利率"), COUNT("预定还款期", 0, 99), MODE("借款还本付息方式"),
     WAN("其他借款"), WAN("债券"), SIGNED("汇兑净损失"), WAN("借款相关手续费"), WAN("筹资发生的其他费用"),
     // Operating costs.
     MODE("人工费计算方式"), AMOUNT("风电场定员", 100000, "100000"), AMOUNT("人工工资", 10000000, "10000000"),
@@ -128,7 +128,7 @@ const TInputRule kRules[] = {
     WAN("合资企业1其他现金流出"), WAN("合资企业2其他现金流出"), WAN("合资企业3其他现金流出"), WAN("合资企业4其他现金流出"), WAN("合资企业5其他现金流出"),
     // Acquisitions.
     {"收购发生于", nkInteger, 1, 109, false, false, "收购发生于第几年应大于建设期小于计算期！", nullptr, PurchaseYearRule},
-    WAN("收购交易价格"), WAN("收购方借款"), COUNT("预定还款期2", 1, 99), MODE("还本付息方式2"), WAN("公允价值"),
+    WAN("收购交易价格"), WAN("收购方借款"), COUNT("预定还款期2", 0, 99), MODE("还本付息方式2"), WAN("公允价值"),
     {"目标劳动岗位类别（类）", nkInteger, 1, 5, false, false, "劳动岗位类别（类）取值范围：[1,5]", nullptr, nullptr},
     {"收购后劳动岗位类别（类）", nkInteger, 1, 5, false, false, "劳动岗位类别（类）取值范围：[1,5]", nullptr, nullptr},
     MODE("目标人工工资及福利计算方式"), MODE("收购后人工工资及福利计算方式"),

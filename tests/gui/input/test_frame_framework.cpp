@@ -308,7 +308,7 @@ void TestYearTable::cellEdits_data() {
   QTest::addColumn<double>("stored");
   QTest::addColumn<int>("commands");
   QTest::newRow("number") << "12.5" << 12.5 << 1;
-  QTest::newRow("negative") << "-3" << -3.0 << 1;
+  QTest::newRow("negative refused by the input rules") << "-3" << 5.0 << 0;
   QTest::newRow("exponent") << "1e3" << 1000.0 << 1;
   QTest::newRow("letters refused") << "abc" << 5.0 << 0;
   QTest::newRow("minus at the end refused") << "7-" << 5.0 << 0;
