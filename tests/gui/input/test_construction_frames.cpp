@@ -59,6 +59,7 @@ private slots:
   void periodChangeResizesTablesAndUndoRestoresThem();
   void startYearRebuildsCalendarTitles();
   void capacityChangeRefillsTheSchedule();
+  void undoAndRedoShowTheStoredValues();
 };
 
 void TestConstructionFrames::controlsShowTheParameters() {
@@ -137,6 +138,10 @@ void TestConstructionFrames::validationMessages_data() {
   QTest::newRow("acquisition: operation too short")
       << acq << "收购发生于=10;建设期=2" << "EdtCal" << "8" << "运营期+建设期应大于收购发生于第几年！" << false;
   QTest::newRow("no construction year") << sole << "" << "EdtBuild" << "0" << "建设期至少为1年！" << false;
+  QTest::newRow("negative capacity")
+      << sole << "" << "EdtCapacity" << "-100" << "装机容量应大于0且不大于10000000（kW）！" << false;
+  QTest::newRow("capacity beyond any plant")
+      << sole << "" << "EdtCapacity" << "999999999999" << "装机容量应大于0且不大于10000000（kW）！" << false;
   QTest::newRow("no operation year") << sole << "" << "EdtCal" << "0" << "运营期至少为1年！" << false;
 }
 
@@ -466,6 +471,40 @@ void TestInstallSchedule::undoRestoresTheBalancingCellToo() {
   QCOMPARE(Month(p, 5, 0), 300.0L);
   QCOMPARE(Month(p, 10, 1), 200.0L);
   QCOMPARE(Total(p), 1000.0L);
+}
+
+// Undo and redo of a capacity, period or start-month edit: the edits and
+// the schedule show what is stored, the schedule months included.
+void TestConstructionFrames::undoAndRedoShowTheStoredValues() {
+  TOpenProject p;
+  TNavigator nav(p, kBoth);
+  auto* f = nav.Frame<TFrameYearInstalledCapacity>("TFrameYearInstalledCapacity");
+  TYearGrid* g = nav.Frame<TFrameSystemSchedule>("TFrameSystemSchedule")->grdYear;
+  TypeOver(f->EdtCapacity, "60000");
+  nav.Info->OccurOnExit();
+  QCOMPARE(Month(p, 9, 1), 18000.0L);  // September of the last year balances
+  QCOMPARE(g->Cell(8, 2).toDouble(), 18000.0);
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(p.Value("装机容量"), 50000.0L);
+  QCOMPARE(f->EdtCapacity->text(), QString("50000"));
+  QCOMPARE(Month(p, 9, 1), 8000.0L);
+  QCOMPARE(g->Cell(8, 2).toDouble(), 8000.0);
+  QVERIFY(p.Project->Redo());
+  QCOMPARE(f->EdtCapacity->text(), QString("60000"));
+  QCOMPARE(Month(p, 9, 1), 18000.0L);  // not 28 000
+  QCOMPARE(g->Cell(8, 2).toDouble(), 18000.0);
+  const std::pair<QLineEdit*, const char*> edits[] = {{f->EdtCal, "25"}, {f->EdtBuildStartMonth, "3"}};
+  for (auto [edit, typed] : edits) {
+    const QString before = edit->text();
+    TypeOver(edit, typed);
+    nav.Info->OccurOnExit();
+    QCOMPARE(edit->text(), QString(typed));
+    QVERIFY(p.Project->Undo());
+    QCOMPARE(edit->text(), before);
+    QVERIFY(p.Project->Redo());
+    QCOMPARE(edit->text(), QString(typed));
+  }
+  QVERIFY(p.Sink.Messages.empty());
 }
 
 RAVO_GUI_TEST(TestConstructionFrames);

@@ -314,7 +314,7 @@ void TestCostFrames::yearCellsRecordAndUndo() {
   const std::string name = param.toStdString();
   const Extended before = p.Value(name.c_str(), 9);
   EditCell(g, row, 10, "0.1225");
-  QCOMPARE(p.Value(name.c_str(), 9), 0.1225L);
+  QCOMPARE(p.Value(name.c_str(), 9), Extended(0.1225));
   auto cmd = std::dynamic_pointer_cast<TParamValueUpdate>(p.Project->UndoCmds().Peek());
   QVERIFY(cmd);
   QCOMPARE(cmd->FValueID, 9);
@@ -326,7 +326,7 @@ void TestCostFrames::yearCellsRecordAndUndo() {
   QCOMPARE(g->Cell(row, 10).toDouble(), 0.1225);
   // Refused: text that is no number.
   EditCell(g, row, 10, "1-");
-  QCOMPARE(p.Value(name.c_str(), 9), 0.1225L);
+  QCOMPARE(p.Value(name.c_str(), 9), Extended(0.1225));
   QCOMPARE(p.UndoCount(), size_t(1));
 }
 
