@@ -142,6 +142,9 @@ TParamUpdateClass ClassFor(const std::string& name) {
   if (name == "建设期") return UpdateClass<TParamBuildYearUpdate>;
   if (name == "运营期") return UpdateClass<TParamOperationPeriodUpdate>;
   if (name == "装机容量") return UpdateClass<TParamCapacity>;
+  if (name == "合资企业个数") return UpdateClass<TParamJVEnterpriseShares>;
+  for (int e = 1; e <= 5; ++e)
+    if (name == "合资企业" + std::to_string(e) + "股份") return UpdateClass<TParamJVShare>;
   return UpdateClass<TParamUpdate>;
 }
 
@@ -295,16 +298,28 @@ private:
     }
   }
 
+  /// One value through the command its input view uses; a value the input
+  /// rules refuse writes nothing and names the parameter in its message.
   void SetOne(TProject& p, TParameter& param, std::optional<int> year, Extended v) {
     TParamManager& pm = *p.ParamManager();
-    if (year) {
-      if (!param.GetValues(*year)) {
-        Common::MsgBox("参数“" + param.FName + "”没有第" + std::to_string(*year) + "年的值！", mtError);
-        throw EFailed{};
+    try {
+      if (year) {
+        if (!param.GetValues(*year)) {
+          Common::MsgBox("参数“" + param.FName + "”没有第" + std::to_string(*year) + "年的值！", mtError);
+          throw EFailed{};
+        }
+        pm.SaveParamValue(ValueClassFor(param), param.FID, *year, v, param.GetParamValues(*year));
+      } else {
+        if (param.FHaveValueList && ValueClassFor(param) == ValueUpdateClass<TParamValueInstall>) {
+          Common::MsgBox("参数“" + param.FName + "”是逐年的数值，请用 --year 给出年份！", mtError);
+          throw EFailed{};
+        }
+        pm.SaveParam(ClassFor(param.FName), param.FID, v);
       }
-      pm.SaveParamValue(ValueClassFor(param), param.FID, *year, v, param.GetParamValues(*year));
-    } else {
-      pm.SaveParam(ClassFor(param.FName), param.FID, v);
+    } catch (const EInputRefused& e) {
+      const std::string where = year ? "第" + std::to_string(*year) + "年" : std::string();
+      Common::MsgBox("参数“" + param.FName + "”" + where + "的值“" + FloatToStr(v) + "”未被接受：" + e.what(), mtError);
+      throw EFailed{};
     }
   }
 
@@ -360,9 +375,22 @@ private:
     TTransaction tr(p.Connection());
     for (auto& [name, value] : obj)
       if (auto* v = std::get_if<double>(&value)) SetOne(p, Find(p, name), std::nullopt, *v);
+    // Schedule months given as lists are the schedule as a whole: the cells
+    // go in without balancing, and the result must hold together.
+    bool schedule = false;
+    for (auto& [name, value] : obj)
+      if (std::holds_alternative<std::vector<double>>(value) && Find(p, name).FGroupName == "装机进度") schedule = true;
+    pm.SetScheduleAsWhole(schedule);
     for (auto& [name, value] : obj)
       if (auto* list = std::get_if<std::vector<double>>(&value))
         for (size_t y = 0; y < list->size(); ++y) SetOne(p, Find(p, name), static_cast<int>(y), (*list)[y]);
+    pm.SetScheduleAsWhole(false);
+    if (schedule) {
+      if (const std::string refused = ScheduleRefusal(pm); !refused.empty()) {
+        Common::MsgBox("参数“装机进度”未被接受：" + refused, mtError);
+        return kExitError;
+      }
+    }
     tr.Commit();
     return kExitOk;
   }

@@ -22,7 +22,13 @@ public:
     } else {
       for (;;) {
         Ws();
+        const size_t keyStart = i;
         std::string key = String();
+        for (const auto& [seen, value] : r)
+          if (seen == key) {
+            i = keyStart;
+            Fail("参数“" + key + "”出现了两次");
+          }
         Ws();
         Expect(':');
         Ws();
@@ -72,6 +78,20 @@ private:
     if (Peek() != c) Fail(std::string("应为“") + c + "”");
     ++i;
   }
+  /// Four hexadecimal digits of a \u escape.
+  unsigned Hex4() {
+    if (i + 4 > s.size()) Fail("\\u 转义不完整");
+    unsigned v = 0;
+    for (int k = 0; k < 4; ++k, ++i) {
+      const char c = s[i];
+      v <<= 4;
+      if (c >= '0' && c <= '9') v |= unsigned(c - '0');
+      else if (c >= 'a' && c <= 'f') v |= unsigned(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F') v |= unsigned(c - 'A' + 10);
+      else Fail("\\u 之后应为4位十六进制数字");
+    }
+    return v;
+  }
   std::string String() {
     Expect('"');
     std::string r;
@@ -93,12 +113,15 @@ private:
         case 'r': r += '\r'; break;
         case 't': r += '\t'; break;
         case 'u': {
-          if (i + 4 > s.size()) Fail("\\u 转义不完整");
-          unsigned cp = std::stoul(s.substr(i, 4), nullptr, 16);
-          i += 4;
-          if (cp >= 0xD800 && cp <= 0xDBFF && i + 6 <= s.size() && s[i] == '\\' && s[i + 1] == 'u') {
-            unsigned lo = std::stoul(s.substr(i + 2, 4), nullptr, 16);
-            i += 6;
+          unsigned cp = Hex4();
+          if (cp >= 0xDC00 && cp <= 0xDFFF) Fail("\\u 转义是单独的低位代理项，不是一个字符");
+          if (cp >= 0xD800 && cp <= 0xDBFF) {
+            // A high surrogate must be followed by its low surrogate.
+            if (!(i + 2 <= s.size() && s[i] == '\\' && s[i + 1] == 'u'))
+              Fail("\\u 转义是单独的高位代理项，缺少配对的低位代理项");
+            i += 2;
+            const unsigned lo = Hex4();
+            if (lo < 0xDC00 || lo > 0xDFFF) Fail("\\u 转义的高位代理项之后应为低位代理项");
             cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
           }
           if (cp < 0x80) r += char(cp);
@@ -120,8 +143,9 @@ private:
       ++i;
     double v = 0;
     auto [p, ec] = std::from_chars(s.data() + start, s.data() + i, v);
-    if (start == i || ec != std::errc() || p != s.data() + i || !std::isfinite(v))
-      throw EJsonError("参数“" + key + "”的值不是数值！");
+    if (ec == std::errc::result_out_of_range || (ec == std::errc() && !std::isfinite(v)))
+      throw EJsonError("参数“" + key + "”的值超出了可以保存的数值范围！");
+    if (start == i || ec != std::errc() || p != s.data() + i) throw EJsonError("参数“" + key + "”的值不是数值！");
     return v;
   }
 };

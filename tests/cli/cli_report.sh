@@ -146,19 +146,17 @@ for bad in 1,99 1,1 12 15 x; do
 done
 ls -a "$T" | grep -q '\.xlsx\.' && fail "temporary file left behind"
 
-# A joint venture has the parties' table; a missing partner stops a report
-# at the parameter it names, after printing the rows before it.
+# A joint venture has the parties' table.  A sixth partner, which the
+# project has no rows for, is refused by the input rules (a report stopped
+# by a missing parameter is tested in the core, ReportMissing).
 J="$T/合资.ravo"
 expect_rc 0 "$CLI" new "$J" --sort joint --type wind
 expect_rc 0 "$CLI" report "$J" 15
 grep -q "^1  *甲方" "$T/out" || fail "partner heading row"
 grep -q "财务内部收益率（%）" "$T/out" || fail "partner IRR row"
-expect_rc 0 "$CLI" set "$J" 合资企业个数 6
-expect_rc 1 "$CLI" report "$J" 1
-grep -q "“合资企业6股份”" "$T/err" || fail "missing parameter not named"
-[ "$(grep -c "　　" "$T/out")" = 5 ] || fail "rows before the missing parameter not printed"
-expect_rc 1 "$CLI" export "$J" "$T/j.xlsx"
-[ ! -e "$T/j.xlsx" ] || fail "workbook written although a report failed"
+expect_rc 1 "$CLI" set "$J" 合资企业个数 6
+grep -q "合资企业个数取值范围：\[2,5\]" "$T/err" || fail "partner count out of range not refused"
+expect_rc 0 "$CLI" report "$J" 1
 
 # An acquisition: its own reports, no notes.
 A="$T/收购.ravo"

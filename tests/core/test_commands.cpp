@@ -192,10 +192,12 @@ TEST_F(TCommandFixture, CapacityIncreaseGoesToTheLastConstructionMonth) {
   EXPECT_EQ(500, Stored(110, 1));
   EXPECT_EQ(1200, ScheduleTotal(2));
   EXPECT_TRUE(Views.Saw("TFrameSystemSchedule.RefreshTable(0)"));
-  // Undo restores the capacity only.
+  // Undo restores the capacity and the month it moved.
   P->Undo();
   EXPECT_EQ(1000, PM->GetParamValueByName("装机容量"));
-  EXPECT_EQ(500, Month(10, 1));
+  EXPECT_EQ(300, Month(10, 1));
+  EXPECT_EQ(300, Stored(110, 1));
+  EXPECT_EQ(1000, ScheduleTotal(2));
 }
 
 TEST_F(TCommandFixture, CapacityDecreaseTakesFromDecemberBackwardsIntoEarlierYears) {
@@ -205,10 +207,15 @@ TEST_F(TCommandFixture, CapacityDecreaseTakesFromDecemberBackwardsIntoEarlierYea
   EXPECT_EQ(0, Month(8, 1));
   EXPECT_EQ(350, Month(6, 0));
   EXPECT_EQ(350, ScheduleTotal(2));
-  // Removing more than the schedule holds never goes negative.
-  PM->SaveParam(UpdateClass<TParamCapacity>, Id("装机容量"), Extended(-100));
-  for (int m = 1; m <= 12; ++m)
-    for (int y = 0; y < 2; ++y) EXPECT_GE(Month(m, y), 0);
+  // A capacity of nothing or less is refused before anything changes.
+  EXPECT_THROW(PM->SaveParam(UpdateClass<TParamCapacity>, Id("装机容量"), Extended(-100)), EInputRefused);
+  EXPECT_EQ(350, Month(6, 0));
+  EXPECT_EQ(350, ScheduleTotal(2));
+  // Undo refills the months in their order.
+  P->Undo();
+  EXPECT_EQ(300, Month(10, 1));
+  EXPECT_EQ(200, Month(8, 1));
+  EXPECT_EQ(500, Month(6, 0));
 }
 
 TEST_F(TCommandFixture, OneYearConstructionAddsToStartMonthPlusMonthsMinusOne) {

@@ -101,27 +101,33 @@ TEST(ParamModel, OutOfRangeReadsAreZeroAndToArrayPads) {
   EXPECT_EQ(0, TParameter().TotalValue());
 }
 
-TEST(ParamModel, GrowingThePeriodAppendsRowsAndShrinkingKeepsThem) {
+TEST(ParamModel, GrowingThePeriodContinuesTheLastYearAndShrinkingDropsTheRows) {
   TOpenFixture f;
-  // Two more operation years: one row more per year and per-year parameter.
-  f.PM->GetParamByName("运营期")->SetValue(5);
-  f.PM->RefreshParamByCalcYear();
   TParameter& coef = *f.PM->GetParamByName("折减后发电系数");
   TParameter& cost = *f.PM->GetParamByName("经营成本");
+  const Extended lastCost = cost.GetParamValues(4);
+  // Two more operation years: one row more per year and per-year parameter;
+  // an input's new years continue its last year.
+  f.PM->GetParamByName("运营期")->SetValue(5);
+  EXPECT_TRUE(f.PM->RefreshParamByCalcYear().empty());
   ASSERT_EQ(7, coef.ValueCount());
-  EXPECT_EQ(1, coef.GetParamValues(6));  // the generation coefficient defaults to 1
-  EXPECT_EQ(0, cost.GetParamValues(6));
-  EXPECT_EQ(1, f.Stored(10, 6));
+  EXPECT_EQ(coef.GetParamValues(4), coef.GetParamValues(6));
+  EXPECT_EQ(lastCost, cost.GetParamValues(6));
   EXPECT_EQ(7, f.StoredRows(16));
-  // Back to 3: the lists shrink, the rows stay in the file and come back.
+  // Back to 3: the rows of years 5 and 6 leave the file and are handed back
+  // for an undo, which writes them again.
   f.PM->WriteValueRow(16, 6, 42);
   f.PM->GetParamByName("运营期")->SetValue(3);
-  f.PM->RefreshParamByCalcYear();
+  const auto removed = f.PM->RefreshParamByCalcYear();
   EXPECT_EQ(5, cost.ValueCount());
-  EXPECT_EQ(7, f.StoredRows(16));
+  EXPECT_EQ(5, f.StoredRows(16));
+  EXPECT_EQ(1, std::count_if(removed.begin(), removed.end(),
+                             [](auto& r) { return r.ParamID == 16 && r.ValueID == 6 && r.Old == 42; }));
   f.PM->GetParamByName("运营期")->SetValue(5);
   f.PM->RefreshParamByCalcYear();
+  f.PM->RestoreValueRows(removed);
   EXPECT_EQ(42, cost.GetParamValues(6));
+  EXPECT_EQ(42, f.Stored(16, 6));
 }
 
 TEST(ParamModel, AListWithoutAnyRowIsCreatedWhenResized) {

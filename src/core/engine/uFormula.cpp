@@ -115,8 +115,6 @@ bool Applies(TCondition c, TProjectSort sort, TProjectType type) {
   return false;
 }
 
-int RoundYears(Extended v) { return static_cast<int>(std::nearbyint(static_cast<double>(v))); }
-
 }  // namespace
 
 TFormulaManager::TFormulaManager(TParamManager* paramManager, TDatabase* con)

@@ -267,6 +267,12 @@ TTransaction::~TTransaction() {
   if (!FDone) sqlite3_exec(FDb.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+void TTransaction::Rollback() {
+  if (FDone) return;
+  sqlite3_exec(FDb.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  FDone = true;
+}
+
 void TTransaction::Commit() {
   if (FJoined) return;
   FDb.Exec("COMMIT");

@@ -128,6 +128,11 @@ public:
   TTransaction(const TTransaction&) = delete;
   TTransaction& operator=(const TTransaction&) = delete;
   void Commit();
+  /// Rolls back now (errors ignored: SQLite may have rolled back itself);
+  /// nothing for a joined transaction, whose owner decides.
+  void Rollback();
+  /// Whether this transaction joined one already open.
+  bool Joined() const { return FJoined; }
 
 private:
   TDatabase& FDb;

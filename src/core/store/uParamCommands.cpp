@@ -2,6 +2,8 @@
 // view it asks to rebuild (through the project's view-refresh listener).
 #include <cmath>
 
+#include <algorithm>
+
 #include "uDatabase.h"
 #include "uProject.h"
 #include "uProjectInfo.h"
@@ -9,8 +11,6 @@
 namespace ravo {
 
 namespace {
-
-int RoundYears(Extended v) { return static_cast<int>(std::nearbyint(static_cast<double>(v))); }
 
 bool SameText(const std::string& a, const char* b) {
   std::string x = a, y = b;
@@ -91,10 +91,12 @@ void TParamBuildYearUpdate::AfterPeriodChange(bool undo) {
   }
   // The lists take the new length first, so that every construction year
   // of the new period exists before the schedule is completed.
-  FParamManager->RefreshParamByCalcYear();
   if (!undo) {
+    FRemoved = FParamManager->RefreshParamByCalcYear();
     FTrimmed = FParamManager->RefreshParamByBuildYear();
   } else {
+    FParamManager->RefreshParamByCalcYear();
+    FParamManager->RestoreValueRows(FRemoved);
     // Put back what shrinking the period had zeroed, then trim to the
     // restored period (which may be shorter than the one undone).
     for (auto& c : FTrimmed)
@@ -124,6 +126,7 @@ void TParamBuildYearUpdate::Execute() {
     }
   }
   TParamUpdate::Execute();
+  FProject->EditStep("建设期");
   AfterPeriodChange(false);
 }
 
@@ -140,34 +143,43 @@ void TParamBuildYearUpdate::UnExecute() {
 // --------------------------------------------------- TParamOperationPeriodUpdate
 
 void TParamOperationPeriodUpdate::Execute() {
-  TParamUpdate::Execute();
   TTransaction tr(*FParamManager->Connection());
+  TParamUpdate::Execute();
+  FProject->EditStep("运营期");
   RecomputeCalcYear();
-  FParamManager->RefreshParamByCalcYear();
+  FRemoved = FParamManager->RefreshParamByCalcYear();
   tr.Commit();
   Notify("TFrmProjectInfo", "RefreshRunYearChange");
+  Notify("TFrameYearInstalledCapacity", "Reload");
 }
 
 void TParamOperationPeriodUpdate::UnExecute() {
-  TParamUpdate::UnExecute();
   TTransaction tr(*FParamManager->Connection());
+  TParamUpdate::UnExecute();
   RecomputeCalcYear();
   FParamManager->RefreshParamByCalcYear();
+  FParamManager->RestoreValueRows(FRemoved);
   tr.Commit();
   Notify("TFrmProjectInfo", "RefreshRunYearChange");
+  Notify("TFrameYearInstalledCapacity", "Reload");
 }
 
 // ---------------------------------------------------------------- TParamCapacity
 
 void TParamCapacity::Execute() {
-  TParamUpdate::Execute();
   TParamManager& pm = *FParamManager;
+  TTransaction tr(*pm.Connection());
+  TParamUpdate::Execute();
+  FMoved.clear();
   const int b = RoundYears(pm.GetParamValueByName("建设期"));
   const int y = b - 1;
   const double newCap = static_cast<double>(VarToNumber(FNewValue));
   const double oldCap = static_cast<double>(VarToNumber(FOldValue));
   const double d = std::fabs(newCap - oldCap);
-  TTransaction tr(*pm.Connection());
+  auto move = [&](TParameter& month, int year, Extended v) {
+    FMoved.push_back({month.FID, year, month.GetParamValues(year)});
+    pm.SaveParamValue(month, year, v);
+  };
   if (newCap > oldCap && y >= 0) {
     int m = RoundYears(pm.GetParamValueByName("建设末年施工月数"));
     if (b == 1) m = RoundYears(pm.GetParamValueByName("建设末年施工月数") + pm.GetParamValueByName("建设起始月") - 1);
@@ -175,7 +187,7 @@ void TParamCapacity::Execute() {
     // of their own: the increase goes to the nearest month that exists.
     m = std::clamp(m, 1, 12);
     TParameter& month = pm.Param(kMonthInstallNames[m - 1]);
-    pm.SaveParamValue(month, y, month.GetParamValues(y) + d);
+    move(month, y, month.GetParamValues(y) + d);
   } else if (newCap < oldCap) {
     double r = d;
     for (int year = y; year >= 0 && r > 0; --year) {
@@ -184,29 +196,158 @@ void TParamCapacity::Execute() {
         const double v = static_cast<double>(month.GetParamValues(year));
         if (v == 0) continue;
         if (v > r) {
-          pm.SaveParamValue(month, year, v - r);
+          move(month, year, v - r);
           r = 0;
         } else {
-          pm.SaveParamValue(month, year, 0);
+          move(month, year, 0);
           r -= v;
         }
       }
     }
   }
+  FProject->EditStep("装机容量");
   tr.Commit();
   Notify("TFrameSystemSchedule", "RefreshTable");
+  Notify("TFrameYearInstalledCapacity", "Reload");
+}
+
+void TParamCapacity::UnExecute() {
+  TParamManager& pm = *FParamManager;
+  TTransaction tr(*pm.Connection());
+  TParamUpdate::UnExecute();
+  // Back in the opposite order, so a cell changed twice gets its first value.
+  for (auto it = FMoved.rbegin(); it != FMoved.rend(); ++it)
+    if (TParameter* p = pm.GetParamByID(it->ParamID)) pm.SaveParamValue(*p, it->ValueID, it->Old);
+  tr.Commit();
+  Notify("TFrameSystemSchedule", "RefreshTable");
+  Notify("TFrameYearInstalledCapacity", "Reload");
 }
 
 // ------------------------------------------------------------ TParamValueInstall
 
+void TParamValueInstall::PrePare() {
+  const TParameter* p = FParamManager->GetParamByID(FParamID);
+  if (!p || FParamManager->ScheduleAsWhole()) return;
+  const std::string refused =
+      BalanceInstall(*FParamManager, *p, FValueID, static_cast<double>(VarToNumber(FNewValue)), FBalance);
+  if (!refused.empty()) throw EInputRefused(refused);
+}
+
+bool TParamValueInstall::CanUpdate() const {
+  return TParamValueUpdate::CanUpdate() || (FBalance.ParamID != 0 && FBalance.Old != FBalance.New);
+}
+
+void TParamValueInstall::SetBalance(Extended v) {
+  if (FBalance.ParamID == 0) return;
+  if (TParameter* p = FParamManager->GetParamByID(FBalance.ParamID)) FParamManager->SaveParamValue(*p, FBalance.ValueID, v);
+}
+
 void TParamValueInstall::Execute() {
-  TParamValueUpdate::Execute();
+  {
+    TTransaction tr(*FParamManager->Connection());
+    TParamValueUpdate::Execute();
+    FProject->EditStep("装机进度");
+    SetBalance(FBalance.New);
+    tr.Commit();
+  }
   Notify("TFrameSystemSchedule", "RefreshYearData");
 }
 
 void TParamValueInstall::UnExecute() {
-  TParamValueUpdate::UnExecute();
+  {
+    TTransaction tr(*FParamManager->Connection());
+    SetBalance(FBalance.Old);
+    TParamValueUpdate::UnExecute();
+    tr.Commit();
+  }
   Notify("TFrameSystemSchedule", "RefreshTable");
+}
+
+// ------------------------------------------------------------------ TParamJVShare
+
+void TParamJVShare::PrePare() {
+  FNewValue = RoundShare(VarToNumber(FNewValue));
+  const TParameter* p = FParamManager->GetParamByID(FParam->FID);
+  if (!p) return;
+  const std::string refused =
+      BalanceShare(*FParamManager, *p, static_cast<double>(VarToNumber(FNewValue)), FBalance);
+  if (!refused.empty()) throw EInputRefused(refused);
+}
+
+bool TParamJVShare::CanUpdate() const {
+  return TParamUpdate::CanUpdate() || (FBalance.ParamID != 0 && FBalance.Old != FBalance.New);
+}
+
+void TParamJVShare::SetBalance(Extended v) {
+  if (FBalance.ParamID == 0) return;
+  FParamManager->WriteParamValue(FBalance.ParamID, v);
+  if (TParameter* p = FParamManager->GetParamByID(FBalance.ParamID)) p->SetValue(v);
+}
+
+void TParamJVShare::Execute() {
+  {
+    TTransaction tr(*FParamManager->Connection());
+    TParamUpdate::Execute();
+    FProject->EditStep("股份比例");
+    SetBalance(FBalance.New);
+    tr.Commit();
+  }
+  Notify("TFrameJVEnterprise", "Reload");
+}
+
+void TParamJVShare::UnExecute() {
+  {
+    TTransaction tr(*FParamManager->Connection());
+    SetBalance(FBalance.Old);
+    TParamUpdate::UnExecute();
+    tr.Commit();
+  }
+  Notify("TFrameJVEnterprise", "Reload");
+}
+
+// ------------------------------------------------------- TParamJVEnterpriseShares
+
+namespace {
+std::string ShareName(int partner) { return "合资企业" + std::to_string(partner) + "股份"; }
+}  // namespace
+
+std::vector<Extended> TParamJVEnterpriseShares::EqualShares(int count) {
+  switch (count) {
+    case 2: return {0.5, 0.5};
+    case 3: return {0.3333, 0.3333, 0.3334};
+    case 4: return {0.25, 0.25, 0.25, 0.25};
+    case 5: return {0.2, 0.2, 0.2, 0.2, 0.2};
+    default: return {};
+  }
+}
+
+void TParamJVEnterpriseShares::Execute() {
+  TParamManager& pm = *FParamManager;
+  TTransaction tr(*pm.Connection());
+  if (!FTaken) {
+    for (int e = 1; e <= 5; ++e)
+      if (const TParameter* p = pm.GetParamByName(ShareName(e))) FOld.push_back({p->FID, p->FValue});
+    FTaken = true;
+  }
+  const std::vector<Extended> shares = EqualShares(RoundYears(VarToNumber(FNewValue)));
+  for (size_t e = 0; e < shares.size(); ++e)
+    if (TParameter* p = pm.GetParamByName(ShareName(static_cast<int>(e) + 1))) {
+      pm.WriteParamValue(p->FID, shares[e]);
+      p->SetValue(shares[e]);
+    }
+  TParamJVEnterprise::Execute();
+  tr.Commit();
+}
+
+void TParamJVEnterpriseShares::UnExecute() {
+  TParamManager& pm = *FParamManager;
+  TTransaction tr(*pm.Connection());
+  for (auto& [id, v] : FOld) {
+    pm.WriteParamValue(id, v);
+    if (TParameter* p = pm.GetParamByID(id)) p->SetValue(v);
+  }
+  TParamJVEnterprise::UnExecute();
+  tr.Commit();
 }
 
 // -------------------------------------------------------------- view commands

@@ -194,11 +194,28 @@ void TProject::SetMaxUndoRedoLimit(int v) {
   FRedoCmds.SetMaxLimit(v);
 }
 
+void TProject::RunEdit(const std::function<void()>& edit) {
+  TTransaction tr(*FConnection);
+  try {
+    edit();
+    EditStep("需要重新计算");
+    if (FNeedCalCache != 1 || tr.Joined()) SetNeedCal(true);
+    tr.Commit();
+  } catch (...) {
+    FNeedCalCache = -1;
+    if (!tr.Joined()) {
+      tr.Rollback();
+      // Memory follows the file again: the parameters as they were.
+      if (FParamManager) FParamManager->ReloadValues();
+    }
+    throw;
+  }
+}
+
 void TProject::Record(const std::shared_ptr<ICommand>& cmd) {
   CheckWritable();
-  cmd->Execute();
+  RunEdit([&] { cmd->Execute(); });
   FUndoCmds.Push(cmd, true);
-  if (FNeedCalCache != 1) SetNeedCal(true);
   if (FViewListener) FViewListener->OnCommandRecorded();
 }
 
@@ -206,10 +223,9 @@ bool TProject::Undo() {
   ICommandPtr c = FUndoCmds.Peek();
   if (!c) return false;
   CheckWritable();
-  c->UnExecute();  // a failing undo leaves the command where it was
+  RunEdit([&] { c->UnExecute(); });  // a failing undo leaves the command where it was
   FUndoCmds.Pop();
   FRedoCmds.Push(c, false);
-  if (FNeedCalCache != 1) SetNeedCal(true);
   return true;
 }
 
@@ -217,10 +233,9 @@ bool TProject::Redo() {
   ICommandPtr c = FRedoCmds.Peek();
   if (!c) return false;
   CheckWritable();
-  c->Execute();
+  RunEdit([&] { c->Execute(); });
   FRedoCmds.Pop();
   FUndoCmds.Push(c, false);
-  if (FNeedCalCache != 1) SetNeedCal(true);
   return true;
 }
 

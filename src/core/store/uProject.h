@@ -3,6 +3,7 @@
 // project, through which the GUI and the CLI choose what an action acts on.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -128,6 +129,15 @@ public:
   std::string UndoHint() const;
   std::string RedoHint() const;
 
+  /// Called by commands between the steps of an edit (the value, the rows
+  /// that depend on it, the "NeedCal" flag).  A test hook that throws here
+  /// shows that an interrupted edit leaves nothing behind: every edit runs
+  /// in one transaction.
+  void EditStep(const std::string& step) {
+    if (FEditStepHook) FEditStepHook(step);
+  }
+  void SetEditStepHook(std::function<void(const std::string&)> hook) { FEditStepHook = std::move(hook); }
+
   void SetViewListener(IViewRefreshListener* l) { FViewListener = l; }
   void NotifyView(const std::string& frame, const std::string& operation, Extended arg = 0, int paramId = 0);
 
@@ -151,6 +161,11 @@ private:
   TProjectSort FProjectSort = psSole;
   TProjectType FProjectType = ptUnType;
   IViewRefreshListener* FViewListener = nullptr;
+  std::function<void(const std::string&)> FEditStepHook;
+  /// Runs one edit (execute, undo or redo) and marks the results out of
+  /// date in one transaction; on any failure the file and the parameters
+  /// in memory stay as they were.
+  void RunEdit(const std::function<void()>& edit);
   mutable int FNeedCalCache = -1;  // -1 unknown, else the stored flag
   bool FReadOnly = false;
   long long FLoadedDataVersion = 0;

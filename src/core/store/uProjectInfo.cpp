@@ -10,9 +10,6 @@ namespace ravo {
 
 namespace {
 
-/// A period in whole years: rounded to the nearest integer, halves to even.
-int RoundYears(Extended v) { return static_cast<int>(std::nearbyint(static_cast<double>(v))); }
-
 /// A numeric column as the store reads it: NULL or empty text is 0, text
 /// that is not a number is a conversion error.
 Extended ReadNumber(const TStatement& st, int col) {
@@ -105,8 +102,10 @@ void TParameter::LoadValues(int num) {
       if (valueId + 1 >= num) return;
     }
   }
-  // The file has fewer years than the period: append rows to it.
-  const Extended fill = FName == kGenerationCoefficient ? 1 : 0;
+  // The file has fewer years than the period: append rows to it.  An
+  // input's added years continue its last year; a result starts at 0.
+  Extended fill = FName == kGenerationCoefficient ? 1 : 0;
+  if (!FValueList.empty() && FParamType == 0) fill = FValueList.back().FValue;
   for (int valueId = last + 1; valueId < num; ++valueId) {
     FOwner->WriteValueRow(FID, valueId, fill);
     TParamValue pv;
@@ -355,9 +354,18 @@ void TParamManager::SaveAll() {
   tr.Commit();
 }
 
-void TParamManager::RefreshParamByCalcYear() {
-  const int n = RoundYears(GetParamValueByName("建设期")) + RoundYears(GetParamValueByName("运营期"));
+std::vector<TParamManager::TChangedValue> TParamManager::RefreshParamByCalcYear() {
+  const int n = std::max(0, RoundYears(GetParamValueByName("建设期")) + RoundYears(GetParamValueByName("运营期")));
+  std::vector<TChangedValue> removed;
   TTransaction tr(*FConnection);
+  // Rows of years beyond the period go: kept, they would make every later
+  // open slower and come back as stale values when the period grows again.
+  for (auto& [paramId, rows] : FValueRows)
+    for (auto it = rows.lower_bound(n); it != rows.end(); ++it) removed.push_back({paramId, it->first, it->second});
+  if (!removed.empty()) {
+    Stmt(FDelYears, "delete from ParamsValueList where ValueID>=?").BindAll(n).Run();
+    for (auto& [paramId, rows] : FValueRows) rows.erase(rows.lower_bound(n), rows.end());
+  }
   for (auto* p : FOrder) {
     if (!p->FHaveValueList) continue;
     // Scalars may have been changed by a run that did not save: keep them.
@@ -367,6 +375,39 @@ void TParamManager::RefreshParamByCalcYear() {
     p->LoadValues(n);
   }
   tr.Commit();
+  return removed;
+}
+
+void TParamManager::RestoreValueRows(const std::vector<TChangedValue>& rows) {
+  TTransaction tr(*FConnection);
+  for (const TChangedValue& r : rows) {
+    WriteValueRow(r.ParamID, r.ValueID, r.Old);
+    if (TParameter* p = GetParamByID(r.ParamID)) p->SetParamValues(r.ValueID, r.Old);
+  }
+  tr.Commit();
+}
+
+void TParamManager::ReloadValues() {
+  FValueRows.clear();
+  {
+    TStatement st(*FConnection, " Select ParamID, ValueID, Value From ParamsValueList order by ParamID,ValueID ");
+    while (st.Step()) FValueRows[ReadInt(st, 0)][ReadInt(st, 1)] = ReadNumber(st, 2);
+  }
+  {
+    TStatement st(*FConnection, "select ID, Value, ShowName from Params");
+    while (st.Step()) {
+      auto it = FRowByID.find(ReadInt(st, 0));
+      if (it == FRowByID.end()) continue;
+      FRows[it->second].Value = ReadNumber(st, 1);
+      FRows[it->second].ShowName = ReadText(st, 2);
+    }
+  }
+  for (auto* p : FOrder)
+    if (const TParamRow* r = FindRow(p->FID)) {
+      p->FValue = r->Value;
+      p->FShowName = r->ShowName;
+    }
+  for (auto* p : FOrder) p->LoadValues();
 }
 
 std::vector<TParamManager::TChangedValue> TParamManager::RefreshParamByBuildYear() {
@@ -405,8 +446,18 @@ bool TParamManager::RecordUpdate(TParamUpdateClass cls, int paramId, const char*
   }
   cmd->FParam = std::move(snapshot);
   if (!cmd->CanUpdate()) return false;
+  if (std::string_view(field) == "Value") Check(paramId, -1, VarToNumber(cmd->FNewValue));
+  cmd->PrePare();
+  if (!cmd->CanUpdate()) return false;
   FProject->Record(cmd);
   return true;
+}
+
+void TParamManager::Check(int paramId, int year, Extended value) const {
+  const TParameter* p = GetParamByID(paramId);
+  if (!p) throw EParamNotFound("ID " + std::to_string(paramId));
+  const std::string refused = CheckInput(*this, *p, year, value);
+  if (!refused.empty()) throw EInputRefused(refused);
 }
 
 bool TParamManager::SaveParam(TParamUpdateClass cls, int paramId, const TVariant& value) {
@@ -428,6 +479,9 @@ bool TParamManager::SaveParamValue(TParamValueUpdateClass cls, int paramId, int 
   cmd->FValueID = valueId;
   cmd->FNewValue = AsStored(VarToNumber(valueNew));
   cmd->FOldValue = AsStored(VarToNumber(valueOld));
+  if (!cmd->CanUpdate()) return false;
+  Check(paramId, valueId, VarToNumber(cmd->FNewValue));
+  cmd->PrePare();
   if (!cmd->CanUpdate()) return false;
   FProject->Record(cmd);
   return true;

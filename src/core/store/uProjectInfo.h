@@ -14,6 +14,7 @@
 
 #include "engine/uFormulaItem.h"
 #include "uCommand.h"
+#include "uInputRules.h"
 #include "uTypes.h"
 
 namespace ravo {
@@ -119,7 +120,8 @@ public:
   /// file (N = the calculation period); fewer when the file has fewer.
   void LoadValues();
   /// Resizes the per-year list to `num` years, appending missing rows to
-  /// the file (1 for the generation coefficient, 0 otherwise).
+  /// the file: an input's new years take the value of its last year before
+  /// (1 for the generation coefficient of an empty list, 0 otherwise).
   void LoadValues(int num);
 
   TParamValue* GetValues(int index) {
@@ -218,16 +220,26 @@ public:
   bool SaveParamValue(TParamValueUpdateClass cls, int paramId, int valueId, const TVariant& valueNew,
                       const TVariant& valueOld);
 
-  /// Resizes every per-year list to construction + operation period.
-  void RefreshParamByCalcYear();
-  /// Zeroes the construction-year inputs beyond the construction period.
-  /// Returns what it changed (parameter ID, year, old value) so an undo can
-  /// put it back.
+  /// A per-year value as it was before a command changed or removed it.
   struct TChangedValue {
     int ParamID;
     int ValueID;
     Extended Old;
   };
+  /// Resizes every per-year list to construction + operation period N: the
+  /// years a longer period adds take the value of the last year before
+  /// (inputs; results start at 0), and the rows of years ≥ N are deleted
+  /// from the file.  Returns the deleted rows, so that an undo can put them
+  /// back (RestoreValueRows).
+  std::vector<TChangedValue> RefreshParamByCalcYear();
+  /// Writes rows a shorter period had deleted back (file and lists).
+  void RestoreValueRows(const std::vector<TChangedValue>& rows);
+  /// Reads every value and display name again from the file (after a
+  /// rolled-back edit); the parameter objects stay the same.
+  void ReloadValues();
+  /// Zeroes the construction-year inputs beyond the construction period.
+  /// Returns what it changed (parameter ID, year, old value) so an undo can
+  /// put it back.
   std::vector<TChangedValue> RefreshParamByBuildYear();
 
   /// Year `col` of `param` in memory only.
@@ -259,6 +271,16 @@ public:
   TProject* Project() const { return FProject; }
   IFormulaRegistry* Registry() const { return FRegistry; }
 
+  /// While set, schedule cells are recorded without their balancing month
+  /// and checked against the window only: a caller that gives the whole
+  /// schedule at once (`set --json`) checks it with ScheduleRefusal when
+  /// all cells are in.
+  bool ScheduleAsWhole() const { return FScheduleAsWhole; }
+  void SetScheduleAsWhole(bool v) { FScheduleAsWhole = v; }
+  /// Throws EInputRefused with the rule's message when the rules refuse
+  /// `value` for year `year` (−1: the scalar) of the parameter.
+  void Check(int paramId, int year, Extended value) const;
+
 private:
   TStatement& Stmt(std::unique_ptr<TStatement>& slot, const char* sql);
   /// SaveParam / SaveParamDisplayName: snapshot, command, record.
@@ -279,7 +301,8 @@ private:
   mutable std::unordered_map<const char*, TParameter*> FLiteralCache;
   std::unordered_map<int, TParameter*> FByID;
   std::unordered_map<int, std::map<int, Extended>> FValueRows;
-  std::unique_ptr<TStatement> FUpdValue, FUpdShowName, FUpdYear, FInsYear;
+  std::unique_ptr<TStatement> FUpdValue, FUpdShowName, FUpdYear, FInsYear, FDelYears;
+  bool FScheduleAsWhole = false;
   friend class TParameter;
 };
 
@@ -336,6 +359,7 @@ public:
 
 private:
   std::vector<TParamManager::TChangedValue> FTrimmed;
+  std::vector<TParamManager::TChangedValue> FRemoved;  // rows of years beyond a shorter period
   // A change to a one-year construction sets "建设末年施工月数" to the
   // months from the start month to December; undo puts the old count back.
   bool FLastMonthsSet = false;
@@ -343,24 +367,58 @@ private:
   void AfterPeriodChange(bool undo);
 };
 
-/// Operation period: recomputes the calculation period and resizes.
+/// Operation period: recomputes the calculation period and resizes the
+/// per-year lists; undo puts back the years a shorter period removed.
 class TParamOperationPeriodUpdate : public TParamUpdate {
 public:
   void Execute() override;
   void UnExecute() override;
+
+private:
+  std::vector<TParamManager::TChangedValue> FRemoved;
 };
 
-/// Installed capacity: spreads the change over the monthly installation.
+/// Installed capacity: spreads the change over the monthly installation
+/// (an increase goes to the balancing month, a decrease is taken from the
+/// last months backwards).  Undo puts every month back.
 class TParamCapacity : public TParamUpdate {
 public:
   void Execute() override;
+  void UnExecute() override;
+
+private:
+  std::vector<TParamManager::TChangedValue> FMoved;
 };
 
-/// A cell of the installation schedule.
+/// A cell of the installation schedule together with the balancing month
+/// that keeps the schedule total equal to the installed capacity: execute,
+/// undo and redo change both.  PrePare finds the balancing cell (the rule
+/// table has refused what cannot be balanced).
 class TParamValueInstall : public TParamValueUpdate {
 public:
+  void PrePare() override;
+  bool CanUpdate() const override;
   void Execute() override;
   void UnExecute() override;
+
+private:
+  TBalancingChange FBalance;
+  void SetBalance(Extended v);
+};
+
+/// A partner's share together with the last partner's, which balances it:
+/// execute, undo and redo change both, so the shares keep adding up to 1.
+/// Shares are kept with four decimals.
+class TParamJVShare : public TParamUpdate {
+public:
+  void PrePare() override;
+  bool CanUpdate() const override;
+  void Execute() override;
+  void UnExecute() override;
+
+private:
+  TBalancingChange FBalance;
+  void SetBalance(Extended v);
 };
 
 /// Commands whose only side effect is to have an input view rebuild or
@@ -389,6 +447,20 @@ RAVO_VIEW_COMMAND(TParamOtherNumA2)
 RAVO_VIEW_COMMAND(TParamElecPriceSubidyTaxable)
 RAVO_VIEW_COMMAND(TParamElecPriceSubidyDutyFree)
 RAVO_VIEW_COMMAND(TParamJVEnterprise)
+/// A new number of partners: every partner of the new count starts from an
+/// equal share; undo puts back the shares the user had entered.
+class TParamJVEnterpriseShares : public TParamJVEnterprise {
+public:
+  void Execute() override;
+  void UnExecute() override;
+  /// The equal shares of `count` partners (four decimals; the last takes
+  /// the rounding rest); empty for a count outside 1..5.
+  static std::vector<Extended> EqualShares(int count);
+
+private:
+  std::vector<std::pair<int, Extended>> FOld;
+  bool FTaken = false;
+};
 RAVO_VIEW_COMMAND(TParamPurchaseYear)
 RAVO_VIEW_COMMAND(TParamRateAddedTaxRefund)
 RAVO_VIEW_COMMAND(TParamNFreeMHalved)

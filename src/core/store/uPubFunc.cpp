@@ -341,6 +341,13 @@ Extended RoundByType(TFormatType type, Extended value) {
   return text.empty() ? Extended(0) : ReadBack(text);
 }
 
+int RoundYears(Extended value) {
+  constexpr double kLimit = 1'000'000;
+  const double v = static_cast<double>(value);
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::nearbyint(std::clamp(v, -kLimit, kLimit)));
+}
+
 Extended RoundTo(Extended value, int digit) {
   if (digit < -20 || digit > 20)
     throw std::invalid_argument("RoundTo: digit (" + std::to_string(digit) + ") must lie in -20..20");

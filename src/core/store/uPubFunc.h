@@ -117,6 +117,11 @@ std::string FormatByType(TFormatType type, Extended value);
 /// NaN and infinities come back unchanged.
 Extended RoundByType(TFormatType type, Extended value);
 
+/// A number of years, months or items as a whole number: rounded to the
+/// nearest integer, halves to even.  Total: NaN gives 0 and values beyond
+/// ±1 000 000 give ±1 000 000, so that no input converts out of `int`.
+int RoundYears(Extended value);
+
 /// `value` rounded to a multiple of 10^digit (digit -2: hundredths, 2:
 /// hundreds), halves to even on the shortest decimal text as in
 /// FormatByType.  Throws std::invalid_argument when digit is outside

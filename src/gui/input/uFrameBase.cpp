@@ -12,12 +12,6 @@
 
 namespace ravo::gui {
 
-namespace {
-
-int RoundYears(Extended v) { return static_cast<int>(std::nearbyint(static_cast<double>(v))); }
-
-}  // namespace
-
 // ------------------------------------------------------------------ TParamEdit
 
 TParamEdit::TParamEdit(TFrameBase& frame, QLineEdit* edit, int paramId, TEditBinding binding, bool displayName)
@@ -67,7 +61,14 @@ bool TParamEdit::Commit() {
       return;
     }
     if (FBinding.Check && !FBinding.Check(v)) return;
-    const bool recorded = pm.SaveParam(FBinding.Class, FParamID, v);
+    bool recorded = false;
+    try {
+      recorded = pm.SaveParam(FBinding.Class, FParamID, v);
+    } catch (const EInputRefused& e) {
+      // The input rules refused it: their message once, the stored value again.
+      FFrame.FailRestoring(FEdit, e.what());
+      return;
+    }
     FEdit->setModified(false);
     result = true;
     if (FBinding.After) FBinding.After(v, recorded);

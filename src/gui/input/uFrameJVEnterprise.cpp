@@ -18,83 +18,9 @@ const QString kName = QStringLiteral("Name");
 const QString kRate = QStringLiteral("Rate");
 constexpr int kNameLength = 20;
 
-int Round(Extended v) { return static_cast<int>(std::nearbyint(static_cast<double>(v))); }
-
-/// A share as it is kept: four decimals.
-Extended Round4(Extended v) { return static_cast<Extended>(std::round(static_cast<double>(v) * 10000.0) / 10000.0); }
+int Round(Extended v) { return RoundYears(v); }
 
 std::string ShareName(int partner) { return "合资企业" + std::to_string(partner) + "股份"; }
-
-void WriteValue(TParamManager& pm, int id, Extended v) {
-  if (TParameter* p = pm.GetParamByID(id)) {
-    p->SetValue(v);
-    p->SaveValue();
-  }
-}
-
-/// A new number of partners: every partner of the new count starts from
-/// an equal share.  Undo puts the shares back as they were, so the shares
-/// the user had entered are not lost with the count.
-class TParamJVEnterpriseShares : public TParamJVEnterprise {
-public:
-  void Execute() override {
-    TParamManager& pm = *FParamManager;
-    TTransaction tr(*pm.Connection());
-    if (!FTaken) {
-      for (int e = 1; e <= 5; ++e)
-        if (const TParameter* p = pm.GetParamByName(ShareName(e))) FOld.push_back({p->ID(), p->Value()});
-      FTaken = true;
-    }
-    const std::vector<Extended> shares = TFrameJVEnterprise::EqualShares(Round(VarToNumber(FNewValue)));
-    for (size_t e = 0; e < shares.size(); ++e)
-      if (const TParameter* p = pm.GetParamByName(ShareName(static_cast<int>(e) + 1)))
-        WriteValue(pm, p->ID(), shares[e]);
-    TParamJVEnterprise::Execute();
-    tr.Commit();
-  }
-  void UnExecute() override {
-    TTransaction tr(*FParamManager->Connection());
-    for (auto& [id, v] : FOld) WriteValue(*FParamManager, id, v);
-    TParamJVEnterprise::UnExecute();
-    tr.Commit();
-  }
-
-private:
-  std::vector<std::pair<int, Extended>> FOld;
-  bool FTaken = false;
-};
-
-/// One partner's share together with the last partner's, which balances
-/// it: execute, undo and redo change both, so the shares keep adding up.
-class TParamShareUpdate : public TParamUpdate {
-public:
-  bool FHasBalance = false;
-  int FBalanceID = 0;
-  Extended FBalanceOld = 0;
-  Extended FBalanceNew = 0;
-
-  bool CanUpdate() const override {
-    return TParamUpdate::CanUpdate() || (FHasBalance && FBalanceOld != FBalanceNew);
-  }
-  void Execute() override {
-    {
-      TTransaction tr(*FParamManager->Connection());
-      TParamUpdate::Execute();
-      if (FHasBalance) WriteValue(*FParamManager, FBalanceID, FBalanceNew);
-      tr.Commit();
-    }
-    Notify(kFrameJVEnterprise, kReload);
-  }
-  void UnExecute() override {
-    {
-      TTransaction tr(*FParamManager->Connection());
-      TParamUpdate::UnExecute();
-      if (FHasBalance) WriteValue(*FParamManager, FBalanceID, FBalanceOld);
-      tr.Commit();
-    }
-    Notify(kFrameJVEnterprise, kReload);
-  }
-};
 
 /// A partner's name: the display name of its share, which names the
 /// partner's rows in the rental and income tables and the reports, and of
@@ -216,28 +142,17 @@ void TFrameJVEnterprise::Init() {
                            .Filter = kfDigits,
                            .MaxLength = 1,
                            .Class = UpdateClass<TParamJVEnterpriseShares>,
-                           .Text = etGeneral,
-                           .Check = [this](Extended v) {
-                             if (v < 2 || v > 5) return FailRestoring(EdtEnterprise, "合资企业个数取值范围：[2,5]");
-                             return true;
-                           }});
+                           .Text = etGeneral});
   LoadTable();
 }
 
 int TFrameJVEnterprise::PartnerCount() const { return Round(PM().GetParamValueByName("合资企业个数")); }
 
 std::vector<Extended> TFrameJVEnterprise::EqualShares(int count) {
-  switch (count) {
-    case 2: return {0.5, 0.5};
-    case 3: return {0.3333, 0.3333, 0.3334};
-    case 4: return {0.25, 0.25, 0.25, 0.25};
-    case 5: return {0.2, 0.2, 0.2, 0.2, 0.2};
-    default: return {};
-  }
+  return TParamJVEnterpriseShares::EqualShares(count);
 }
 
 void TFrameJVEnterprise::LoadTable() {
-  FPending.reset();
   grdYear->BeginLayout();
   TGridColumn name;
   name.Field = kName;
@@ -283,33 +198,22 @@ bool TFrameJVEnterprise::grdYearColumns0UpdateData(const QString& text) {
 }
 
 bool TFrameJVEnterprise::grdYearColumns1UpdateData(int row, const QString& text) {
-  FPending.reset();
   Extended x = 0;
   if (!text.trimmed().isEmpty() && !TryStrToFloat(text, x)) return false;
-  const Extended a = Round4(x);
   const auto& rows = grdYear->Model()->Rows();
-  const int k = static_cast<int>(rows.size());
-  if (row < 0 || row >= k) return false;
-  if (row == k - 1) {
-    Common::MsgBox("最后一个合资企业的股份比例由其他企业的股份比例自动平衡，不能直接修改！", mtInfo);
-    return false;
-  }
-  if (a < 0 || a > 1) {
-    Common::MsgBox("股份比例取值范围：[0,1]", mtInfo);
-    return false;
-  }
+  if (row < 0 || row >= static_cast<int>(rows.size())) return false;
   const TParameter* edited = PM().GetParamByID(rows[static_cast<size_t>(row)].ID);
-  const TParameter* last = PM().GetParamByID(rows.back().ID);
-  if (!edited || !last) return false;
-  // The change of this share; the last share takes up the opposite change,
-  // so the total stays as it was.
-  const Extended d = Round4(a - edited->Value());
-  const Extended balance = last->Value();
-  if (d > 0 && balance < d) {
-    Common::MsgBox("各合资企业股份比例之和不能大于1！", mtInfo);
+  if (!edited) return false;
+  // The rules of a share (its range, the last share that balances the
+  // others) are the core's; the command records the share with the
+  // balancing last share.
+  const Extended a = RoundShare(x);
+  if (a == edited->Value()) return true;
+  const std::string refused = CheckInput(PM(), *edited, -1, a);
+  if (!refused.empty()) {
+    Common::MsgBox(refused, mtInfo);
     return false;
   }
-  FPending = TBalance{last->ID(), balance, Round4(balance - d)};
   return true;
 }
 
@@ -321,23 +225,7 @@ bool TFrameJVEnterprise::mtYearSetFieldValue(int row, int column, const QVariant
     return true;
   }
   if (field != kRate) return false;
-  auto cmd = std::make_shared<TParamShareUpdate>();
-  cmd->SetConnection(PM().Connection());
-  cmd->FParamManager = &PM();
-  cmd->FProject = &Project();
-  cmd->FFieldName = "Value";
-  cmd->FParam = PM().GetParam(id);
-  if (!cmd->FParam) return true;
-  cmd->FOldValue = cmd->FParam->FValue;
-  cmd->FNewValue = Round4(static_cast<Extended>(newValue.toDouble()));
-  if (FPending) {
-    cmd->FHasBalance = true;
-    cmd->FBalanceID = FPending->ParamID;
-    cmd->FBalanceOld = FPending->Old;
-    cmd->FBalanceNew = FPending->New;
-    FPending.reset();
-  }
-  if (cmd->CanUpdate()) Project().Record(cmd);
+  PM().SaveParam(UpdateClass<TParamJVShare>, id, static_cast<Extended>(newValue.toDouble()));
   return true;
 }
 

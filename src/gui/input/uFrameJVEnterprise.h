@@ -38,13 +38,6 @@ private:
   bool grdYearColumns0UpdateData(const QString& text);
   bool grdYearColumns1UpdateData(int row, const QString& text);
   bool mtYearSetFieldValue(int row, int column, const QVariant& oldValue, const QVariant& newValue);
-
-  struct TBalance {
-    int ParamID;
-    Extended Old;
-    Extended New;
-  };
-  std::optional<TBalance> FPending;  // worked out by the check, recorded with the share
 };
 
 }  // namespace ravo::gui

@@ -17,48 +17,6 @@ namespace {
 const char* const kScheduleGroup = "装机进度";
 const QString kUnit = QStringLiteral("（kW）");
 
-int Round(Extended v) { return static_cast<int>(std::nearbyint(static_cast<double>(v))); }
-
-/// A schedule cell together with the balancing cell it moved: execute,
-/// undo and redo change both, so the scheduled total stays equal to the
-/// installed capacity through undo as well.
-class TParamValueInstallBalanced : public TParamValueInstall {
-public:
-  bool FHasBalance = false;
-  int FBalanceParamID = 0;
-  int FBalanceValueID = 0;
-  Extended FBalanceOld = 0;
-  Extended FBalanceNew = 0;
-
-  bool CanUpdate() const override {
-    return TParamValueInstall::CanUpdate() || (FHasBalance && FBalanceOld != FBalanceNew);
-  }
-  void Execute() override {
-    {
-      TTransaction tr(*FParamManager->Connection());
-      SetBalance(FBalanceNew);
-      TParamValueUpdate::Execute();
-      tr.Commit();
-    }
-    Notify("TFrameSystemSchedule", "RefreshYearData");
-  }
-  void UnExecute() override {
-    {
-      TTransaction tr(*FParamManager->Connection());
-      SetBalance(FBalanceOld);
-      TParamValueUpdate::UnExecute();
-      tr.Commit();
-    }
-    Notify("TFrameSystemSchedule", "RefreshTable");
-  }
-
-private:
-  void SetBalance(Extended v) {
-    if (!FHasBalance) return;
-    if (TParameter* p = FParamManager->GetParamByID(FBalanceParamID)) FParamManager->SaveParamValue(*p, FBalanceValueID, v);
-  }
-};
-
 }  // namespace
 
 TFrameSystemSchedule::TFrameSystemSchedule(const TFrameContext& context, QWidget* parent)
@@ -83,9 +41,6 @@ TFrameSystemSchedule::TFrameSystemSchedule(const TFrameContext& context, QWidget
   layout->addLayout(mode);
   grdYear = NewYearGrid(this, false, ValueUpdateClass<TParamValueInstall>);
   grdYear->setObjectName("grdYear");
-  grdYear->OnSetField = [this](int row, int column, const QVariant& o, const QVariant& n) {
-    return mtYearSetFieldValue(row, column, o, n);
-  };
   layout->addWidget(grdYear);
 }
 
@@ -119,87 +74,22 @@ void TFrameSystemSchedule::Refresh(const std::string& operation, Extended arg) {
   else TFrameBase::Refresh(operation, arg);
 }
 
-std::pair<int, int> TFrameSystemSchedule::BalancingCell() const {
-  const int b = BuildYears();
-  const Extended s = PM().GetParamValueByName("建设起始月");
-  const Extended l = PM().GetParamValueByName("建设末年施工月数");
-  return {b > 1 ? Round(l) : Round(s + l - 1), b - 1};
-}
-
 bool TFrameSystemSchedule::grdYearColumnsUpdateData(int row, int column, const QString& text) {
-  FPending.reset();
   Extended a = 0;
   if (!text.trimmed().isEmpty() && !TryStrToFloat(text, a)) return false;
-  if (a < 0) return false;
   const auto& rows = grdYear->Model()->Rows();
   const TParameter* p = PM().GetParamByID(rows[static_cast<size_t>(row)].ID);
   const int y = TYearGrid::YearOfField(grdYear->Model()->Columns()[static_cast<size_t>(column)].Field);
   if (!p || y < 0) return false;
-  const int m = p->OrderID();
-  const int b = BuildYears();
-  const Extended s = PM().GetParamValueByName("建设起始月");
-  const Extended l = PM().GetParamValueByName("建设末年施工月数");
-  if (a != 0 && y == 0 && s > m) {
-    Common::MsgBox("首年装机月份不能小于建设起始月！", mtInfo);
+  if (a == p->GetParamValues(y)) return true;  // nothing changes
+  // The schedule's rules (the construction window, the balancing month
+  // that keeps the total equal to the capacity) are the core's; the
+  // command records the cell with its balancing month.
+  const std::string refused = CheckInput(PM(), *p, y, a);
+  if (!refused.empty()) {
+    Common::MsgBox(refused, mtInfo);
     return false;
   }
-  if (b != 1 && a != 0 && y == b - 1 && l < m) {
-    Common::MsgBox("装机月份不能大于建设末年施工月数！", mtInfo);
-    return false;
-  }
-  if (b == 1 && a != 0 && y == 0 && m > s + l - 1) {
-    Common::MsgBox("装机月份不能大于建设末年施工月数！", mtInfo);
-    return false;
-  }
-  const Extended old = p->GetParamValues(y);
-  if (a == old) return true;  // nothing changes
-  // Balancing: the last construction month of the last year takes up the
-  // difference between the new scheduled total and the installed capacity.
-  Extended total = 0;
-  for (const char* name : kMonthInstallNames) {
-    const TParameter& month = Param(name);
-    for (int k = 0; k < b; ++k) total += month.GetParamValues(k);
-  }
-  const Extended f = total - old + a;
-  const Extended capacity = PM().GetParamValueByName("装机容量");
-  const Extended g = std::fabs(f - capacity);
-  const auto [bm, by] = BalancingCell();
-  if (bm < 1 || bm > 12 || by < 0) return false;  // no month of its own to balance with
-  if (m == bm && y == by) return false;             // the balancing cell itself
-  TParameter& balance = Param(kMonthInstallNames[bm - 1]);
-  const Extended bv = balance.GetParamValues(by);
-  Extended nb;
-  if (f > capacity) {
-    if (bv < g) return false;
-    nb = bv - g;
-  } else {
-    nb = bv + g;
-  }
-  FPending = TBalance{balance.ID(), by, bv, nb};
-  return true;
-}
-
-bool TFrameSystemSchedule::mtYearSetFieldValue(int row, int column, const QVariant& oldValue,
-                                               const QVariant& newValue) {
-  const int y = TYearGrid::YearOfField(grdYear->Model()->Columns()[static_cast<size_t>(column)].Field);
-  if (y < 0) return false;
-  auto cmd = std::make_shared<TParamValueInstallBalanced>();
-  cmd->SetConnection(PM().Connection());
-  cmd->FParamManager = &PM();
-  cmd->FProject = &Project();
-  cmd->FParamID = grdYear->Model()->Rows()[static_cast<size_t>(row)].ID;
-  cmd->FValueID = y;
-  cmd->FNewValue = static_cast<Extended>(newValue.toDouble());
-  cmd->FOldValue = static_cast<Extended>(oldValue.isValid() ? oldValue.toDouble() : 0.0);
-  if (FPending) {
-    cmd->FHasBalance = true;
-    cmd->FBalanceParamID = FPending->ParamID;
-    cmd->FBalanceValueID = FPending->ValueID;
-    cmd->FBalanceOld = FPending->Old;
-    cmd->FBalanceNew = FPending->New;
-    FPending.reset();
-  }
-  if (cmd->CanUpdate()) Project().Record(cmd);
   return true;
 }
 

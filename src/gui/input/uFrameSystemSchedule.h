@@ -28,22 +28,9 @@ public:
   QRadioButton* Rb2;  ///< "全部机组装机完成统一并网" = 1
   TYearGrid* grdYear;
 
-  /// The cell that keeps the scheduled total equal to the capacity: month
-  /// and year index; month outside 1..12 when the settings leave none.
-  std::pair<int, int> BalancingCell() const;
-
 private:
   bool grdYearColumnsUpdateData(int row, int column, const QString& text);
-  bool mtYearSetFieldValue(int row, int column, const QVariant& oldValue, const QVariant& newValue);
   std::vector<const TParameter*> ScheduleParams() const;
-
-  struct TBalance {
-    int ParamID;
-    int ValueID;
-    Extended Old;
-    Extended New;
-  };
-  std::optional<TBalance> FPending;  // worked out by the check, recorded with the cell
 };
 
 }  // namespace ravo::gui

@@ -6,10 +6,13 @@
 #include <cmath>
 
 #include "uFrmProjectInfo.h"
+#include "uParamReloadUpdate.h"
 
 namespace ravo::gui {
 
 namespace {
+
+inline constexpr char kFrameYearInstalledCapacity[] = "TFrameYearInstalledCapacity";
 
 QLineEdit* NewEdit(QWidget* parent, const char* name) {
   auto* e = new QLineEdit(parent);
@@ -57,46 +60,31 @@ TFrameYearInstalledCapacity::TFrameYearInstalledCapacity(const TFrameContext& co
 }
 
 void TFrameYearInstalledCapacity::Init() {
-  BindEdit(EdtBuild, {.Param = "建设期",
-                      .Filter = kfDigits,
-                      .MaxLength = 2,
-                      .Class = UpdateClass<TParamBuildYearUpdate>,
-                      .Check = [this](Extended v) { return EdtBuildCheck(v); }});
-  BindEdit(EdtCal, {.Param = "运营期",
-                    .Filter = kfDigits,
-                    .MaxLength = 2,
-                    .Class = UpdateClass<TParamOperationPeriodUpdate>,
-                    .Check = [this](Extended v) { return EdtCalCheck(v); }});
+  // The rules of these values (bounds, the construction window, the
+  // acquisition year) are the core's input rules: a refused value shows
+  // the rule's message and the stored value again.  The period and
+  // capacity commands reload this frame after undo and redo; the start and
+  // month edits record a command that does the same.
+  BindEdit(EdtBuild, {.Param = "建设期", .Filter = kfDigits, .MaxLength = 2, .Class = UpdateClass<TParamBuildYearUpdate>});
+  BindEdit(EdtCal,
+           {.Param = "运营期", .Filter = kfDigits, .MaxLength = 2, .Class = UpdateClass<TParamOperationPeriodUpdate>});
   BindEdit(EdtCapacity,
            {.Param = "装机容量", .Filter = kfSignedDecimal, .MaxLength = 12, .Class = UpdateClass<TParamCapacity>});
   BindEdit(EdtBuildStartYear, {.Param = "建设起始年",
                                .Filter = kfSignedDecimal,
                                .MaxLength = 4,
-                               .Class = UpdateClass<TParamUpdate>,
+                               .Class = ReloadUpdate<kFrameYearInstalledCapacity>,
                                .After = [this](Extended, bool) { EdtBuildStartYearAfter(); }});
   BindEdit(EdtBuildStartMonth, {.Param = "建设起始月",
                                 .Filter = kfSignedDecimal,
                                 .MaxLength = 2,
-                                .Class = UpdateClass<TParamUpdate>,
-                                .Check = [this](Extended v) { return EdtBuildStartMonthCheck(v); }});
+                                .Class = ReloadUpdate<kFrameYearInstalledCapacity>});
   BindEdit(EdtLastYearMonthNum, {.Param = "建设末年施工月数",
                                  .Filter = kfSignedDecimal,
                                  .MaxLength = 2,
-                                 .Class = UpdateClass<TParamUpdate>,
-                                 .Check = [this](Extended v) { return EdtLastYearMonthNumCheck(v); }});
+                                 .Class = ReloadUpdate<kFrameYearInstalledCapacity>});
   BindEdit(EdtFirstYearMonthNum, {.Param = "建设首年施工月数", .Filter = kfSignedDecimal, .MaxLength = 2});
   FOldStartYear = static_cast<double>(PM().GetParamValueByName("建设起始年"));
-}
-
-bool TFrameYearInstalledCapacity::EdtBuildCheck(Extended v) {
-  // No construction year would wipe every construction input of the project.
-  if (v < 1) return FailRestoring(EdtBuild, "建设期至少为1年！");
-  if (Project().ProjectSort() == psPurchase &&
-      !(v + PM().GetParamValueByName("运营期") > PM().GetParamValueByName("收购发生于")))
-    return FailKeeping(EdtBuild, "建设期+运营期应大于收购发生于第几年！");
-  // A change to one year also sets the last-year months (the period
-  // command does it, so that undo puts them back).
-  return true;
 }
 
 void TFrameYearInstalledCapacity::Refresh(const std::string& operation, Extended arg) {
@@ -107,54 +95,12 @@ void TFrameYearInstalledCapacity::Refresh(const std::string& operation, Extended
   TFrameBase::Refresh(operation, arg);
 }
 
-bool TFrameYearInstalledCapacity::EdtCalCheck(Extended v) {
-  if (v < 1) return FailRestoring(EdtCal, "运营期至少为1年！");
-  if (Project().ProjectSort() == psPurchase &&
-      !(v + PM().GetParamValueByName("建设期") > PM().GetParamValueByName("收购发生于")))
-    return FailKeeping(EdtCal, "运营期+建设期应大于收购发生于第几年！");
-  return true;
-}
-
 void TFrameYearInstalledCapacity::EdtBuildStartYearAfter() {
   const double stored = static_cast<double>(PM().GetParamValueByName("建设起始年"));
   if (Config().YearStyle() > 0 && stored != FOldStartYear) {
     if (Info()) Info()->RefreshYearStyle();
     FOldStartYear = stored;
   }
-}
-
-bool TFrameYearInstalledCapacity::EdtBuildStartMonthCheck(Extended v) {
-  if (v < 1 || v > 12) return FailRestoring(EdtBuildStartMonth, "请输入合适的数值[1..12]！");
-  for (int m = 1; m <= 12; ++m) {
-    if (Param(kMonthInstallNames[m - 1]).GetParamValues(0) > 0) {
-      if (m < v) return FailRestoring(EdtBuildStartMonth, "建设起始月不能小于首年有装机月份！");
-      break;
-    }
-  }
-  if (BuildYears() == 1 && PM().GetParamValueByName("建设末年施工月数") + v - 1 > 12)
-    return FailRestoring(EdtBuildStartMonth, "建设起始月加建设末年施工月数不能大于12！");
-  return true;
-}
-
-bool TFrameYearInstalledCapacity::EdtLastYearMonthNumCheck(Extended v) {
-  if (v < 1 || v > 12) return FailRestoring(EdtLastYearMonthNum, "请输入合适的数值[1..12]！");
-  const int b = BuildYears();
-  int m = 0;
-  for (int k = 12; k >= 1 && b >= 1; --k) {
-    if (Param(kMonthInstallNames[k - 1]).GetParamValues(b - 1) > 0) {
-      m = k;
-      break;
-    }
-  }
-  if (m == 0) return true;
-  if (b == 1) {
-    const Extended c = v + PM().GetParamValueByName("建设起始月") - 1;
-    if (m > c) return FailRestoring(EdtLastYearMonthNum, "建设末年施工月数不能小于末年有装机月份！");
-    if (c > 12) return FailRestoring(EdtLastYearMonthNum, "建设起始月加建设末年施工月数不能大于12！");
-  } else if (m > v) {
-    return FailRestoring(EdtLastYearMonthNum, "建设末年施工月数不能小于末年有装机月份！");
-  }
-  return true;
 }
 
 RAVO_REGISTER_FRAME(TFrameYearInstalledCapacity);

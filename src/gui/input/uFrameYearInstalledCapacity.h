@@ -31,11 +31,7 @@ public:
   double FOldStartYear = 0;
 
 private:
-  bool EdtBuildCheck(Extended v);
-  bool EdtCalCheck(Extended v);
   void EdtBuildStartYearAfter();
-  bool EdtBuildStartMonthCheck(Extended v);
-  bool EdtLastYearMonthNumCheck(Extended v);
 };
 
 }  // namespace ravo::gui

@@ -390,6 +390,23 @@ bool Fillable(TYearGrid* grid, int column) {
   return c.Numeric && !c.ReadOnly && !grid->IsReadOnly();
 }
 
+/// The input rules' message for the first cell of `values` (column ->
+/// value) they refuse; empty when all are accepted.  A fill is checked
+/// before it writes anything, so a refused fill shows one message and
+/// changes nothing.
+std::string FillRefusal(TParamManager& pm, TYearGrid* grid, int row, const std::vector<std::pair<int, double>>& values) {
+  const TParameter* p = pm.GetParamByID(grid->Model()->Rows()[static_cast<size_t>(row)].ID);
+  if (!p) return {};
+  for (auto [column, v] : values) {
+    const QString& field = grid->Model()->Columns()[static_cast<size_t>(column)].Field;
+    const int year = TYearGrid::YearOfField(field);
+    if (year < 0 && field != QStringLiteral("Value")) continue;
+    const std::string refused = CheckInput(pm, *p, year, v);
+    if (!refused.empty()) return refused;
+  }
+  return {};
+}
+
 }  // namespace
 
 void TFrmProjectInfo::FillSameValue(TYearGrid* grid) {
@@ -397,8 +414,14 @@ void TFrmProjectInfo::FillSameValue(TYearGrid* grid) {
   double v = 0;
   if (!CurrentNumber(grid, row, column, v) || grid->IsReadOnly()) return;
   const int last = grid->Model()->columnCount() - 1;
+  std::vector<std::pair<int, double>> values;
   for (int c = column; c <= last; ++c)
-    if (Fillable(grid, c)) grid->Model()->SetCellValue(row, c, v);
+    if (Fillable(grid, c)) values.push_back({c, v});
+  if (const std::string refused = FillRefusal(*Project().ParamManager(), grid, row, values); !refused.empty()) {
+    Common::MsgBox(refused, mtInfo);
+    return;
+  }
+  for (auto [c, x] : values) grid->Model()->SetCellValue(row, c, x);
 }
 
 void TFrmProjectInfo::FillCustom(TYearGrid* grid) {
@@ -420,10 +443,16 @@ void TFrmProjectInfo::FillCustom(TYearGrid* grid) {
   if (k <= 0 || j < 0) return;
   // The grid may have been rebuilt by a command while the dialog was open.
   if (row >= grid->Model()->rowCount()) return;
+  std::vector<std::pair<int, double>> values;
   for (int c = j; c < j + k; ++c) {
-    if (Fillable(grid, c)) grid->Model()->SetCellValue(row, c, x);
+    if (Fillable(grid, c)) values.push_back({c, x});
     x += d;
   }
+  if (const std::string refused = FillRefusal(*Project().ParamManager(), grid, row, values); !refused.empty()) {
+    Common::MsgBox(refused, mtInfo);
+    return;
+  }
+  for (auto [c, value] : values) grid->Model()->SetCellValue(row, c, value);
 }
 
 // ---------------------------------------------------------------------- wheel

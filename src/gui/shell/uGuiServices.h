@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "store/uInputRules.h"
 #include "store/uProject.h"
 #include "store/uPubFunc.h"
 #include "store/uSysConfig.h"
@@ -52,6 +53,9 @@ bool Guarded(F&& f) {
   try {
     f();
     return true;
+  } catch (const EInputRefused& e) {
+    Common::MsgBox(e.what(), mtInfo);  // a value the input rules refuse: nothing was written
+    return false;
   } catch (const std::exception& e) {
     Common::MsgBox(ErrorText(e), mtError);
     return false;

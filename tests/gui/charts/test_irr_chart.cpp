@@ -197,7 +197,12 @@ void TestIrrChart::benchmarkWidensTheRateBounds() {
   TChartProject p;
   QVERIFY(p.Calculate());
   QCOMPARE(p.Analyse({0}).Status, srDone);
-  QVERIFY(p.Edit("所得税后项目投资基准收益率", benchmark));
+  // A negative benchmark is refused as an input; a file may still hold one
+  // from before the input rules, so it is written directly.
+  TParameter& rate = p.Params().Param("所得税后项目投资基准收益率");
+  rate.SetValue(benchmark);
+  rate.SaveValue();
+  p.Project->SetNeedCal(true);  // as an edit would
 
   TFrmProjectInvestInnerYieldChart chart(*p.Project, p.Config);
   chart.DrawAllLinesIRR();

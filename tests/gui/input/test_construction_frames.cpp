@@ -59,6 +59,7 @@ private slots:
   void periodChangeResizesTablesAndUndoRestoresThem();
   void startYearRebuildsCalendarTitles();
   void capacityChangeRefillsTheSchedule();
+  void undoAndRedoShowTheStoredValues();
 };
 
 void TestConstructionFrames::controlsShowTheParameters() {
@@ -133,10 +134,14 @@ void TestConstructionFrames::validationMessages_data() {
       << sole << "建设期=1;clear;m9y0=100" << "EdtLastYearMonthNum" << "10"
       << "建设起始月加建设末年施工月数不能大于12！" << false;
   QTest::newRow("acquisition: construction too short")
-      << acq << "收购发生于=10;运营期=5" << "EdtBuild" << "5" << "建设期+运营期应大于收购发生于第几年！" << true;
+      << acq << "收购发生于=10;运营期=5" << "EdtBuild" << "5" << "建设期+运营期应大于收购发生于第几年！" << false;
   QTest::newRow("acquisition: operation too short")
-      << acq << "收购发生于=10;建设期=2" << "EdtCal" << "8" << "运营期+建设期应大于收购发生于第几年！" << true;
+      << acq << "收购发生于=10;建设期=2" << "EdtCal" << "8" << "运营期+建设期应大于收购发生于第几年！" << false;
   QTest::newRow("no construction year") << sole << "" << "EdtBuild" << "0" << "建设期至少为1年！" << false;
+  QTest::newRow("negative capacity")
+      << sole << "" << "EdtCapacity" << "-100" << "装机容量应大于0且不大于10000000（kW）！" << false;
+  QTest::newRow("capacity beyond any plant")
+      << sole << "" << "EdtCapacity" << "999999999999" << "装机容量应大于0且不大于10000000（kW）！" << false;
   QTest::newRow("no operation year") << sole << "" << "EdtCal" << "0" << "运营期至少为1年！" << false;
 }
 
@@ -410,17 +415,22 @@ void TestInstallSchedule::refusedEdits_data() {
   QTest::addColumn<int>("month");
   QTest::addColumn<int>("year");
   QTest::addColumn<QString>("typed");
-  QTest::addColumn<QString>("message");  // empty: refused silently
-  QTest::newRow("the balancing cell itself") << "" << 10 << 1 << "400" << "";
-  QTest::newRow("negative") << "" << 5 << 0 << "-5" << "";
+  QTest::addColumn<QString>("message");  // empty: refused silently (not a number)
+  QTest::newRow("the balancing cell itself")
+      << "" << 10 << 1 << "400"
+      << "建设期第2年10月是装机进度的平衡月份：它的装机等于装机容量减去其他月份的装机，不能直接修改！"
+         "请修改其他月份的装机或装机容量。";
+  QTest::newRow("negative") << "" << 5 << 0 << "-5" << "装机进度取值范围：[0,10000000]（kW）";
   QTest::newRow("letters") << "" << 5 << 0 << "x1" << "";
-  QTest::newRow("balancing cell would fall below 0") << "" << 6 << 0 << "501" << "";
+  QTest::newRow("balancing cell would fall below 0")
+      << "" << 6 << 0 << "501" << "装机进度合计不能大于装机容量1000 kW！平衡月份（建设期第2年10月）只剩500 kW可以抵减。";
   QTest::newRow("after the last construction month")
       << "" << 11 << 1 << "10" << "装机月份不能大于建设末年施工月数！";
   QTest::newRow("one year: after start + months")
       << "建设期=1;建设起始月=4;建设末年施工月数=6" << 10 << 0 << "10" << "装机月份不能大于建设末年施工月数！";
   QTest::newRow("one year: no month of its own to balance with")
-      << "建设期=1;建设起始月=10;建设末年施工月数=6" << 10 << 0 << "10" << "";
+      << "建设期=1;建设起始月=10;建设末年施工月数=6" << 10 << 0 << "10"
+      << "建设起始月与建设末年施工月数超出了12个月，装机进度无法平衡，请先改正！";
 }
 
 void TestInstallSchedule::refusedEdits() {
@@ -461,6 +471,40 @@ void TestInstallSchedule::undoRestoresTheBalancingCellToo() {
   QCOMPARE(Month(p, 5, 0), 300.0L);
   QCOMPARE(Month(p, 10, 1), 200.0L);
   QCOMPARE(Total(p), 1000.0L);
+}
+
+// Undo and redo of a capacity, period or start-month edit: the edits and
+// the schedule show what is stored, the schedule months included.
+void TestConstructionFrames::undoAndRedoShowTheStoredValues() {
+  TOpenProject p;
+  TNavigator nav(p, kBoth);
+  auto* f = nav.Frame<TFrameYearInstalledCapacity>("TFrameYearInstalledCapacity");
+  TYearGrid* g = nav.Frame<TFrameSystemSchedule>("TFrameSystemSchedule")->grdYear;
+  TypeOver(f->EdtCapacity, "60000");
+  nav.Info->OccurOnExit();
+  QCOMPARE(Month(p, 9, 1), 18000.0L);  // September of the last year balances
+  QCOMPARE(g->Cell(8, 2).toDouble(), 18000.0);
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(p.Value("装机容量"), 50000.0L);
+  QCOMPARE(f->EdtCapacity->text(), QString("50000"));
+  QCOMPARE(Month(p, 9, 1), 8000.0L);
+  QCOMPARE(g->Cell(8, 2).toDouble(), 8000.0);
+  QVERIFY(p.Project->Redo());
+  QCOMPARE(f->EdtCapacity->text(), QString("60000"));
+  QCOMPARE(Month(p, 9, 1), 18000.0L);  // not 28 000
+  QCOMPARE(g->Cell(8, 2).toDouble(), 18000.0);
+  const std::pair<QLineEdit*, const char*> edits[] = {{f->EdtCal, "25"}, {f->EdtBuildStartMonth, "3"}};
+  for (auto [edit, typed] : edits) {
+    const QString before = edit->text();
+    TypeOver(edit, typed);
+    nav.Info->OccurOnExit();
+    QCOMPARE(edit->text(), QString(typed));
+    QVERIFY(p.Project->Undo());
+    QCOMPARE(edit->text(), before);
+    QVERIFY(p.Project->Redo());
+    QCOMPARE(edit->text(), QString(typed));
+  }
+  QVERIFY(p.Sink.Messages.empty());
 }
 
 RAVO_GUI_TEST(TestConstructionFrames);

@@ -245,7 +245,7 @@ void TestCostFrames::methodPairsRecordAndLeaveBothInputsUsable() {
   QVERIFY(e->isVisible() && e->isEnabled());
   QVERIFY(g->isVisible() && !g->IsReadOnly());
   EditCell(g, 0, 3, "0.5");
-  TypeOver(e, "7");
+  TypeOver(e, "0.07");
   nav.Info->OccurOnExit();
   QCOMPARE(p.UndoCount(), size_t(3));
 
@@ -313,8 +313,8 @@ void TestCostFrames::yearCellsRecordAndUndo() {
   QVERIFY(g);
   const std::string name = param.toStdString();
   const Extended before = p.Value(name.c_str(), 9);
-  EditCell(g, row, 10, "12.25");
-  QCOMPARE(p.Value(name.c_str(), 9), 12.25L);
+  EditCell(g, row, 10, "0.1225");
+  QCOMPARE(p.Value(name.c_str(), 9), Extended(0.1225));
   auto cmd = std::dynamic_pointer_cast<TParamValueUpdate>(p.Project->UndoCmds().Peek());
   QVERIFY(cmd);
   QCOMPARE(cmd->FValueID, 9);
@@ -323,10 +323,10 @@ void TestCostFrames::yearCellsRecordAndUndo() {
   QCOMPARE(p.Value(name.c_str(), 9), before);
   QCOMPARE(g->Cell(row, 10).toDouble(), double(before));
   QVERIFY(p.Project->Redo());
-  QCOMPARE(g->Cell(row, 10).toDouble(), 12.25);
+  QCOMPARE(g->Cell(row, 10).toDouble(), 0.1225);
   // Refused: text that is no number.
   EditCell(g, row, 10, "1-");
-  QCOMPARE(p.Value(name.c_str(), 9), 12.25L);
+  QCOMPARE(p.Value(name.c_str(), 9), Extended(0.1225));
   QCOMPARE(p.UndoCount(), size_t(1));
 }
 
@@ -561,28 +561,28 @@ void TestAcquisitionCostFrames::fillStopsAtTheFramesOwnYears() {
   PresetAcquisition(p, 5, 20);
   TNavigator nav(p, kAcquisitionFrames);
   const std::string name = param.toStdString();
-  for (int y = 0; y < 20; ++y) p.PM().SaveParamValue(p.Param(name.c_str()), y, 40);
+  for (int y = 0; y < 20; ++y) p.PM().SaveParamValue(p.Param(name.c_str()), y, 0.4);  // a rate row: fractions
   nav.Info->RefreshYearStyle();  // the tables show what was just set
   auto* g = ChildOf<TYearGrid>(nav, target, "grdYear");
   QVERIFY(g);
   // From the third year of the target side (index 2) to its end (index 4).
-  EditCell(g, 0, 3, "10");
+  EditCell(g, 0, 3, "0.1");
   g->setCurrentIndex(g->Model()->index(0, 3));
   nav.Info->FillSameValue(g);
   for (int y = 0; y < 20; ++y)
-    QCOMPARE(p.Value(name.c_str(), y), (y >= 2 && y <= 4) ? 10.0L : 40.0L);
+    QCOMPARE(p.Value(name.c_str(), y), (y >= 2 && y <= 4) ? Extended(0.1) : Extended(0.4));
   QCOMPARE(p.UndoCount(), size_t(3));
   // The hidden cells still hold what the project holds.
-  for (int c = 6; c <= 20; ++c) QCOMPARE(g->Cell(0, c).toDouble(), 40.0);
+  for (int c = 6; c <= 20; ++c) QCOMPARE(g->Cell(0, c).toDouble(), 0.4);
   // The after-acquisition frame fills from its cell to the end of the
   // period and leaves the target side alone.
   auto* a = ChildOf<TYearGrid>(nav, after, "grdYear");
   const std::string afterName = p.PM().GetParamByID(a->Model()->Rows()[0].ID)->Name();
-  EditCell(a, 0, 8, "25");
+  EditCell(a, 0, 8, "0.25");
   a->setCurrentIndex(a->Model()->index(0, 8));
   nav.Info->FillSameValue(a);
-  for (int y = 7; y < 20; ++y) QCOMPARE(p.Value(afterName.c_str(), y), 25.0L);
-  for (int y = 2; y <= 4; ++y) QCOMPARE(p.Value(name.c_str(), y), 10.0L);
+  for (int y = 7; y < 20; ++y) QCOMPARE(p.Value(afterName.c_str(), y), Extended(0.25));
+  for (int y = 2; y <= 4; ++y) QCOMPARE(p.Value(name.c_str(), y), Extended(0.1));
 }
 
 void TestAcquisitionCostFrames::renamedRowShowsInBothFrames() {

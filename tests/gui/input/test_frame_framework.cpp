@@ -308,7 +308,7 @@ void TestYearTable::cellEdits_data() {
   QTest::addColumn<double>("stored");
   QTest::addColumn<int>("commands");
   QTest::newRow("number") << "12.5" << 12.5 << 1;
-  QTest::newRow("negative") << "-3" << -3.0 << 1;
+  QTest::newRow("negative refused by the input rules") << "-3" << 5.0 << 0;
   QTest::newRow("exponent") << "1e3" << 1000.0 << 1;
   QTest::newRow("letters refused") << "abc" << 5.0 << 0;
   QTest::newRow("minus at the end refused") << "7-" << 5.0 << 0;
@@ -328,7 +328,10 @@ void TestYearTable::cellEdits() {
   QCOMPARE(double(p.Value("材料费（金额）", 1)), stored);
   QCOMPARE(probe.Grid()->Cell(1, 2).toDouble(), stored);
   QCOMPARE(int(p.UndoCount()), commands);
-  QVERIFY(p.Sink.Messages.empty());  // a refused cell says nothing
+  // A text that is no number is refused silently; a number the input rules
+  // refuse says why, once.
+  if (typed == "-3") QCOMPARE(p.Sink.Texts(), std::vector<std::string>{"材料费（金额）取值范围：[0,1000000000]"});
+  else QVERIFY(p.Sink.Messages.empty());
   // The other row and the other years are untouched.
   QCOMPARE(p.Value("人工费（金额）", 1), otherRow);
   QCOMPARE(p.Value("材料费（金额）", 2), otherYear);

@@ -142,7 +142,7 @@ void TestInvestFrames::editsRecordAndUndoShowsTheOldValue_data() {
   QTest::newRow("working capital per kW") << w << "Edt1" << "流动资金率" << "45.5" << "30";
   QTest::newRow("working-capital equity") << w << "Edt2" << "流动资本金比例" << "0.25" << "0.3";
   QTest::newRow("working-capital loan rate") << w << "Edt3" << "流动资金借款年利率" << "0.05" << "0.0435";
-  QTest::newRow("short-term rate") << w << "Edt4" << "短期借款年利率" << "-0.01" << "0.0435";
+  QTest::newRow("short-term rate") << w << "Edt4" << "短期借款年利率" << "0.06" << "0.0435";
   QTest::newRow("long-term rate") << l << "EdtRate" << "长期借款利率" << "0.08" << "0.049";
   QTest::newRow("repayment period") << l << "EdtHK" << "预定还款期" << "12" << "15";
 }

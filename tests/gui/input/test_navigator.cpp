@@ -386,11 +386,11 @@ void TestFillCommands::customFillStopsAtTheLastColumn() {
   QVERIFY(DriveModal<TFrmFillData>([&] { ClickMenu(menu, s.Nav.Info->MenuCustomFill()); },
                                    [&](TFrmFillData* d) {
                                      TypeInto(d->EtNum, "5");
-                                     TypeInto(d->EtStartValue, "-2.5");
+                                     TypeInto(d->EtStartValue, "2.5");
                                      d->EtStep->setText("x");  // pasted text that is no number
                                      QTest::mouseClick(d->MlSkinButton1, Qt::LeftButton);
                                    }));
-  for (int y = 17; y < 20; ++y) QCOMPARE(s.Year(y), -2.5L);
+  for (int y = 17; y < 20; ++y) QCOMPARE(s.Year(y), 2.5L);
   QCOMPARE(s.Year(16), 17.0L);
   QCOMPARE(s.P.UndoCount(), size_t(3));
 }

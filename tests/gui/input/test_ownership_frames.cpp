@@ -500,7 +500,7 @@ void TestOther2Frames::edits() {
     double Stored;
   } const cases[] = {
       {f->Edt1, "CER价格（欧元）", "9.5", 9.5},
-      {f->Edt2, "排放因子", "-0.75", -0.75},
+      {f->Edt2, "排放因子", "0.75", 0.75},
       {f->Edt3, "汇率", "7.12345678901234", 7.123456789},  // twelve characters at most
   };
   size_t commands = 0;

@@ -367,7 +367,7 @@ void TestElecPriceFrame::editsRecordAndUndoShowsTheStoredText_data() {
   QTest::addColumn<QString>("param");
   QTest::newRow("price") << 0 << 0 << "Edt1" << "0.45" << "电价各年相同输入值";
   QTest::newRow("target project IRR") << 1 << 0 << "Edtxmtz" << "0.075" << "试算电价项目投资财务内部收益率";
-  QTest::newRow("target equity IRR") << 2 << 0 << "EdtZBJ" << "-0.02" << "试算电价资本金财务内部收益率";
+  QTest::newRow("target equity IRR") << 2 << 0 << "EdtZBJ" << "0.12" << "试算电价资本金财务内部收益率";
   QTest::newRow("first-stage hours") << 0 << 1 << "EdtHours" << "28000" << "第一阶段小时数";
   QTest::newRow("first-stage price") << 0 << 1 << "Edt1stPrice" << "0.61" << "第一阶段电价";
   QTest::newRow("second-stage price") << 0 << 1 << "Edt2ndElec" << "0.38" << "第二阶段电价";

@@ -314,8 +314,11 @@ void TestReportView::staleResultsAreFlagged() {
 
 void TestReportView::missingParameterIsReported() {
   TReportFixture f(psJoint);
-  // Six partners, while the file holds the shares of five.
-  QVERIFY(f.Edit("合资企业个数", 6));
+  // Six partners, while the file holds the shares of five: a damaged file
+  // (the input rules refuse the count), so it is written directly.
+  TParameter& count = f.Project->ParamManager()->Param("合资企业个数");
+  count.SetValue(6);
+  count.SaveValue();
   f.Sink.Messages.clear();
   f.Show(1);
   const TReportTable core = f.Core(1);

@@ -1,0 +1,80 @@
+#!/bin/sh
+# The input rules through ravo-cli: every refused value exits 1 with the
+# rule's message naming the parameter and leaves the file byte for byte as
+# it was; `set --json` is all or nothing; bad JSON gets a clear message.
+# Usage: cli_rules.sh RAVO_CLI APP_DIR
+set -u
+CLI="$1"
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+P="$T/rules.ravo"
+"$CLI" new "$P" --sort sole --type wind >/dev/null || fail "new"
+# The first open turns the new file to write-ahead logging (its header
+# changes once); from then on a refused value must leave every byte.
+"$CLI" info "$P" >/dev/null || fail "info"
+cp "$P" "$T/orig.ravo"
+
+# refused NAME VALUE MESSAGE [--year I]
+refused() {
+  name=$1; value=$2; message=$3; shift 3
+  "$CLI" set "$P" "$name" "$value" "$@" >"$T/out" 2>"$T/err"
+  rc=$?
+  [ "$rc" = 1 ] || { cat "$T/err"; fail "set $name $value $*: rc $rc (want 1)"; }
+  grep -qF "参数“$name”" "$T/err" || { cat "$T/err"; fail "set $name $value: message does not name the parameter"; }
+  grep -qF "$message" "$T/err" || { cat "$T/err"; fail "set $name $value: want “$message”"; }
+  [ "$(grep -c . "$T/err")" = 1 ] || { cat "$T/err"; fail "set $name $value: more than one message"; }
+  cmp -s "$P" "$T/orig.ravo" || fail "set $name $value $* changed the file"
+}
+
+refused 一月装机 1000 "首年装机月份不能小于建设起始月！" --year 0
+refused 五月装机 56000 "装机进度合计不能大于装机容量50000 kW！" --year 1
+refused 九月装机 100 "是装机进度的平衡月份" --year 1
+refused 十月装机 100 "装机月份不能大于建设末年施工月数！" --year 1
+refused 一月装机 100 "装机进度只能输入建设期内各年的装机！" --year 5
+refused 装机容量 -100 "装机容量应大于0且不大于10000000（kW）！"
+refused 装机容量 999999999999 "装机容量应大于0"
+refused 装机容量 1e308 "装机容量应大于0"
+refused 装机容量 1e4000 "超出了可以保存的数值范围"
+refused 资本金投入比例 1.5 "资本金投入比例取值范围：[0,1]"
+refused 长期借款利率 4.2 "请输入小数，例如 0.049 表示 4.9%"
+refused 运营期 1e9 "运营期取值范围：[1,99]（年）"
+refused 建设期 0 "建设期至少为1年！"
+refused 建设期 -1 "建设期至少为1年！"
+refused 建设期 1e12 "建设期取值范围：[1,10]（年）"
+refused 建设期 1.5 "建设期应为整数"
+refused 建设起始月 0 "请输入合适的数值[1..12]！"
+
+# JSON: one refused value refuses all, and names its parameter.
+printf '{"年有效利用小时数": 2100, "运营期": 25, "长期借款利率": 4.9}' >"$T/bad.json"
+"$CLI" set "$P" --json "$T/bad.json" >"$T/out" 2>"$T/err" && fail "json with a refused value exited 0"
+grep -qF "参数“长期借款利率”" "$T/err" || { cat "$T/err"; fail "json refusal does not name the parameter"; }
+cmp -s "$P" "$T/orig.ravo" || fail "a refused json changed the file"
+
+# JSON that is not what it should be: clear messages, nothing written.
+json_refused() {
+  printf '%s' "$1" >"$T/j.json"
+  "$CLI" set "$P" --json "$T/j.json" >"$T/out" 2>"$T/err" && fail "json $1 exited 0"
+  grep -qF "$2" "$T/err" || { cat "$T/err"; fail "json $1: want “$2”"; }
+  grep -q "stoul" "$T/err" && { cat "$T/err"; fail "json $1: a raw library message"; }
+  cmp -s "$P" "$T/orig.ravo" || fail "json $1 changed the file"
+}
+json_refused '{"\uZZZZ": 1}' "\\u 之后应为4位十六进制数字"
+json_refused '{"\ud800": 1}' "单独的高位代理项"
+json_refused '{"\udc00x": 1}' "单独的低位代理项"
+json_refused '{"\ud800\u0041": 1}' "高位代理项之后应为低位代理项"
+json_refused '{"运营期": 21, "运营期": 22}' "参数“运营期”出现了两次"
+json_refused '{"装机容量": 1e4000}' "参数“装机容量”的值超出了可以保存的数值范围！"
+
+# The same inputs as the input views give the same stored project: the
+# schedule balances with September, a capacity change moves September.
+"$CLI" set "$P" 五月装机 10000 --year 1 || fail "accepted schedule cell"
+[ "$("$CLI" get "$P" 九月装机 --year 1)" = 6000 ] || fail "September does not balance the schedule"
+"$CLI" set "$P" 装机容量 60000 || fail "capacity"
+[ "$("$CLI" get "$P" 九月装机 --year 1)" = 16000 ] || fail "the capacity change is not in September"
+# A longer operation period continues the last year of every input.
+"$CLI" set "$P" 土地租用费 12 --year 21 || fail "land rent"
+"$CLI" set "$P" 运营期 22 || fail "longer period"
+[ "$("$CLI" get "$P" 土地租用费 --year 23)" = 12 ] || fail "the added year does not continue the last one"
+exit 0
