@@ -258,6 +258,9 @@ public:
 
   TProject* Project() const { return FProject; }
   IFormulaRegistry* Registry() const { return FRegistry; }
+  /// Finalises the statements kept for repeated writes (before the
+  /// connection is closed and reopened).
+  void DropPreparedStatements();
 
 private:
   TStatement& Stmt(std::unique_ptr<TStatement>& slot, const char* sql);
