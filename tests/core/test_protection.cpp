@@ -10,6 +10,7 @@
 
 #include "fixture.h"
 #include "reports/uXlsxExport.h"
+#include "store/uFileVersion.h"
 #include "store/uPassword.h"
 #include "store/uProjectKey.h"
 
@@ -300,6 +301,22 @@ TEST_F(TProtectionFixture, ACopyOfAProtectedProjectIsProtectedTheSameWay) {
   EXPECT_EQ(before, *OpenWith(copy, {"pw"}));
   EXPECT_EQ(before, *OpenWith(copy, {"rec"}));
   EXPECT_FALSE(OpenWith(copy, {"other"}));
+}
+
+TEST_F(TProtectionFixture, TheBackupMadeBeforeAnUpgradeOfAProtectedFileIsProtected) {
+  const auto tpl = Dir.File("template.db");
+  MakeFixtureProject(tpl);
+  const auto f = Make("old.ravo", "pw");
+  const auto key = UnlockProjectKey(*ReadProtectedHeader(f), "pw");
+  ASSERT_TRUE(key);
+  TDatabase db(f, *key);
+  SetFileCatalogueVersion(db, 0);
+  const TUpgradeResult r = UpgradeProjectFile(db, kDefaultDatabaseKey, [&](TProjectSort) { return tpl; });
+  ASSERT_TRUE(r.Upgraded);
+  EXPECT_EQ(TFileKeying::fkProtected, FileKeying(r.BackupFile));
+  EXPECT_THROW(TDatabase(r.BackupFile, kDefaultDatabaseKey), EDatabaseError);
+  TDatabase backup(r.BackupFile, *key);
+  EXPECT_EQ(0, FileCatalogueVersion(backup));
 }
 
 TEST_F(TProtectionFixture, ExportsDoNotReplaceAProtectedProject) {
