@@ -43,6 +43,7 @@ const char* const kUsage =
     "  dump FILE\n"
     "  params FILE [--group G]\n"
     "  passwd FILE --new NEW [--password OLD]\n"
+    "  recovery --new RECOVERY-PASSWORD   （设置恢复密码；空值取消）\n"
     "  calc FILE [--no-save]\n"
     "  report FILE ID [--format text|csv|json]\n"
     "  export FILE OUT.xlsx [--reports 1,4,2,...]\n"
@@ -82,22 +83,23 @@ public:
   }
 };
 
+/// One attempt with --password; a wrong one waits out the growing delay of
+/// the earlier wrong attempts first (in the core's check).
 class TCliPassword : public IPasswordPrompt {
 public:
-  TCliPassword(const TOptions& o, const TSysConfig& c) : FOpt(o), FConfig(c) {}
-  bool CheckPassword(const std::string& storedHash) override {
+  explicit TCliPassword(const TOptions& o) : FOpt(o) {}
+  bool CheckPassword(const std::string&, const TPasswordCheck& accepts) override {
     if (!FOpt.Has("--password")) {
       Common::MsgBox("该项目已加密，请用 --password 给出密码！", mtInfo);
       return false;
     }
-    if (PasswordAccepted(FOpt.Get("--password"), storedHash, FConfig)) return true;
+    if (accepts(FOpt.Get("--password"))) return true;
     Common::MsgBox("密码错误，请重新输入！", mtInfo);
     return false;
   }
 
 private:
   const TOptions& FOpt;
-  const TSysConfig& FConfig;
 };
 
 TOptions Parse(int argc, char** argv) {
@@ -155,7 +157,7 @@ TParamValueUpdateClass ValueClassFor(const TParameter& p) {
 
 class TCli {
 public:
-  TCli(const TOptions& o) : FOpt(o), FConfig(), FProjects(FConfig), FPrompt(o, FConfig) {}
+  TCli(const TOptions& o) : FOpt(o), FConfig(), FProjects(FConfig), FPrompt(o) {}
 
   int Run() {
     if (FOpt.Positional.empty()) throw EUsage("缺少命令");
@@ -167,9 +169,16 @@ public:
     if (cmd == "dump") return Dump();
     if (cmd == "params") return Params();
     if (cmd == "passwd") return Passwd();
+    if (cmd == "recovery") return Recovery();
     if (cmd == "calc") return Calc();
     if (cmd == "report") return CliReport(Open(kForReading), FOpt.Positional, FOpt.Named);
-    if (cmd == "export") return CliExport(Open(kForReading), FOpt.Positional, FOpt.Named);
+    if (cmd == "export") {
+      if (FOpt.Positional.size() > 2 && IsProtectedProjectFile(FOpt.Positional[2], FConfig.DatabaseKey())) {
+        Common::MsgBox("文件【" + FOpt.Positional[2] + "】是加密的项目文件，不能覆盖！", mtInfo);
+        return kExitError;
+      }
+      return CliExport(Open(kForReading), FOpt.Positional, FOpt.Named);
+    }
     if (cmd == "sensitivity") return CliSensitivity(Open(), FOpt.Positional, FOpt.Named);
     throw EUsage("未知命令 " + cmd);
   }
@@ -233,6 +242,17 @@ private:
         Common::MsgBox("当前项目已经被占用或者已经打开，请重新更换项目名称！", mtInfo);
         return kExitError;
       }
+      // A protected project is replaced only by someone who can open it.
+      if (IsProtectedProjectFile(file, FConfig.DatabaseKey())) {
+        if (!FOpt.Has("--password")) {
+          Common::MsgBox("项目文件" + file + " 已加密，请用 --password 给出它的密码才能覆盖！", mtInfo);
+          return kExitError;
+        }
+        if (!ProtectedProjectAccepts(file, FConfig.DatabaseKey(), FOpt.Get("--password"))) {
+          Common::MsgBox("密码错误，请重新输入！", mtInfo);
+          return kExitError;
+        }
+      }
       if (Common::MsgBox("项目文件" + file + " 已经存在，是否覆盖？", mtQuery) != mrYes) return kExitError;
     }
     std::error_code ec;
@@ -262,7 +282,7 @@ private:
               << "ProjectID：" << info["ProjectID"].first << "\n"
               << "项目性质：" << sorts[static_cast<int>(p.ProjectSort())] << "\n"
               << "项目类型：" << types[static_cast<int>(p.ProjectType())] << "\n"
-              << "加密：" << (info["PassWord"].first.empty() ? "否" : "是") << "\n"
+              << "加密：" << (p.IsProtected() || !info["PassWord"].first.empty() ? "是" : "否") << "\n"
               << "需要重新计算：" << (p.NeedCal() ? "是" : "否") << "\n"
               << "建设期：" << Format(pm->GetParamValueByName("建设期")) << "\n"
               << "运营期：" << Format(pm->GetParamValueByName("运营期")) << "\n"
@@ -469,11 +489,24 @@ private:
     TProject& p = Open();
     if (!FOpt.Has("--new")) throw EUsage("缺少 --new");
     const std::string msg =
-        ChangeProjectPassword(p.Connection(), FOpt.Get("--password"), FOpt.Get("--new"), FOpt.Get("--new"));
+        ChangeProjectPassword(p, FConfig, FOpt.Get("--password"), FOpt.Get("--new"), FOpt.Get("--new"));
     if (!msg.empty()) {
       Common::MsgBox(msg, mtInfo);
       return kExitError;
     }
+    if (!FOpt.Get("--new").empty() && FConfig.RecoveryPassword().empty())
+      Common::MsgBox(kNoRecoveryWarning, mtWarning);
+    return kExitOk;
+  }
+
+  /// Sets (or with an empty value removes) the recovery password of the
+  /// settings; it also opens every project protected while it is set.
+  int Recovery() {
+    if (!FOpt.Has("--new")) throw EUsage("缺少 --new");
+    const std::string password = FOpt.Get("--new");
+    FConfig.SetRecoveryPassword(password.empty() ? std::string() : TRecoveryRecord::Make(password).ToText());
+    FConfig.SaveSysConfig();
+    std::cout << (password.empty() ? "已取消恢复密码。" : "已设置恢复密码。") << "\n";
     return kExitOk;
   }
 };

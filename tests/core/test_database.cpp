@@ -121,9 +121,14 @@ TEST(Password, HashesAreSaltedAndVerify) {
     EXPECT_FALSE(VerifyPassword("abc", bad)) << bad;
 }
 
-TEST(Password, DefaultMasterPasswordIsAHashOfThirteenCharacters) {
-  const std::string h = kDefaultMasterPasswordHash;
-  EXPECT_EQ(0u, h.rfind("pbkdf2-sha256$", 0));
+TEST(Password, IterationCountOfAStoredHashIsBounded) {
+  // A crafted count would make every attempt hang: above the bound the hash
+  // never matches, without deriving anything.
+  const std::string h = HashPassword("abc", 1000);
+  const std::string tail = h.substr(h.find('$', 14));
+  for (const char* count : {"2000000000", "4000001", "99999999999", "-5", "0"})
+    EXPECT_FALSE(VerifyPassword("abc", "pbkdf2-sha256$" + std::string(count) + tail)) << count;
+  EXPECT_NE(std::string::npos, HashPassword("abc").find("$600000$"));
 }
 
 }  // namespace

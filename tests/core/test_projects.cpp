@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fixture.h"
+#include "store/uIniFile.h"
 #include "store/uPassword.h"
 
 namespace ravo::test {
@@ -10,11 +11,10 @@ namespace {
 
 struct TPrompt : IPasswordPrompt {
   std::string Entered;
-  const TSysConfig* Config = nullptr;
   int Asked = 0;
-  bool CheckPassword(const std::string& stored) override {
+  bool CheckPassword(const std::string&, const TPasswordCheck& accepts) override {
     ++Asked;
-    return PasswordAccepted(Entered, stored, *Config);
+    return accepts(Entered);
   }
 };
 
@@ -102,11 +102,12 @@ TEST_F(TProjectsFixture, CaseInsensitivePathComparison) {
 TEST_F(TProjectsFixture, PasswordPromptDecides) {
   const auto f = Make("a.ravo");
   {
-    TDatabase db(f, kDefaultDatabaseKey);
-    EXPECT_EQ("", ChangeProjectPassword(db, "", "secret", "secret"));
+    TProject* p = Projects.OpenProject(f, nullptr);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ("", ChangeProjectPassword(*p, Config, "", "secret", "secret"));
+    Projects.CloseProject(p);
   }
   TPrompt prompt;
-  prompt.Config = &Config;
   EXPECT_EQ(nullptr, Projects.OpenProject(f, nullptr));  // protected, nobody to ask
   prompt.Entered = "SECRET";
   EXPECT_EQ(nullptr, Projects.OpenProject(f, &prompt));  // case-sensitive
@@ -115,29 +116,14 @@ TEST_F(TProjectsFixture, PasswordPromptDecides) {
   TProject* p = Projects.OpenProject(f, &prompt);
   ASSERT_NE(nullptr, p);
   EXPECT_EQ(2, prompt.Asked);
+  EXPECT_TRUE(p->IsProtected());
   Projects.CloseProject(p);
-  // The master password of the settings opens any project.
-  Config.SetMasterPassword(HashPassword("master-pass-1", 1000));
+  // No password is built into the program: a hash in the settings opens nothing.
+  TIniFile(Dir.File("SysConfig.ini")).WriteString("Security", "MasterPassword", HashPassword("master-pass-1", 1000));
+  TSysConfig config(Dir.File("SysConfig.ini"));
+  TProjects projects(config);
   prompt.Entered = "master-pass-1";
-  EXPECT_NE(nullptr, Projects.OpenProject(f, &prompt));
-  // The stored password is a hash, never the text.
-  std::string stored;
-  ASSERT_TRUE(Projects.ProjectIsValid(f, stored));
-  EXPECT_EQ(std::string::npos, stored.find("secret"));
-  EXPECT_TRUE(VerifyPassword("secret", stored));
-}
-
-TEST_F(TProjectsFixture, ChangingThePasswordFollowsTheDialogRules) {
-  const auto f = Make("a.ravo");
-  TDatabase db(f, kDefaultDatabaseKey);
-  EXPECT_EQ("原密码错误，请重新输入！", ChangeProjectPassword(db, "x", "a", "a"));
-  EXPECT_EQ("", ChangeProjectPassword(db, "", "abc", "abc"));
-  EXPECT_EQ("原密码错误，请重新输入！", ChangeProjectPassword(db, "", "d", "d"));
-  EXPECT_EQ("输入密码和确认应一致，请重新输入！", ChangeProjectPassword(db, "abc", "New", "new"));
-  EXPECT_EQ("", ChangeProjectPassword(db, "abc", "", ""));  // removes the protection
-  std::string stored;
-  EXPECT_TRUE(Projects.ProjectIsValid(f, stored));
-  EXPECT_EQ("", stored);
+  EXPECT_EQ(nullptr, projects.OpenProject(f, &prompt));
 }
 
 TEST_F(TProjectsFixture, ClosingTheActiveProjectActivatesTheNextTab) {

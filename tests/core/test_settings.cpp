@@ -17,6 +17,7 @@
 
 #include "store/uIniFile.h"
 #include "fixture.h"
+#include "store/uProjectKey.h"
 #include "store/uPubFunc.h"
 #include "store/uSysConfig.h"
 
@@ -352,7 +353,7 @@ TEST_F(SysConfigTest, FirstStartWritesTheFourSectionsWithTheBuiltInDefaults) {
   EXPECT_EQ(config.MaxUndoRedoLimit(), 5);
   EXPECT_EQ(config.YearStyle(), TSysConfig::ysNthYear);
   EXPECT_EQ(config.DatabaseKey(), "Ravo#Wind&Sun-16");
-  EXPECT_EQ(config.MasterPassword(), kDefaultMasterPasswordHash);
+  EXPECT_EQ(config.RecoveryPassword(), "");  // no password is built in
 }
 
 TEST_F(SysConfigTest, ExistingSectionsAreReadNotCompleted) {
@@ -430,26 +431,37 @@ TEST_F(SysConfigTest, UnusableValuesFallBack) {
 }
 
 TEST_F(SysConfigTest, SecurityKeysAreReadWithDefaultsAndNeverWrittenOnLoad) {
+  const std::string record = TRecoveryRecord::Make("org-recovery").ToText();
+  std::string damaged = record;
+  damaged.back() = damaged.back() == '0' ? '1' : '0';
+  damaged.pop_back();  // one hex digit short
+  std::string tooManyRounds = record;
+  tooManyRounds.replace(tooManyRounds.find("$600000$"), 8, "$2000000000$");
   struct TCase {
-    const char* Text;  // the file
+    std::string Text;  // the file
     const char* Key;
-    const char* Hash;
+    std::string Recovery;
+    size_t Keys;
   };
   const TCase cases[] = {
-      {"", "Ravo#Wind&Sun-16", kDefaultMasterPasswordHash},
-      {"[Security]\nDatabaseKey=Other key 123\nMasterPassword=pbkdf2$1$aa$bb\n", "Other key 123",
-       "pbkdf2$1$aa$bb"},
+      {"", "Ravo#Wind&Sun-16", "", 0},
+      {"[Security]\nDatabaseKey=Other key 123\nRecoveryPassword=" + record + "\n", "Other key 123", record, 2},
       // Empty texts count as not set: an empty key would mean "not encrypted".
-      {"[Security]\nDatabaseKey=\nMasterPassword=\n", "Ravo#Wind&Sun-16", kDefaultMasterPasswordHash},
+      {"[Security]\nDatabaseKey=\nRecoveryPassword=\n", "Ravo#Wind&Sun-16", "", 2},
+      // A record that cannot be used protects nothing; the master password of
+      // earlier versions is no longer read.
+      {"[Security]\nRecoveryPassword=" + damaged + "\n", "Ravo#Wind&Sun-16", "", 1},
+      {"[Security]\nRecoveryPassword=" + tooManyRounds + "\n", "Ravo#Wind&Sun-16", "", 1},
+      {"[Security]\nMasterPassword=pbkdf2-sha256$1000$aa$bb\n", "Ravo#Wind&Sun-16", "", 1},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
     fs::remove(FPath);
-    if (*c.Text) WriteText(FPath, c.Text);
+    if (!c.Text.empty()) WriteText(FPath, c.Text);
     const TSysConfig config(FPath);
     EXPECT_EQ(config.DatabaseKey(), c.Key);
-    EXPECT_EQ(config.MasterPassword(), c.Hash);
-    EXPECT_EQ(TIniFile(FPath).ReadSectionValues("Security").size(), *c.Text ? 2u : 0u);
+    EXPECT_EQ(config.RecoveryPassword(), c.Recovery);
+    EXPECT_EQ(TIniFile(FPath).ReadSectionValues("Security").size(), c.Keys);
   }
 }
 
@@ -476,7 +488,12 @@ TEST_F(SysConfigTest, SaveWritesEverySettingAndLoadReadsItBack) {
   saved.SetMaxUndoRedoLimit(20);
   saved.SetYearStyle(TSysConfig::ysCalendarYear);
   saved.SetDatabaseKey("another-key");
-  saved.SetMasterPassword("pbkdf2-sha256$200000$c2FsdA$aGFzaA");
+  const std::string record = TRecoveryRecord::Make("org-recovery").ToText();
+  saved.SetRecoveryPassword(record);
+  {
+    TIniFile ini(FPath);
+    ini.WriteString("Security", "MasterPassword", "pbkdf2-sha256$100000$aa$bb");
+  }
   saved.SaveSysConfig();
 
   const TSysConfig loaded(FPath);
@@ -488,13 +505,16 @@ TEST_F(SysConfigTest, SaveWritesEverySettingAndLoadReadsItBack) {
   EXPECT_EQ(loaded.MaxUndoRedoLimit(), 20);
   EXPECT_EQ(loaded.YearStyle(), TSysConfig::ysCalendarYear);
   EXPECT_EQ(loaded.DatabaseKey(), "another-key");
-  EXPECT_EQ(loaded.MasterPassword(), "pbkdf2-sha256$200000$c2FsdA$aGFzaA");
+  EXPECT_EQ(loaded.RecoveryPassword(), record);
 
   const TIniFile ini(FPath);
   EXPECT_EQ(ini.ReadSections(),
             (std::vector<std::string>{"RecentFile", "DecimalDigits", "ColorOption", "ReportLevel",
-                                      "AutoShowForms", "BackGroundFile", "UnReDo", "YearStyle",
-                                      "Security"}));
+                                      "AutoShowForms", "Security", "BackGroundFile", "UnReDo",
+                                      "YearStyle"}));  // "Security" was there before the save
+  // Saving drops the master password of earlier versions.
+  EXPECT_EQ(ini.ReadSectionValues("Security"),
+            (TIniFile::TValues{{"DatabaseKey", "another-key"}, {"RecoveryPassword", record}}));
   EXPECT_EQ(ini.ReadSectionValues("RecentFile"),
             (TIniFile::TValues{{"0", "/p/a.ravo"}, {"1", "/p/b.ravo"}}));
 }

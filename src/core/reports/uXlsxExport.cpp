@@ -1,6 +1,8 @@
 // Spreadsheet export of report tables with libxlsxwriter.
 #include "uXlsxExport.h"
 
+#include "store/uProjectKey.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -229,6 +231,8 @@ TExportSheet SheetFromReport(const TReportTable& t) {
 std::string WriteFileBeside(const std::string& fileName, const std::function<bool(const std::string&)>& write) {
   const std::string failed = ExportFileOpenMessage(fileName);
   if (fileName.empty()) return failed;
+  // A protected project is never replaced by an export.
+  if (FileKeying(fileName) != TFileKeying::fkProgramKey) return "文件【" + fileName + "】是加密的项目文件，不能覆盖！";
   std::error_code ec;
   const fs::path target(fileName);
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -24,9 +25,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 // Cipher settings pinned so that files stay readable whatever the library's
-// defaults become.
-void ApplyKey(sqlite3* db, const std::string& key) {
-  const std::string raw = DeriveRawKey(key);
+// defaults become.  `raw` is a raw key literal "x'…'".
+void ApplyKey(sqlite3* db, const std::string& raw) {
   sqlite3_key(db, raw.data(), static_cast<int>(raw.size()));
   sqlite3_exec(db, "PRAGMA cipher_page_size = 4096; PRAGMA cipher_use_hmac = ON;", nullptr, nullptr, nullptr);
 }
@@ -75,7 +75,19 @@ std::string DescribeFileError(const std::exception& e) {
 
 // ---------------------------------------------------------------- TDatabase
 
-TDatabase::TDatabase(const std::string& path, const std::string& key, TOpenMode mode) : FFileName(path) {
+TDatabase::TDatabase(const std::string& path, const std::string& key, TOpenMode mode) {
+  Open(path, nullptr, DeriveRawKey(key), mode);
+}
+
+TDatabase::TDatabase(const std::string& path, const TProjectKey& key, TOpenMode mode) {
+  if (mode == TOpenMode::omCreate && std::filesystem::file_size(path) < static_cast<std::uintmax_t>(kProtectedHeaderSize))
+    throw EDatabaseError(SQLITE_CANTOPEN, "no header in " + path);
+  Open(path, ProtectedVfsName(), RawKeyLiteral(key.FileKey), mode);
+  FKey = key;
+}
+
+void TDatabase::Open(const std::string& path, const char* vfs, const std::string& rawKey, TOpenMode mode) {
+  FFileName = path;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
   if (mode == TOpenMode::omCreate) flags |= SQLITE_OPEN_CREATE;
   if (mode != TOpenMode::omCreate && !std::filesystem::is_regular_file(path))
@@ -93,7 +105,7 @@ TDatabase::TDatabase(const std::string& path, const std::string& key, TOpenMode 
     }
     name += "?immutable=1";
   }
-  int rc = sqlite3_open_v2(name.c_str(), &FDb, flags, nullptr);
+  int rc = sqlite3_open_v2(name.c_str(), &FDb, flags, vfs);
   if (rc != SQLITE_OK) {
     std::string msg = FDb ? sqlite3_errmsg(FDb) : "out of memory";
     sqlite3_close_v2(FDb);
@@ -102,7 +114,7 @@ TDatabase::TDatabase(const std::string& path, const std::string& key, TOpenMode 
   }
   sqlite3_extended_result_codes(FDb, 1);
   sqlite3_busy_timeout(FDb, 2000);
-  ApplyKey(FDb, key);
+  ApplyKey(FDb, rawKey);
   // A wrong key or a damaged header only shows at the first read.
   rc = sqlite3_exec(FDb, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
@@ -111,6 +123,21 @@ TDatabase::TDatabase(const std::string& path, const std::string& key, TOpenMode 
     FDb = nullptr;
     throw EDatabaseError(rc, "cannot read " + path + ": " + msg);
   }
+}
+
+void TDatabase::Close() {
+  if (FDb) {
+    const int rc = sqlite3_close(FDb);
+    if (rc != SQLITE_OK) Fail(rc, "close " + FFileName);
+  }
+  FDb = nullptr;
+}
+
+void TDatabase::Swap(TDatabase& other) noexcept {
+  std::swap(FDb, other.FDb);
+  std::swap(FFileName, other.FFileName);
+  std::swap(FKey, other.FKey);
+  std::swap(FReadOnly, other.FReadOnly);
 }
 
 TDatabase::~TDatabase() {
@@ -144,17 +171,39 @@ bool TDatabase::TableExists(const std::string& name) {
   return st.Step();
 }
 
+void TDatabase::CopyInto(TDatabase& dest) {
+  sqlite3_backup* b = sqlite3_backup_init(dest.FDb, "main", FDb, "main");
+  if (!b) dest.Fail(sqlite3_errcode(dest.FDb), "backup to " + dest.FFileName);
+  int rc = sqlite3_backup_step(b, -1);
+  sqlite3_backup_finish(b);
+  if (rc != SQLITE_DONE) dest.Fail(rc, "backup to " + dest.FFileName);
+}
+
 void TDatabase::BackupTo(const std::string& target, const std::string& key) {
+  if (FKey) return BackupTo(target, *FKey);
+  BackupUnprotectedTo(target, key);
+}
+
+void TDatabase::BackupUnprotectedTo(const std::string& target, const std::string& key) {
   std::error_code ec;
   std::filesystem::remove(target, ec);
   // The destination must be keyed before the copy, or the backup writes a
   // plain file.
   TDatabase dest(target, key, TOpenMode::omCreate);
-  sqlite3_backup* b = sqlite3_backup_init(dest.FDb, "main", FDb, "main");
-  if (!b) dest.Fail(sqlite3_errcode(dest.FDb), "backup to " + target);
-  int rc = sqlite3_backup_step(b, -1);
-  sqlite3_backup_finish(b);
-  if (rc != SQLITE_DONE) dest.Fail(rc, "backup to " + target);
+  CopyInto(dest);
+}
+
+void TDatabase::BackupTo(const std::string& target, const TProjectKey& key) {
+  std::error_code ec;
+  std::filesystem::remove(target, ec);
+  {
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    const std::string header = key.Header.ToBytes();
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    if (!out.flush()) throw EDatabaseError(SQLITE_CANTOPEN, "cannot write " + target);
+  }
+  TDatabase dest(target, key, TOpenMode::omCreate);
+  CopyInto(dest);
 }
 
 // ------------------------------------------------------------- TRelaxedSync

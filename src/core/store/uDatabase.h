@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "uProjectKey.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -84,6 +87,9 @@ public:
   /// key fits (SQLCipher itself accepts any key until the first read).
   /// Throws EDatabaseError for a missing, foreign, damaged or plain file.
   TDatabase(const std::string& path, const std::string& key, TOpenMode mode = TOpenMode::omOpenExisting);
+  /// Opens a protected file with its own key: the database after the
+  /// file's header.  With omCreate the header must already be written.
+  TDatabase(const std::string& path, const TProjectKey& key, TOpenMode mode = TOpenMode::omOpenExisting);
   ~TDatabase();
   TDatabase(const TDatabase&) = delete;
   TDatabase& operator=(const TDatabase&) = delete;
@@ -108,15 +114,37 @@ public:
   bool TableExists(const std::string& name);
 
   /// Copies the whole database into `target` (created or overwritten),
-  /// encrypted with `key`, through SQLite's online backup.
+  /// encrypted with `key`, through SQLite's online backup.  A copy of a
+  /// protected database is protected the same way (its header and file
+  /// key), whatever `key` says: no copy of it is ever readable with the
+  /// program key.
   void BackupTo(const std::string& target, const std::string& key);
+  /// The same into a protected file: the header of `key`, then the
+  /// database encrypted with its file key.
+  void BackupTo(const std::string& target, const TProjectKey& key);
+  /// A copy keyed with the program key `key` even of a protected database
+  /// (only for removing the protection with the password given).
+  void BackupUnprotectedTo(const std::string& target, const std::string& key);
+  /// Whether the connection reads a protected file.
+  bool IsProtected() const { return FKey.has_value(); }
+
+  /// Closes the connection (folding a write-ahead log into the file); only
+  /// Swap may follow.
+  void Close();
+  /// Exchanges the connections of two objects (the holders of this object
+  /// keep it while it is connected to another file or key).
+  void Swap(TDatabase& other) noexcept;
 
   [[noreturn]] void Fail(int rc, const std::string& context) const;
 
 private:
+  void Open(const std::string& path, const char* vfs, const std::string& rawKey, TOpenMode mode);
+  void CopyInto(TDatabase& dest);
+
   sqlite3* FDb = nullptr;
   std::string FFileName;
   bool FReadOnly = false;
+  std::optional<TProjectKey> FKey;  // the key of a protected file
 };
 
 /// BEGIN IMMEDIATE ... COMMIT; rolls back in the destructor unless committed.

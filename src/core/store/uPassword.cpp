@@ -62,12 +62,10 @@ bool VerifyPassword(const std::string& password, const std::string& stored) {
   if (stored.compare(0, prefix.size(), prefix) != 0) return false;
   size_t a = prefix.size(), b = stored.find('$', a), c = b == std::string::npos ? b : stored.find('$', b + 1);
   if (c == std::string::npos) return false;
-  int iterations = 0;
-  try {
-    iterations = std::stoi(stored.substr(a, b - a));
-  } catch (...) {
-    return false;
-  }
+  const std::string count = stored.substr(a, b - a);
+  if (count.empty() || count.size() > 9 || count.find_first_not_of("0123456789") != std::string::npos) return false;
+  const int iterations = std::stoi(count);
+  if (iterations > kMaxHashIterations) return false;
   std::vector<unsigned char> salt, hash;
   if (iterations < 1 || !FromHex(stored.substr(b + 1, c - b - 1), salt) || !FromHex(stored.substr(c + 1), hash) ||
       hash.empty())

@@ -1,6 +1,10 @@
 #include "uProject.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include <sqlite3.h>
@@ -67,11 +71,37 @@ std::string OpenFailureMessage(const std::exception& e, const std::string& fileN
   }
 }
 
-}  // namespace
-
-bool PasswordAccepted(const std::string& entered, const std::string& storedHash, const TSysConfig& config) {
-  return VerifyPassword(entered, storedHash) || VerifyPassword(entered, config.MasterPassword());
+// The project rows the validity rule needs, on an open connection.
+bool HasProjectRows(TDatabase& db, std::string& pwd) {
+  for (const char* t : kProjectTables)
+    if (!db.TableExists(t)) return false;
+  TStatement st(db, " Select * from ProjectInfo where [Name]='PassWord' ");
+  if (!st.Step()) return false;
+  pwd = st.GetText(st.ColumnIndex("Value1"));
+  return LowerAscii(st.GetText(st.ColumnIndex("Value2"))) == "1";
 }
+
+// A check that pays the growing wait of wrong attempts at `fileName`.
+TPasswordCheck Throttled(const std::string& fileName, std::function<bool(const std::string&)> verify) {
+  return [fileName, verify = std::move(verify)](const std::string& entered) {
+    TPasswordThrottle::Wait(fileName);
+    const bool ok = verify(entered);
+    if (ok) TPasswordThrottle::RecordSuccess(fileName);
+    else TPasswordThrottle::RecordFailure(fileName);
+    return ok;
+  };
+}
+
+void SyncFolderOf(const std::string& fileName) {
+  const auto dir = std::filesystem::path(fileName).parent_path();
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
 
 // ------------------------------------------------------------------ TProject
 
@@ -89,7 +119,8 @@ TProject::~TProject() {
   FFormulaManager.reset();
 }
 
-void TProject::OpenProject(const std::string& fileName, const std::string& databaseKey, bool readOnly) {
+void TProject::OpenProject(const std::string& fileName, const std::string& databaseKey, bool readOnly,
+                           const TProjectKey* key) {
   FFileName = fileName;
   const TDatabase::TOpenMode mode = OpenModeFor(fileName, readOnly);
   const bool writable = mode != TDatabase::TOpenMode::omReadOnly;
@@ -99,9 +130,12 @@ void TProject::OpenProject(const std::string& fileName, const std::string& datab
   // time, and no descriptor of an open database is ever closed by a lock.
   if (!FLock.Acquire(fileName, FReadOnly ? TFileLock::TMode::lmShared : TFileLock::TMode::lmExclusive, kBusyWaitMs))
     throw EProjectOpenError(kProjectBusyMessage);
-  FConnection = std::make_unique<TDatabase>(fileName, databaseKey, mode);
+  FConnection = key ? std::make_unique<TDatabase>(fileName, *key, mode)
+                    : std::make_unique<TDatabase>(fileName, databaseKey, mode);
+  if (key) FKey = *key;
   // An older file gets what this program's catalogue adds before anything
-  // reads it; a newer one is refused before anything writes to it.
+  // reads it; a newer one is refused before anything writes to it.  (The
+  // backup it makes of a protected file is protected the same way.)
   if (!writable && FileCatalogueVersion(*FConnection) < kCatalogueVersion)
     throw EProjectOpenError("项目文件是只读的（或磁盘已满），无法升级到本程序的版本。请把它复制到可以写入的文件夹后再打开！");
   UpgradeProjectFile(*FConnection, databaseKey);
@@ -212,6 +246,74 @@ void TProject::RunEdit(const std::function<void()>& edit) {
   }
 }
 
+void TProject::SaveCopyTo(const std::string& target, const std::string& programKey) {
+  FConnection->BackupTo(target, programKey);  // protected the same way when this file is
+}
+
+void TProject::Rekey(const std::optional<TProjectKey>& newKey, const std::string& programKey,
+                     const std::function<void(int)>& stepHook) {
+  auto step = [&](int n) {
+    if (stepHook) stepHook(n);
+  };
+  const std::string file = FFileName, temp = RekeyTempName(file), backup = RekeyBackupName(file);
+  auto openKeyed = [&](const std::string& path) {
+    return newKey ? std::make_unique<TDatabase>(path, *newKey) : std::make_unique<TDatabase>(path, programKey);
+  };
+  auto checked = [&](TDatabase& db) {
+    std::string pwd;
+    TStatement st(db, "PRAGMA quick_check");
+    if (!st.Step() || st.GetText(0) != "ok" || !HasProjectRows(db, pwd))
+      throw EDatabaseError(11, "the re-encrypted copy of " + file + " does not check");
+  };
+  // 1: the new file beside the old one, synced by its last commit.  The
+  // password lives in the key now: a hash stored by an earlier version goes.
+  step(1);
+  if (newKey) FConnection->BackupTo(temp, *newKey);
+  else FConnection->BackupUnprotectedTo(temp, programKey);
+  {
+    auto copy = openKeyed(temp);
+    copy->Execute("update ProjectInfo set Value1='' where Name='PassWord'");
+    checked(*copy);
+  }
+  // 2: the old connection closes, folding its log into the old file, so no
+  // log of the old file is left for the new one.
+  step(2);
+  if (FParamManager) FParamManager->DropPreparedStatements();
+  FConnection->Close();
+  // 3: the old file is kept under a second name until the new one checks.
+  step(3);
+  std::error_code ec;
+  std::filesystem::remove(backup, ec);
+  if (::link(file.c_str(), backup.c_str()) != 0) std::filesystem::copy_file(file, backup, ec);
+  // 4: the atomic switch.
+  step(4);
+  const bool renamed = ::rename(temp.c_str(), file.c_str()) == 0;
+  if (renamed) SyncFolderOf(file);
+  // 5: the new file opened and checked, or the old one back.
+  step(5);
+  // The lock moves to the new file before any connection to it opens.
+  std::unique_ptr<TDatabase> fresh;
+  try {
+    if (!renamed) throw EDatabaseError(14, "cannot rename " + temp);
+    if (!FLock.Acquire(file, TFileLock::TMode::lmExclusive, kBusyWaitMs)) throw EProjectOpenError(kProjectBusyMessage);
+    fresh = openKeyed(file);
+    checked(*fresh);
+  } catch (...) {
+    fresh.reset();
+    if (renamed && ::rename(backup.c_str(), file.c_str()) == 0) SyncFolderOf(file);
+    FLock.Acquire(file, TFileLock::TMode::lmExclusive, kBusyWaitMs);
+    auto old = FKey ? std::make_unique<TDatabase>(file, *FKey) : std::make_unique<TDatabase>(file, programKey);
+    FConnection->Swap(*old);
+    FConnection->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+    std::filesystem::remove(temp, ec);
+    throw;
+  }
+  FConnection->Swap(*fresh);
+  FConnection->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+  FKey = newKey;
+  std::filesystem::remove(backup, ec);
+}
+
 void TProject::Record(const std::shared_ptr<ICommand>& cmd) {
   CheckWritable();
   RunEdit([&] { cmd->Execute(); });
@@ -277,16 +379,22 @@ bool TProjects::ProjectIsValid(const std::string& fileName, std::string& pwd, st
   pwd.clear();
   why.clear();
   try {
+    if (FileKeying(fileName) != TFileKeying::fkProgramKey) return false;
     // A file that cannot be written is read without making log files beside it.
     TDatabase db(fileName, FConfig.DatabaseKey(), OpenModeFor(fileName, true));
-    for (const char* t : kProjectTables)
-      if (!db.TableExists(t)) return false;
-    TStatement st(db, " Select * from ProjectInfo where [Name]='PassWord' ");
-    if (!st.Step()) return false;
-    pwd = st.GetText(st.ColumnIndex("Value1"));
-    return LowerAscii(st.GetText(st.ColumnIndex("Value2"))) == "1";
+    return HasProjectRows(db, pwd);
   } catch (const std::exception& e) {
     why = OpenFailureMessage(e, fileName);
+    return false;
+  }
+}
+
+bool TProjects::ProjectIsValid(const std::string& fileName, const TProjectKey& key) const {
+  try {
+    TDatabase db(fileName, key, OpenModeFor(fileName, true));
+    std::string pwd;
+    return HasProjectRows(db, pwd);
+  } catch (...) {
     return false;
   }
 }
@@ -311,8 +419,13 @@ TProject* TProjects::OpenProject(const std::string& fileName, IPasswordPrompt* p
     Common::MsgBox("该项目文件不存在或者可能被删除！", mtInfo);
     return nullptr;
   }
+  // How the file is keyed shows in its first bytes: a protected file is
+  // checked once its password has unlocked the key.
+  const TFileKeying keying = FileKeying(fileName);
+  const std::optional<TProtectedHeader> header =
+      keying == TFileKeying::fkProtected ? ReadProtectedHeader(fileName) : std::nullopt;
   std::string pwd, why;
-  if (!ProjectIsValid(fileName, pwd, why)) {
+  if (keying == TFileKeying::fkProtected ? !header : !ProjectIsValid(fileName, pwd, why)) {
     Common::MsgBox(why.empty() ? "无效的项目文件！" : why, mtInfo);
     return nullptr;
   }
@@ -324,13 +437,31 @@ TProject* TProjects::OpenProject(const std::string& fileName, IPasswordPrompt* p
     Common::MsgBox("该项目文件已经打开！", mtInfo);
     return nullptr;
   }
-  if (!pwd.empty() && (!prompt || !prompt->CheckPassword(pwd))) return nullptr;
+  std::optional<TProjectKey> key;
+  std::string legacyPassword;  // the password of a file protected by a stored hash only
+  if (header) {
+    if (!prompt || !prompt->CheckPassword(fileName, Throttled(fileName, [&](const std::string& entered) {
+                                            key = UnlockProjectKey(*header, entered);
+                                            return key.has_value();
+                                          })))
+      return nullptr;
+    if (!ProjectIsValid(fileName, *key)) {
+      Common::MsgBox("无效的项目文件！", mtInfo);
+      return nullptr;
+    }
+  } else if (!pwd.empty()) {
+    if (!prompt || !prompt->CheckPassword(fileName, Throttled(fileName, [&](const std::string& entered) {
+                                            legacyPassword = entered;
+                                            return VerifyPassword(entered, pwd);
+                                          })))
+      return nullptr;
+  }
 
   auto project = std::make_unique<TProject>(FConfig.MaxUndoRedoLimit());
   TProject* raw = project.get();
   TProject* previous = FActiveProject;
   try {
-    raw->OpenProject(NormalPath(fileName), FConfig.DatabaseKey(), readOnly);
+    raw->OpenProject(NormalPath(fileName), FConfig.DatabaseKey(), readOnly, key ? &*key : nullptr);
     FItems.push_back(std::move(project));
     // Loading binds routines through the active project: make it active first.
     FActiveProject = raw;
@@ -344,6 +475,20 @@ TProject* TProjects::OpenProject(const std::string& fileName, IPasswordPrompt* p
     const std::string why = OpenFailureMessage(e, fileName);
     Common::MsgBox(why.empty() ? "无效的项目文件！" : why, mtInfo);
     return nullptr;
+  }
+  // What an interrupted re-encryption left beside the file: the file itself
+  // has just opened and checked.
+  std::error_code ec;
+  std::filesystem::remove(TProject::RekeyTempName(raw->FileName()), ec);
+  std::filesystem::remove(TProject::RekeyBackupName(raw->FileName()), ec);
+  if (!legacyPassword.empty() && !raw->ReadOnly()) {
+    // A file of an earlier version was protected by a stored hash only and
+    // reads with the program key: encrypt it with its password now.
+    try {
+      raw->Rekey(NewProjectKey(legacyPassword, FConfig.RecoveryPassword()), FConfig.DatabaseKey());
+    } catch (const std::exception&) {
+      // A read-only file stays as it was; it opens as before.
+    }
   }
   return FActiveProject;
 }
@@ -400,24 +545,68 @@ bool InitProject(const std::string& fileName, TProjectSort sort, TProjectType ty
 
 namespace ravo {
 
-std::string ChangeProjectPassword(TDatabase& db, const std::string& oldPassword, const std::string& newPassword,
-                                  const std::string& confirmPassword) {
+std::string ChangeProjectPassword(TProject& project, const TSysConfig& config, const std::string& oldPassword,
+                                  const std::string& newPassword, const std::string& confirmPassword,
+                                  const std::function<void(int)>& stepHook) {
   std::string stored;
   bool hasRow = false;
   {
-    TStatement st(db, " Select[Name] ,[Value1] , [Value2]  from ProjectInfo where Name='PassWord' ");
+    TStatement st(project.Connection(), " Select[Name] ,[Value1] , [Value2]  from ProjectInfo where Name='PassWord' ");
     if (st.Step()) {
       hasRow = true;
       stored = st.GetText(st.ColumnIndex("Value1"));
     }
   }
-  const bool oldFits = stored.empty() ? oldPassword.empty() : VerifyPassword(oldPassword, stored);
+  const std::string& file = project.FileName();
+  if (project.ReadOnly()) return kProjectReadOnlyMessage;
+  bool oldFits;
+  if (project.IsProtected()) {
+    const auto header = ReadProtectedHeader(file);
+    oldFits = header && Throttled(file, [&](const std::string& e) { return UnlockProjectKey(*header, e).has_value(); })(
+                            oldPassword);
+  } else if (stored.empty()) {
+    oldFits = oldPassword.empty();
+  } else {
+    oldFits = Throttled(file, [&](const std::string& e) { return VerifyPassword(e, stored); })(oldPassword);
+  }
   if (!oldFits) return "原密码错误，请重新输入！";
   if (newPassword != confirmPassword) return "输入密码和确认应一致，请重新输入！";
   if (!hasRow) return "无效的项目文件！";
-  db.Execute("update ProjectInfo set Value1=? where Name='PassWord'",
-             newPassword.empty() ? std::string() : HashPassword(newPassword));
+  if (newPassword.empty() && !project.IsProtected()) {
+    // Keyed with the program key already: only a hash of an earlier version goes.
+    if (!stored.empty()) project.Connection().Execute("update ProjectInfo set Value1='' where Name='PassWord'");
+    return {};
+  }
+  std::optional<TProjectKey> key;
+  if (!newPassword.empty()) key = NewProjectKey(newPassword, config.RecoveryPassword());
+  project.Rekey(key, config.DatabaseKey(), stepHook);
   return {};
+}
+
+bool IsProtectedProjectFile(const std::string& fileName, const std::string& programKey) {
+  if (!std::filesystem::is_regular_file(fileName)) return false;
+  if (FileKeying(fileName) != TFileKeying::fkProgramKey) return true;
+  try {
+    TDatabase db(fileName, programKey);
+    if (!db.TableExists("ProjectInfo")) return false;
+    TStatement st(db, "select Value1 from ProjectInfo where Name='PassWord'");
+    return st.Step() && !st.GetText(0).empty();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ProtectedProjectAccepts(const std::string& fileName, const std::string& programKey, const std::string& password) {
+  return Throttled(fileName, [&](const std::string& entered) {
+    if (auto header = ReadProtectedHeader(fileName)) return UnlockProjectKey(*header, entered).has_value();
+    try {
+      TDatabase db(fileName, programKey);
+      TStatement st(db, "select Value1 from ProjectInfo where Name='PassWord'");
+      return st.Step() && VerifyPassword(entered, st.GetText(0));
+    } catch (...) {
+      return false;
+    }
+  })(password);
 }
 
 }  // namespace ravo

@@ -6,10 +6,12 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "uCommand.h"
+#include "uProjectKey.h"
 #include "uPubFunc.h"
 #include "uTypes.h"
 
@@ -52,18 +54,19 @@ public:
   virtual void OnCommandRecorded() {}
 };
 
+/// Whether an entered password opens the file (its own password, or the
+/// recovery password it was protected for).  A wrong password costs the
+/// growing wait of TPasswordThrottle.
+using TPasswordCheck = std::function<bool(const std::string& entered)>;
+
 /// Asks the user for the password of a protected project.
 class IPasswordPrompt {
 public:
   virtual ~IPasswordPrompt() = default;
-  /// `storedHash` is the project's stored password hash; true when the
-  /// user entered it (or the master password).
-  virtual bool CheckPassword(const std::string& storedHash) = 0;
+  /// Asks for the password of `fileName` and hands each entry to `accepts`;
+  /// true once an entry was accepted, false when the user gives up.
+  virtual bool CheckPassword(const std::string& fileName, const TPasswordCheck& accepts) = 0;
 };
-
-/// Whether `entered` opens a project whose password hash is `storedHash`:
-/// the project's own password or the master password of the settings.
-bool PasswordAccepted(const std::string& entered, const std::string& storedHash, const TSysConfig& config);
 
 class TProject {
 public:
@@ -79,10 +82,13 @@ public:
   /// Takes the file lock (shared for `readOnly`, else exclusive), connects
   /// to the file, brings it to the current catalogue version and reads its
   /// ownership kind.  A file that cannot be written (read-only file or
-  /// folder) is opened read-only whatever `readOnly` says.  Throws
-  /// EProjectOpenError (busy, newer version, failed upgrade) or
-  /// EDatabaseError when the file cannot be opened.
-  void OpenProject(const std::string& fileName, const std::string& databaseKey, bool readOnly = false);
+  /// folder) is opened read-only whatever `readOnly` says.  A protected file
+  /// is opened with `key` (its unlocked file key, kept for the session), any
+  /// other with the program key `databaseKey`.  Throws EProjectOpenError
+  /// (busy, newer version, failed upgrade) or EDatabaseError when the file
+  /// cannot be opened.
+  void OpenProject(const std::string& fileName, const std::string& databaseKey, bool readOnly = false,
+                   const TProjectKey* key = nullptr);
   /// Creates the calculation command, the parameter manager and the formula
   /// registry for this project's sort and type, and loads every parameter
   /// with its routine bound.
@@ -117,6 +123,24 @@ public:
   /// Another connection has committed to the file since it was loaded: what
   /// this project holds in memory may no longer be what is stored.
   bool ChangedElsewhere() const;
+  /// Whether the file is protected (encrypted with its own key).
+  bool IsProtected() const { return FKey.has_value(); }
+  /// Writes a copy of the project to `target` keyed as this file is: a
+  /// protected project's copy has its header and opens with the same
+  /// passwords; any other is keyed with `programKey`.
+  void SaveCopyTo(const std::string& target, const std::string& programKey);
+  /// Re-encrypts the file with `newKey` (nullopt: the program key) and goes
+  /// on with it.  The new file is written beside the old one, opened and
+  /// checked, and renamed onto it; the old file stays as a backup
+  /// ("<file>.old~") until the renamed file has been opened and checked.
+  /// A kill at any moment leaves a file that opens with the old or the new
+  /// key.  `stepHook` (tests) is called with the step number 1–5 before
+  /// each step that touches the disk.
+  void Rekey(const std::optional<TProjectKey>& newKey, const std::string& programKey,
+             const std::function<void(int step)>& stepHook = {});
+  /// Leftovers of a re-encryption that did not finish.
+  static std::string RekeyTempName(const std::string& fileName) { return fileName + ".rekey~"; }
+  static std::string RekeyBackupName(const std::string& fileName) { return fileName + ".old~"; }
 
   /// Executes a new command and pushes it on the undo stack (clearing the
   /// redo stack); the results are then out of date.  Throws
@@ -152,6 +176,7 @@ private:
   TUndoRedo FUndoCmds;
   TUndoRedo FRedoCmds;
   std::unique_ptr<TDatabase> FConnection;
+  std::optional<TProjectKey> FKey;  // the unlocked key of a protected file
   std::string FFileName;
   TModuleInfo FCurModule = miBaseInfo;
   std::unique_ptr<TProjectCalc> FCalcManager;
@@ -187,12 +212,16 @@ public:
 
   /// The validity rule of a project file: it opens with the database key,
   /// has every table of a project, and a "PassWord" row whose Value2 is 1.
-  /// `pwd` receives the stored password hash.  Any error gives false.
+  /// `pwd` receives the stored password hash (files of earlier versions
+  /// protected by a hash only).  Any error gives false; so does a protected
+  /// file, which cannot be checked without its key.
   bool ProjectIsValid(const std::string& fileName, std::string& pwd) const;
   /// As above; `why` receives what to tell the user when the file could not
   /// be read for a reason other than its content (a full disk, a busy file),
   /// else it is left empty.
   bool ProjectIsValid(const std::string& fileName, std::string& pwd, std::string& why) const;
+  /// The same rule for a protected file with its unlocked key.
+  bool ProjectIsValid(const std::string& fileName, const TProjectKey& key) const;
   /// The open project of that file, the path compared ignoring case.
   TProject* FindProject(const std::string& fileName) const;
   void SetMaxUndoRedoLimit(int v);
@@ -200,7 +229,11 @@ public:
   /// The whole open procedure with its checks and messages; the new project
   /// becomes active and is loaded.  nullptr when any check fails (the
   /// registry is then unchanged).  `prompt` may be null for an unprotected
-  /// project; a protected one without a prompt is not opened.
+  /// project; a protected one without a prompt is not opened.  How a file
+  /// is keyed is read from its first bytes: a protected file's password
+  /// unlocks its key before anything inside it is read.  A file of an
+  /// earlier version protected by a stored hash only is re-encrypted with
+  /// its password once it has been opened (for editing).
   /// `readOnly`: for reading and reporting only (a shared lock; edits are
   /// refused).
   TProject* OpenProject(const std::string& fileName, IPasswordPrompt* prompt, bool readOnly = false);
@@ -223,12 +256,27 @@ bool InitProject(const std::string& fileName, TProjectSort sort, TProjectType ty
 
 namespace ravo {
 
-/// The password dialog's rule on a project's connection: the old password
-/// must match the stored one (an empty old password fits a project without
-/// one); new and confirmation must be equal; an empty new password removes
-/// the protection.  Returns the message to show, or empty on success (the
-/// new hash is then stored at once).
-std::string ChangeProjectPassword(TDatabase& db, const std::string& oldPassword, const std::string& newPassword,
-                                  const std::string& confirmPassword);
+/// Said before a project is protected while no recovery password is set.
+inline constexpr char kNoRecoveryWarning[] = "未设置恢复密码：忘记项目密码后，该项目将无法打开，也无法恢复！";
+
+/// The password dialog's rule on an open project: the old password must
+/// open the file (an empty old password fits a project without one; the
+/// recovery password fits a file protected for it); new and confirmation
+/// must be equal.  A new password re-encrypts the file with a key derived
+/// from it (and for the recovery password of `config`, when one is set);
+/// an empty new password re-encrypts it with the program key.  Returns the
+/// message to show, or empty on success.  A refused change leaves the file
+/// untouched.
+std::string ChangeProjectPassword(TProject& project, const TSysConfig& config, const std::string& oldPassword,
+                                  const std::string& newPassword, const std::string& confirmPassword,
+                                  const std::function<void(int step)>& stepHook = {});
+
+/// Whether `fileName` is a protected project, so that replacing it needs its
+/// password: a file with the header of a protected project, or a project of
+/// an earlier version with a stored password hash.
+bool IsProtectedProjectFile(const std::string& fileName, const std::string& programKey);
+/// Whether `password` opens the protected project `fileName` (counted by
+/// TPasswordThrottle like any attempt).
+bool ProtectedProjectAccepts(const std::string& fileName, const std::string& programKey, const std::string& password);
 
 }  // namespace ravo

@@ -158,6 +158,13 @@ TStatement& TParamManager::Stmt(std::unique_ptr<TStatement>& slot, const char* s
   return *slot;
 }
 
+void TParamManager::DropPreparedStatements() {
+  FUpdValue.reset();
+  FUpdShowName.reset();
+  FUpdYear.reset();
+  FInsYear.reset();
+}
+
 void TParamManager::LoadData(IFormulaRegistry* registry) {
   FRegistry = registry;
   FParams.clear();

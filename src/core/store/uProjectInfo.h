@@ -270,6 +270,9 @@ public:
 
   TProject* Project() const { return FProject; }
   IFormulaRegistry* Registry() const { return FRegistry; }
+  /// Finalises the statements kept for repeated writes (before the
+  /// connection is closed and reopened).
+  void DropPreparedStatements();
 
   /// While set, schedule cells are recorded without their balancing month
   /// and checked against the window only: a caller that gives the whole

@@ -1,13 +1,9 @@
 #include "uSysConfig.h"
 
 #include "uIniFile.h"
+#include "uProjectKey.h"
 
 namespace ravo {
-
-// The hash of the program's 13-character master password.
-const char* const kDefaultMasterPasswordHash =
-    "pbkdf2-sha256$100000$922531783d1edde2ca2b91d0db252bc9$"
-    "2f17e15044f05fd76df33484b579e837e589794d59d1a2a6dd59de72cf9568cf";
 
 namespace {
 
@@ -104,7 +100,7 @@ void TSysConfig::DefaultOption() {
   FMaxUndoRedoLimit = kDefaultMaxUndoRedoLimit;
   FYearStyle = kDefaultYearStyle;
   FDatabaseKey = kDefaultDatabaseKey;
-  FMasterPassword = kDefaultMasterPasswordHash;
+  FRecoveryPassword.clear();
 }
 
 void TSysConfig::LoadkSysConfig() {
@@ -157,12 +153,13 @@ void TSysConfig::LoadkSysConfig() {
   const int yearStyle = ini.ReadInteger(kYearStyle, "YearStyle", kDefaultYearStyle);
   FYearStyle = yearStyle == ysCalendarYear ? ysCalendarYear : ysNthYear;
 
-  // An empty key would open the project files unencrypted, an empty hash
-  // would switch the master password off: both count as not set.
+  // An empty key would open the project files unencrypted: it counts as
+  // not set.  A recovery record that cannot be used (damaged, rounds out of
+  // bounds) counts as none, so no file is protected for it.
   const std::string key = ini.ReadString(kSecurity, "DatabaseKey", {});
   FDatabaseKey = key.empty() ? std::string(kDefaultDatabaseKey) : key;
-  const std::string hash = ini.ReadString(kSecurity, "MasterPassword", {});
-  FMasterPassword = hash.empty() ? std::string(kDefaultMasterPasswordHash) : hash;
+  const std::string recovery = ini.ReadString(kSecurity, "RecoveryPassword", {});
+  FRecoveryPassword = TRecoveryRecord::FromText(recovery) ? recovery : std::string();
 }
 
 void TSysConfig::SaveSysConfig() const {
@@ -174,7 +171,9 @@ void TSysConfig::SaveSysConfig() const {
   ini.WriteString(kBackGroundFile, "FilePath", FBackGroundFile);
   ini.WriteInteger(kUnReDo, "MaxUndoRedoLimit", FMaxUndoRedoLimit);
   ini.WriteInteger(kYearStyle, "YearStyle", FYearStyle);
-  ini.WriteSectionValues(kSecurity, {{"DatabaseKey", FDatabaseKey}, {"MasterPassword", FMasterPassword}});
+  ini.WriteSectionValues(kSecurity, {{"DatabaseKey", FDatabaseKey}, {"RecoveryPassword", FRecoveryPassword}});
+  // The master password of earlier versions opens nothing any more.
+  if (ini.ValueExists(kSecurity, "MasterPassword")) ini.DeleteKey(kSecurity, "MasterPassword");
 }
 
 }  // namespace ravo

@@ -22,9 +22,6 @@ inline constexpr TColor clMenuHighlight = -16777187;  ///< system colour: menu h
 inline constexpr char kDefaultDatabaseKey[] = "Ravo#Wind&Sun-16";
 static_assert(sizeof kDefaultDatabaseKey == 16 + 1);
 
-/// PBKDF2 hash of the built-in master password.
-extern const char* const kDefaultMasterPasswordHash;
-
 /// The settings object: created with the main window, read by everything
 /// that formats numbers, colours grids, titles year columns or sizes the
 /// undo stacks.  Properties are read with `Name()` and set with
@@ -119,9 +116,11 @@ public:
   /// SQLCipher key of the project files.
   const std::string& DatabaseKey() const { return FDatabaseKey; }
   void SetDatabaseKey(const std::string& value) { FDatabaseKey = value; }
-  /// PBKDF2 hash string of the master password.
-  const std::string& MasterPassword() const { return FMasterPassword; }
-  void SetMasterPassword(const std::string& hash) { FMasterPassword = hash; }
+  /// The organisation's recovery password as a recovery record
+  /// (TRecoveryRecord::ToText); empty when none is set.  Files protected
+  /// while one is set also open with it.
+  const std::string& RecoveryPassword() const { return FRecoveryPassword; }
+  void SetRecoveryPassword(const std::string& record) { FRecoveryPassword = record; }
 
 private:
   std::string FConfigFile;
@@ -151,7 +150,7 @@ private:
   int FYearStyle = kDefaultYearStyle;
 
   std::string FDatabaseKey;
-  std::string FMasterPassword;
+  std::string FRecoveryPassword;
 };
 
 }  // namespace ravo

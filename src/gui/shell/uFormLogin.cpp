@@ -1,17 +1,19 @@
 #include "uFormLogin.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "uGuiServices.h"
 
 namespace ravo::gui {
 
-TFrmLogin::TFrmLogin(const TSysConfig& config, std::string storedHash, QWidget* parent)
-    : QDialog(parent), FConfig(config), FPassword(std::move(storedHash)) {
+TFrmLogin::TFrmLogin(std::string fileName, TPasswordCheck accepts, QWidget* parent)
+    : QDialog(parent), FFileName(std::move(fileName)), FAccepts(std::move(accepts)) {
   setObjectName("FrmLogin");
   setWindowTitle("请输入密码");
   auto* grid = new QGridLayout(this);
@@ -31,11 +33,32 @@ TFrmLogin::TFrmLogin(const TSysConfig& config, std::string storedHash, QWidget* 
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   grid->addWidget(buttons, 1, 0, 1, 2);
   setFixedSize(sizeHint());
+  FWait = new QTimer(this);
+  FWait->setSingleShot(true);
+  connect(FWait, &QTimer::timeout, this, [this] { FBtnOk->setEnabled(true); });
+  HoldForWait();
+}
+
+void TFrmLogin::HoldForWait() {
+  const auto wait = TPasswordThrottle::Remaining(FFileName);
+  if (wait.count() <= 0) return;
+  FBtnOk->setEnabled(false);
+  FWait->start(static_cast<int>(wait.count()));
 }
 
 void TFrmLogin::OnOk() {
   ++FIndex;
-  if (PasswordAccepted(S(FEdtPwd->text()), FPassword, FConfig)) {
+  // The key derivation takes a moment.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  bool accepted = false;
+  try {
+    accepted = FAccepts(S(FEdtPwd->text()));
+  } catch (...) {
+    QApplication::restoreOverrideCursor();
+    throw;
+  }
+  QApplication::restoreOverrideCursor();
+  if (accepted) {
     accept();
     return;
   }
@@ -43,14 +66,15 @@ void TFrmLogin::OnOk() {
     Common::MsgBox("密码错误，请重新输入！", mtInfo);
     FEdtPwd->setFocus();
     FEdtPwd->selectAll();
+    HoldForWait();
     return;
   }
   Common::MsgBox("连续三次密码输入错误，请稍后再试！", mtInfo);
   reject();
 }
 
-bool TGuiPasswordPrompt::CheckPassword(const std::string& storedHash) {
-  TFrmLogin dlg(FConfig, storedHash, FParent);
+bool TGuiPasswordPrompt::CheckPassword(const std::string& fileName, const TPasswordCheck& accepts) {
+  TFrmLogin dlg(fileName, accepts, FParent);
   return dlg.exec() == QDialog::Accepted;
 }
 

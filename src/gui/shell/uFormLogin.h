@@ -9,15 +9,18 @@
 
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace ravo::gui {
 
-/// "请输入密码": three attempts at the project's password or the master
-/// password; accepted when one fits.
+/// "请输入密码": three attempts at the project's password (or the recovery
+/// password it was protected for); accepted when one fits.  After a wrong
+/// password "确定" stays disabled for the growing wait of TPasswordThrottle,
+/// also when the dialog opens again for the same file.
 class TFrmLogin : public QDialog {
   Q_OBJECT
 public:
-  TFrmLogin(const TSysConfig& config, std::string storedHash, QWidget* parent = nullptr);
+  TFrmLogin(std::string fileName, TPasswordCheck accepts, QWidget* parent = nullptr);
 
   QLineEdit* edtPwd() const { return FEdtPwd; }
   QPushButton* btnOk() const { return FBtnOk; }
@@ -28,22 +31,24 @@ public slots:
   void OnOk();
 
 private:
-  const TSysConfig& FConfig;
-  std::string FPassword;  // the stored hash
+  /// Disables "确定" while a wait is owed.
+  void HoldForWait();
+
+  std::string FFileName;
+  TPasswordCheck FAccepts;
   int FIndex = 0;
   QLineEdit* FEdtPwd;
   QPushButton* FBtnOk;
+  QTimer* FWait;
 };
 
 /// IPasswordPrompt through a fresh modal TFrmLogin for every check.
 class TGuiPasswordPrompt : public IPasswordPrompt {
 public:
-  explicit TGuiPasswordPrompt(const TSysConfig& config, QWidget* parent = nullptr)
-      : FConfig(config), FParent(parent) {}
-  bool CheckPassword(const std::string& storedHash) override;
+  explicit TGuiPasswordPrompt(QWidget* parent = nullptr) : FParent(parent) {}
+  bool CheckPassword(const std::string& fileName, const TPasswordCheck& accepts) override;
 
 private:
-  const TSysConfig& FConfig;
   QWidget* FParent;
 };
 

@@ -1,11 +1,13 @@
 #include "uFormProtected.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "store/uSysConfig.h"
 #include "uGuiServices.h"
 
 namespace ravo::gui {
@@ -22,7 +24,8 @@ QLineEdit* PasswordEdit(const char* name) {
 
 }  // namespace
 
-TFrmProtected::TFrmProtected(TProject& project, QWidget* parent) : QDialog(parent), FProject(project) {
+TFrmProtected::TFrmProtected(TProject& project, const TSysConfig& config, QWidget* parent)
+    : QDialog(parent), FProject(project), FConfig(config) {
   setObjectName("FrmProtected");
   setWindowTitle("工程加密");
   auto* grid = new QGridLayout(this);
@@ -41,17 +44,27 @@ TFrmProtected::TFrmProtected(TProject& project, QWidget* parent) : QDialog(paren
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &TFrmProtected::OnOk);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  grid->addWidget(buttons, 3, 0, 1, 2);
+  auto* note = new QLabel(FConfig.RecoveryPassword().empty()
+                              ? QString::fromUtf8(kNoRecoveryWarning)
+                              : QString("已设置恢复密码：忘记项目密码时，可用恢复密码打开本项目。"));
+  note->setObjectName("lblRecovery");
+  note->setWordWrap(true);
+  grid->addWidget(note, 3, 0, 1, 2);
+  grid->addWidget(buttons, 4, 0, 1, 2);
   setFixedSize(sizeHint());
 }
 
 void TFrmProtected::OnOk() {
-  std::string msg;
-  if (!Guarded([&] {
-        msg = ChangeProjectPassword(FProject.Connection(), S(FEdtOld->text()), S(FEdtNew->text()),
-                                    S(FEdtNew2->text()));
-      }))
+  if (!FEdtNew->text().isEmpty() && FEdtNew->text() == FEdtNew2->text() && FConfig.RecoveryPassword().empty() &&
+      Common::MsgBox(std::string(kNoRecoveryWarning) + "是否继续加密？", mtQuery) != mrYes)
     return;
+  std::string msg;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool done = Guarded([&] {
+    msg = ChangeProjectPassword(FProject, FConfig, S(FEdtOld->text()), S(FEdtNew->text()), S(FEdtNew2->text()));
+  });
+  QApplication::restoreOverrideCursor();
+  if (!done) return;
   if (msg.empty()) {
     accept();
     return;

@@ -80,7 +80,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(ProductTitle());
   FConfig = std::make_unique<TSysConfig>(Common::GetConfigFile());
   FProjects = std::make_unique<TProjects>(*FConfig);
-  FDialogPrompt = std::make_unique<TGuiPasswordPrompt>(*FConfig, this);
+  FDialogPrompt = std::make_unique<TGuiPasswordPrompt>(this);
   FPrompt = FDialogPrompt.get();
 
   CreateActions();
@@ -695,14 +695,19 @@ bool TFrmMain::SaveAs(const QString& target) {
     Common::MsgBox("文件已经被占用，不能覆盖！", mtInfo);
     return false;
   }
+  if (IsProtectedProjectFile(file, FConfig->DatabaseKey())) {
+    Common::MsgBox("文件【" + file + "】是加密的项目文件，不能覆盖！", mtInfo);
+    return false;
+  }
   TBusyCursor busy;
-  return Guarded([&] { p->Connection().BackupTo(file, FConfig->DatabaseKey()); });
+  // A protected project's copy is protected with the same passwords.
+  return Guarded([&] { p->SaveCopyTo(file, FConfig->DatabaseKey()); });
 }
 
 void TFrmMain::OnProjectProtected() {
   TProject* p = FProjects->ActiveProject();
   if (!p) return;
-  TFrmProtected dlg(*p, this);
+  TFrmProtected dlg(*p, *FConfig, this);
   dlg.exec();
 }
 

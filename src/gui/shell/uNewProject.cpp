@@ -122,6 +122,12 @@ void TFrmNewProject::OnOk() {
       Common::MsgBox("当前项目已经被占用或者已经打开，请重新更换项目名称！", mtInfo);
       return;
     }
+    // A protected project is not replaced from here: it would be lost to
+    // anyone who does not know its password.
+    if (IsProtectedProjectFile(FFileName, FConfig.DatabaseKey())) {
+      Common::MsgBox("文件【" + FFileName + "】是加密的项目文件，不能覆盖！", mtInfo);
+      return;
+    }
     if (Common::MsgBox("项目文件" + FFileName + " 已经存在，是否覆盖？", mtQuery) != mrYes) return;
   }
   if (const std::string msg = CreateProjectFile(FFileName, ChosenSort(), ChosenType(), S(FEdtProjectName->text()),
