@@ -1,5 +1,5 @@
 // The operating-cost frames as a user drives them: the rate and period
-// edits, the method pairs (both inputs stay usable whatever is chosen), the
+// edits, the method pairs (the input the method does not use is disabled), the
 // per-year tables, the other-cost edit with its range and the table it
 // rebuilds, and, for acquisitions, the target and after-acquisition frames
 // that split the years at the acquisition year, keep the other side's years
@@ -88,8 +88,8 @@ private slots:
   void editsShowTheirParameters();
   void editsRecordAndUndoShowsTheOldValue_data();
   void editsRecordAndUndoShowsTheOldValue();
-  void methodPairsRecordAndLeaveBothInputsUsable_data();
-  void methodPairsRecordAndLeaveBothInputsUsable();
+  void methodPairsRecordAndDisableTheUnusedInput_data();
+  void methodPairsRecordAndDisableTheUnusedInput();
   void tablesShowTheirRows_data();
   void tablesShowTheirRows();
   void yearCellsRecordAndUndo_data();
@@ -192,7 +192,7 @@ void TestCostFrames::editsRecordAndUndoShowsTheOldValue() {
   QCOMPARE(p.UndoCount(), size_t(1));
 }
 
-void TestCostFrames::methodPairsRecordAndLeaveBothInputsUsable_data() {
+void TestCostFrames::methodPairsRecordAndDisableTheUnusedInput_data() {
   QTest::addColumn<QString>("frame");
   QTest::addColumn<QString>("first");
   QTest::addColumn<QString>("second");
@@ -210,7 +210,7 @@ void TestCostFrames::methodPairsRecordAndLeaveBothInputsUsable_data() {
                              << "各年相同" << "各年不同" << "保险费计算方式" << "EdtInsuranceRate" << false;
 }
 
-void TestCostFrames::methodPairsRecordAndLeaveBothInputsUsable() {
+void TestCostFrames::methodPairsRecordAndDisableTheUnusedInput() {
   QFETCH(QString, frame);
   QFETCH(QString, first);
   QFETCH(QString, second);
@@ -236,28 +236,39 @@ void TestCostFrames::methodPairsRecordAndLeaveBothInputsUsable() {
   QVERIFY(captionShown);
   QVERIFY(a->isChecked());
   const std::string name = param.toStdString();
+  // The first method does not use the table: grey, refusing typing, with
+  // a caption saying why; the rate is the input.
+  QVERIFY(e->isEnabled());
+  QVERIFY(g->isVisible() && g->IsReadOnly());
+  QVERIFY(g->ReasonLabel() && g->ReasonLabel()->isVisible());
+  QVERIFY(g->ReasonLabel()->text().contains("不可编辑"));
+  QVERIFY(!CellTakesTyping(g, 3));
+  QCOMPARE(p.UndoCount(), size_t(0));
 
   Click(b);
   QCOMPARE(p.Value(name.c_str()), 1.0L);
   QCOMPARE(p.UndoCount(), size_t(1));
   QCOMPARE(std::holds_alternative<std::monostate>(LastUpdate(p)->FOldValue), ownCommand);
-  // Whatever is chosen, the rate and the table stay visible and editable.
-  QVERIFY(e->isVisible() && e->isEnabled());
+  // The second uses the table and not the rate.
+  QVERIFY(e->isVisible() && !e->isEnabled());
   QVERIFY(g->isVisible() && !g->IsReadOnly());
+  QVERIFY(!g->ReasonLabel()->isVisible());
   EditCell(g, 0, 3, "0.5");
-  TypeOver(e, "7");
-  nav.Info->OccurOnExit();
-  QCOMPARE(p.UndoCount(), size_t(3));
+  QCOMPARE(p.UndoCount(), size_t(2));
 
-  // Undo the two edits and the switch: the first button is chosen again.
-  for (int i = 0; i < 3; ++i) QVERIFY(p.Project->Undo());
+  // Undo the edit and the switch: the first button is chosen again, and
+  // the table is read-only again.
+  for (int i = 0; i < 2; ++i) QVERIFY(p.Project->Undo());
   QCOMPARE(p.Value(name.c_str()), 0.0L);
   QVERIFY(a->isChecked() && !b->isChecked());
+  QVERIFY(g->IsReadOnly() && e->isEnabled());
   QVERIFY(p.Project->Redo());
   QVERIFY(b->isChecked());
+  QVERIFY(!g->IsReadOnly() && !e->isEnabled());
   Click(a);
   QCOMPARE(p.Value(name.c_str()), 0.0L);
   QCOMPARE(p.UndoCount(), size_t(2));
+  QVERIFY(g->IsReadOnly());
 }
 
 void TestCostFrames::tablesShowTheirRows_data() {
