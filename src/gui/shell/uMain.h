@@ -18,12 +18,15 @@ class QFrame;
 class QMenu;
 class QTabWidget;
 class QEvent;
+class QDialog;
+class QTextBrowser;
 
 namespace ravo::gui {
 
 class TFrmWelcome;
 class TGuiPasswordPrompt;
 class TFrmProjectInfo;
+class TFrmLeft;
 
 class TFrmMain : public QMainWindow {
   Q_OBJECT
@@ -33,6 +36,10 @@ public:
 
   /// The user guide beside the program ("help/index.html").
   static std::string HelpFile();
+  /// "帮助" (F1): the user guide in the program's own help window.
+  void ShowHelp();
+  /// The help window's browser; nullptr until the guide was first shown.
+  QTextBrowser* HelpBrowser() const { return FHelpBrowser; }
 
   TSysConfig& Config() const { return *FConfig; }
   TProjects& Projects() const { return *FProjects; }
@@ -144,6 +151,11 @@ private:
   void OnSaveAs();
   void OnProjectProtected();
   void OnSysOption();
+  /// Window size and position, and which box of the left form is open,
+  /// are kept in the settings file between starts.
+  void RestoreWindowState();
+  void SaveWindowState();
+  void RestoreLeftState(TFrmLeft& left);
 
   std::unique_ptr<TSysConfig> FConfig;
   TViewRefreshLog FViewLog;  // outlives the projects that report to it
@@ -161,6 +173,8 @@ private:
   QLabel* FLbHint = nullptr;
   QLabel* FLblProjectInfo = nullptr;
   QFrame* FProjectLine = nullptr;
+  QDialog* FHelpWindow = nullptr;
+  QTextBrowser* FHelpBrowser = nullptr;
 };
 
 }  // namespace ravo::gui
