@@ -119,7 +119,7 @@ void TestPreview::pagesAndYearGroups() {
   QCOMPARE(preview->frxPreview->pageCount(), count);
   QCOMPARE(preview->lblPageCount->text(), QString("共 %1 页").arg(count));
   QCOMPARE(preview->edtPage->text(), QString("1"));
-  QCOMPARE(preview->Layout().Source.Title, std::string("利润和利润分配表"));
+  QCOMPARE(preview->Layout().Source.Title, std::string("利润与利润分配表"));
   // One block per page; the first years' block starts 0.75 cm from the left.
   for (int page = 1; page <= count; ++page) {
     QCOMPARE(static_cast<int>(preview->Layout().Pages[static_cast<size_t>(page - 1)].Slices.size()), 1);
@@ -463,7 +463,7 @@ void TestPreview::previewAction() {
   QVERIFY(seen);
   QCOMPARE(id, 3);
   QCOMPARE(pages, 4);  // 22 years: 7 + 7 + 7 + 1
-  QCOMPARE(title, std::string("利润和利润分配表"));
+  QCOMPARE(title, std::string("利润与利润分配表"));
 
   // A sensitivity table: its own columns, in the same window.
   main.Action("ActSensitiveCoefficient")->trigger();

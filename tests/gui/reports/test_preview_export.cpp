@@ -113,7 +113,7 @@ void TestPreviewExport::pdfOfTheStatements_data() {
   QTest::addColumn<QString>("firstLabel");
   QTest::addColumn<int>("pages");
   // The template's 22-year project: 2 construction and 20 operation years.
-  QTest::newRow("profit statement") << 3 << "利润和利润分配表" << "销售收入" << 4;
+  QTest::newRow("profit statement") << 3 << "利润与利润分配表" << "销售收入" << 4;
   QTest::newRow("balance sheet") << 9 << "资产负债表" << "资产" << 3;
 }
 
@@ -175,7 +175,7 @@ void TestPreviewExport::spreadsheetOfThePages() {
   preview->SetFileChooser(chooser.Fn());
   QTest::mouseClick(preview->ImgBtnExport, Qt::LeftButton);
   QCOMPARE(chooser.Filter, QString("Excel文件 (*.xlsx)"));
-  QVERIFY(chooser.Proposed.endsWith("/利润和利润分配表.xlsx"));
+  QVERIFY(chooser.Proposed.endsWith("/利润与利润分配表.xlsx"));
   const std::string file = p.App.File("利润表.xlsx");
   QCOMPARE(p.Sink.Texts(), std::vector<std::string>{"导出到" + file + "成功！"});
 
@@ -183,8 +183,8 @@ void TestPreviewExport::spreadsheetOfThePages() {
   const auto has = [&](const std::string& line) { QVERIFY2(Has(d, line), line.c_str()); };
   const TPrintSource& s = preview->Layout().Source;
   const size_t rows = s.Rows.size();
-  has("sheets 利润和利润分配表");
-  has("cell A1=利润和利润分配表");
+  has("sheets 利润与利润分配表");
+  has("cell A1=利润与利润分配表");
   // Block 1: titles on rows 2-3, the periods merged over their years.
   has("cell A2=编号");
   has("merged A2:A3");
