@@ -331,8 +331,11 @@ TEST(SensitivityRun, MultiFactorChangesTheChosenFactorsTogetherAndKeepsTheSingle
   ASSERT_EQ(srDone, t.Run(t.Model->StoredChoices(smSingle)).Status);
   const auto singleRows = Rows(t.Db(), "select * from SensitiveTargetResult order by ID");
   const auto choices = Rows(t.Db(), "select * from SensitiveValues order by ID");
-  const auto coefficients = Rows(t.Db(), "select Name, ValueID, Value from ParamsValueList where Name like '敏感性系数%' "
-                                         "order by Name, ValueID");
+  const char* const coefficientRows =
+      "select p.Name, v.ValueID, v.Value from ParamsValueList v join Params p on p.ID = v.ParamID "
+      "where p.Name like '敏感性系数%' order by p.Name, v.ValueID";
+  const auto coefficients = Rows(t.Db(), coefficientRows);
+  ASSERT_FALSE(coefficients.empty());
   const double critical1 = t.E.V("临界点1");
   ASSERT_EQ(200u, singleRows.size());
 
@@ -365,8 +368,7 @@ TEST(SensitivityRun, MultiFactorChangesTheChosenFactorsTogetherAndKeepsTheSingle
   // points are as it left them.
   EXPECT_EQ(singleRows, Rows(t.Db(), "select * from SensitiveTargetResult where SensitiveID<>0 order by ID"));
   EXPECT_EQ(choices, Rows(t.Db(), "select * from SensitiveValues order by ID"));
-  EXPECT_EQ(coefficients, Rows(t.Db(), "select Name, ValueID, Value from ParamsValueList where Name like '敏感性系数%' "
-                                       "order by Name, ValueID"));
+  EXPECT_EQ(coefficients, Rows(t.Db(), coefficientRows));
   EXPECT_EQ(critical1, t.E.V("临界点1"));
   EXPECT_EQ(50u, t.Model->Items(0)->ResultList().size());
   EXPECT_EQ(36u, t.Model->MultiResultList().size());

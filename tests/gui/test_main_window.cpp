@@ -536,7 +536,10 @@ void TestMainWindow::windowAndLeftFormAreRemembered() {
     QVERIFY(main.close());
   }
   TFrmMain main;
-  QCOMPARE(main.size(), size);
+  // The size the user left (the window system may add its frame to the height).
+  QCOMPARE(main.width(), size.width());
+  QVERIFY2(std::abs(main.height() - size.height()) <= 40, qPrintable(QString::number(main.height())));
+  QVERIFY(main.width() != 1200);
   QVERIFY(main.OpenProject(QS(a)));
   TFrmLeft* left = main.ActivePage()->Left();
   QVERIFY(left->MlSkinExpandBox4->Expanded());

@@ -308,17 +308,20 @@ void TestCostFrames::yearCellsRecordAndUndo_data() {
   QTest::addColumn<QString>("frame");
   QTest::addColumn<int>("row");
   QTest::addColumn<QString>("param");
-  QTest::newRow("material") << "TFrameMaterial" << 0 << "材料费（金额）";
-  QTest::newRow("maintenance") << "TFrameMaintenanceCosts" << 0 << "修理费率各年不同";
-  QTest::newRow("insurance") << "TFrameInsurance" << 0 << "保险费率各年不同";
-  QTest::newRow("land rent") << "TFrameOther" << 1 << "土地租用费";
+  QTest::addColumn<QString>("mode");  // set to 1 so that the table is used
+  QTest::newRow("material") << "TFrameMaterial" << 0 << "材料费（金额）" << "材料费计算方式";
+  QTest::newRow("maintenance") << "TFrameMaintenanceCosts" << 0 << "修理费率各年不同" << "修理费计算方式";
+  QTest::newRow("insurance") << "TFrameInsurance" << 0 << "保险费率各年不同" << "保险费计算方式";
+  QTest::newRow("land rent") << "TFrameOther" << 1 << "土地租用费" << "";
 }
 
 void TestCostFrames::yearCellsRecordAndUndo() {
   QFETCH(QString, frame);
   QFETCH(int, row);
   QFETCH(QString, param);
+  QFETCH(QString, mode);
   TOpenProject p;
+  if (!mode.isEmpty()) Preset(p.PM(), mode.toUtf8().constData(), 1);
   TNavigator nav(p, kSoleFrames);
   auto* g = ChildOf<TYearGrid>(nav, frame, "grdYear");
   QVERIFY(g);
@@ -454,15 +457,17 @@ void TestAcquisitionCostFrames::maintenanceFrames() {
   QCOMPARE(f->EdtRate->text(), FloatText(double(p.Value(rateName.c_str()))));
   QCOMPARE(f->grdYear->Model()->Rows()[0].ID, p.Param(tableName.c_str()).ID());
 
+  // By parameters: the rate is the input, the table is read-only.
+  QVERIFY(f->EdtRate->isEnabled() && f->grdYear->IsReadOnly());
+  TypeOver(f->EdtRate, "0.02");
+  nav.Info->OccurOnExit();
+  QCOMPARE(double(p.Value(rateName.c_str())), 0.02);
   // The method: the frame's own command, undone with the button shown.
   Click(f->Rb2);
   QCOMPARE(p.Value(modeName.c_str()), 1.0L);
   QVERIFY(std::holds_alternative<std::monostate>(LastUpdate(p)->FOldValue));
-  QVERIFY(f->EdtRate->isEnabled() && !f->grdYear->IsReadOnly());
-  // The rate and a year of the frame's side.
-  TypeOver(f->EdtRate, "0.02");
-  nav.Info->OccurOnExit();
-  QCOMPARE(double(p.Value(rateName.c_str())), 0.02);
+  QVERIFY(!f->EdtRate->isEnabled() && !f->grdYear->IsReadOnly());
+  // A year of the frame's side.
   EditCell(f->grdYear, 0, year + 1, "0.03");
   QCOMPARE(double(p.Value(tableName.c_str(), year)), 0.03);
   QCOMPARE(p.UndoCount(), size_t(3));
@@ -570,6 +575,9 @@ void TestAcquisitionCostFrames::fillStopsAtTheFramesOwnYears() {
   QFETCH(QString, param);
   TOpenProject p(psPurchase);
   PresetAcquisition(p, 5, 20);
+  // Maintenance entered per year: its tables are used.
+  Preset(p.PM(), "维修费计算方式", 1);
+  Preset(p.PM(), "M维修费计算方式", 1);
   TNavigator nav(p, kAcquisitionFrames);
   const std::string name = param.toStdString();
   for (int y = 0; y < 20; ++y) p.PM().SaveParamValue(p.Param(name.c_str()), y, 40);

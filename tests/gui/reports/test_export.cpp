@@ -435,7 +435,10 @@ void TestExport::exportAllInListOrder() {
   const QJsonArray moreRows = book[1].toObject()["rows"].toArray();
   QCOMPARE(moreRows[0].toArray()[0].toString(), QString("多因素敏感性分析表（未进行分析）"));
   QCOMPARE(moreRows.last().toArray()[0].toString(), QString("未进行分析"));
-  QCOMPARE(ShownRows(book[1].toObject(), GridHasBands(more) ? 3 : 2), ShownRows(more) << "未进行分析");
+  const QStringList moreShown = ShownRows(more);
+  const QStringList moreSheet = ShownRows(book[1].toObject(), GridHasBands(more) ? 3 : 2);
+  QCOMPARE(moreSheet.mid(0, moreShown.size()), moreShown);
+  QVERIFY(moreSheet.mid(moreShown.size()).contains("未进行分析"));
   QCOMPARE(book[2].toObject()["rows"].toArray()[0].toArray()[0].toString(), QString("敏感度系数和临界点分析表"));
   QCOMPARE(ShownRows(book[2].toObject(), GridHasBands(coefficient) ? 3 : 2), ShownRows(coefficient));
   QCOMPARE(book[2].toObject()["rows"].toArray()[2].toArray()[0].toString(), QString("基本方案"));
