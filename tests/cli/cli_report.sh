@@ -83,7 +83,7 @@ import json, sys
 import openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
 assert wb.sheetnames == ["项目总投资使用计划与资金筹措表", "借款还本付息计划表", "总成本费用估算表", "项目投资现金流量表",
-                         "项目资本金现金流量表", "利润和利润分配表", "财务计划现金流量表", "资产负债表",
+                         "项目资本金现金流量表", "利润与利润分配表", "财务计划现金流量表", "资产负债表",
                          "财务指标汇总表", "EVA测算表"], wb.sheetnames
 ws = wb["资产负债表"]
 r = json.load(open(sys.argv[2], encoding="utf-8"))

@@ -304,7 +304,7 @@ TEST_F(AppDirTest, PathsLieBelowTheProgramFolder) {
     EXPECT_EQ(Common::GetConfigFile(), "/opt/ravo/SysConfig.ini");
     EXPECT_EQ(Common::GetFileIco(), "/opt/ravo/Pic/file.ico");
     EXPECT_EQ(Common::GetProjectPath(), "/opt/ravo/Projects/");
-    EXPECT_EQ(Common::GetBackGroundFile(), "/opt/ravo/pic/background.jpg");
+    EXPECT_EQ(Common::GetBackGroundFile(), "");
     EXPECT_EQ(Common::GetTempPath(), "/opt/ravo/Temp/");
     EXPECT_EQ(Common::GetStandProjectFileName(psSole), "/opt/ravo/DataTemplate/ElecProject.vte");
     EXPECT_EQ(Common::GetStandProjectFileName(psJoint), "/opt/ravo/DataTemplate/ElecProject.vte");

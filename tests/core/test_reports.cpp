@@ -69,7 +69,7 @@ const TReportRow& Row(const TReportTable& t, const std::string& no, const std::s
 // ---------------------------------------------------------------- catalogue
 
 TEST(ReportCatalogue, TitlesHeadingsAndUnknownIDs) {
-  const char* const titles[] = {"项目总投资使用计划与资金筹措表", "总成本费用估算表", "利润和利润分配表",
+  const char* const titles[] = {"项目总投资使用计划与资金筹措表", "总成本费用估算表", "利润与利润分配表",
                                 "借款还本付息计划表", "财务计划现金流量表", "项目投资现金流量表",
                                 "项目资本金现金流量表", "资金来源与运用表", "资产负债表", "财务指标汇总表",
                                 "EVA测算表", "多因素敏感性分析表", "单因素敏感性分析表",
@@ -77,7 +77,7 @@ TEST(ReportCatalogue, TitlesHeadingsAndUnknownIDs) {
                                 "收购发生前目标企业绩效指标表", "目标企业净现金流量预测表"};
   for (int id = 1; id <= 18; ++id) {
     EXPECT_EQ(titles[id - 1], GetReportTitle(id)) << id;
-    EXPECT_EQ(id == 3 ? "利润与利润分配表" : titles[id - 1], GetReportHeading(id)) << id;
+    EXPECT_EQ(titles[id - 1], GetReportHeading(id)) << id;
   }
   for (int id : {0, -1, 19, 1000}) {
     EXPECT_EQ("", GetReportTitle(id));
@@ -447,10 +447,24 @@ TEST(ReportRows, PartnerRowsFollowTheNumberOfPartnersAndTheirNamesInTheFile) {
   EXPECT_EQ("2 龙源", parties[13]);
   EXPECT_EQ("2.2.2 租赁资产支出", parties[22]);
   EXPECT_EQ("计算指标 财务内部收益率（%）", parties[25]);
+  // The indicator summary lists each partner's rate of return after the
+  // project's own indicators, in percent like the others.
+  e.Set("合资企业1财务内部收益率", 0.0812);
+  e.Set("合资企业2财务内部收益率", -0.015);
+  const TReportTable summary = Build(e, 10);
+  ASSERT_TRUE(summary.Ok()) << summary.Error;
+  ASSERT_EQ(27u, summary.Rows.size());
+  const auto indicators = Labels(summary);
+  EXPECT_EQ((std::vector<std::string>{"26 华能财务内部收益率", "27 龙源财务内部收益率"}),
+            std::vector<std::string>(indicators.begin() + 25, indicators.end()));
+  EXPECT_EQ("%", summary.Rows[25].Units);
+  EXPECT_EQ(8.12L, *summary.Rows[25].Value);
+  EXPECT_EQ(-1.5L, *summary.Rows[26].Value);
   // A sole owner has no partner rows, whatever the partner count says.
   TEngineProject sole(psSole);
   sole.Set("合资企业个数", 2);
   EXPECT_EQ(12u, Build(sole, 1).Rows.size());
+  EXPECT_EQ(25u, Build(sole, 10).Rows.size());
 }
 
 TEST(ReportRows, CapitalForConstructionOnlyInTheTwoCapitalModes) {
@@ -647,7 +661,7 @@ TEST(ReportComputed, AcquisitionEvaChangeHasNoFirstYear) {
   e.SetYears("EVA差", {1, 2, 3, 4});
   const TReportTable t = Build(e, 11);
   const TReportRow& r = Row(t, "4");
-  EXPECT_EQ("△EVA", r.Name);
+  EXPECT_EQ("ΔEVA", r.Name);
   EXPECT_FALSE(r.Year(2));
   EXPECT_EQ(3, *r.Year(3));
   EXPECT_EQ(4, *r.Year(4));

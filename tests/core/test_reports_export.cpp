@@ -91,7 +91,7 @@ TEST(ReportText, DisplayWidthCountsWideCharactersTwice) {
     int Width;
   } cases[] = {
       {"", 0},           {"abc 1.5", 7},      {"合计", 4},          {"\u3000\u3000甲方", 8},
-      {"（%）", 5},      {"kW·h", 4},         {"△EVA", 4},          {"第12年", 6},
+      {"（%）", 5},      {"kW·h", 4},         {"ΔEVA", 4},          {"第12年", 6},
       {"\xff" "a", 2},   {"e\u0301", 1},      {"\xe5\x90", 2},
   };
   for (const auto& c : cases) EXPECT_EQ(c.Width, DisplayWidth(c.Text)) << c.Text;

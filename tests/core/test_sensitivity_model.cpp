@@ -165,7 +165,8 @@ TEST(SensitivityModel, AResultIsShownDividedByItsFactorAndRoundedHalvesToEven) {
   }
   EXPECT_EQ("—", CriticalPointText(kNoCriticalPoint, 0.01));
   EXPECT_EQ("-12.35", CriticalPointText(-0.123456, 0.01));
-  EXPECT_EQ("0", CriticalPointText(-0.0000001, 0.01));
+  EXPECT_EQ("0.00", CriticalPointText(-0.0000001, 0.01));
+  EXPECT_EQ("25.00", CriticalPointText(0.25, 0.01));
 }
 
 TEST(SensitivityModel, AMissingColumnFailsTheLoadAndKeepsTheModel) {

@@ -327,9 +327,19 @@ TEST(SensitivityRun, SavesTheChoicesAndComputesOnlyTheSelectedSchemes) {
             ModelState(*t.Model));
 }
 
-TEST(SensitivityRun, MultiFactorChangesTheChosenFactorsTogetherUnderTheFirstFactor) {
+TEST(SensitivityRun, MultiFactorChangesTheChosenFactorsTogetherAndKeepsTheSingleFactorResults) {
   TStandInProject t;
   ASSERT_EQ(srDone, t.Run(t.Model->StoredChoices(smSingle)).Status);
+  const auto singleRows = Rows(t.Db(), "select * from SensitiveTargetResult order by ID");
+  const auto choices = Rows(t.Db(), "select * from SensitiveValues order by ID");
+  const char* const coefficientRows =
+      "select p.Name, v.ValueID, v.Value from ParamsValueList v join Params p on p.ID = v.ParamID "
+      "where p.Name like '敏感性系数%' order by p.Name, v.ValueID";
+  const auto coefficients = Rows(t.Db(), coefficientRows);
+  ASSERT_FALSE(coefficients.empty());
+  const double critical1 = t.E.V("临界点1");
+  ASSERT_EQ(200u, singleRows.size());
+
   TSensitiveChoices c;
   c.Mode = smMulti;
   // Output ticks positions 1 and 3, price 1 and 2: positions 1 to 3 are
@@ -339,27 +349,66 @@ TEST(SensitivityRun, MultiFactorChangesTheChosenFactorsTogetherUnderTheFirstFact
   const TSensitiveRunResult r = t.Run(c);
   ASSERT_EQ(srDone, r.Status);
 
-  EXPECT_EQ((std::vector<std::string>{"1|1|10", "1|2|10", "1|3|10"}),
+  // Under no factor, by position: the two changes and the ten indicators.
+  EXPECT_EQ((std::vector<std::string>{"0|1|12", "0|2|12", "0|3|12"}),
             Rows(t.Db(),
-                 "select SensitiveID, SensitiveValueID, count(*) from SensitiveTargetResult group by 1, 2 order by 1, 2"));
+                 "select SensitiveID, SensitiveValueID, count(*) from SensitiveTargetResult where SensitiveID=0 "
+                 "group by 1, 2 order by 1, 2"));
+  EXPECT_EQ((std::vector<std::string>{"1|产量变化分析|-0.1", "1|电价变化分析|-0.1", "2|产量变化分析|-0.05",
+                                      "2|电价变化分析|-0.04", "3|产量变化分析|0.05", "3|电价变化分析|0.05"}),
+            Rows(t.Db(), "select SensitiveValueID, Name, Value from SensitiveTargetResult where SensitiveID=0 and "
+                         "ShowName='变化幅度' order by 1, 2"));
   const double output[] = {-0.1, -0.05, 0.05}, price[] = {-0.1, -0.04, 0.05};
   for (int k = 0; k < 3; ++k) {
     const double expected =
         static_cast<double>(0.1L * (1 + static_cast<Extended>(output[k])) * (1 + static_cast<Extended>(price[k])));
-    EXPECT_NEAR(expected, StoredIrr(t.Db(), 1, k + 1), 1e-15) << k;
+    EXPECT_NEAR(expected, StoredIrr(t.Db(), 0, k + 1), 1e-15) << k;
   }
-  // Positions are ticked for every factor; only the chosen factors are selected.
-  EXPECT_EQ((std::vector<std::string>{"1|0", "2|1", "3|1", "4|0"}), Rows(t.Db(), "select ID, Checked from Sensitive"));
-  EXPECT_EQ((std::vector<std::string>{"1|1|1", "2|1|1", "3|1|1", "4|0|0", "5|0|0"}),
-            Rows(t.Db(), "select (ID-1)%5+1, min(Checked), max(Checked) from SensitiveValues group by 1 order by 1"));
   EXPECT_EQ(1, t.E.V("敏感性计算方式选择"));
-  // The single-factor coefficients and critical points went with their results.
-  for (int f = 1; f <= 4; ++f) {
-    for (Extended v : t.E.Years(("敏感性系数" + std::to_string(f)).c_str())) EXPECT_EQ(0, v);
-    EXPECT_EQ(0, t.E.V(("临界点" + std::to_string(f)).c_str()));
+  // The single-factor run's results, choices, coefficients and critical
+  // points are as it left them.
+  EXPECT_EQ(singleRows, Rows(t.Db(), "select * from SensitiveTargetResult where SensitiveID<>0 order by ID"));
+  EXPECT_EQ(choices, Rows(t.Db(), "select * from SensitiveValues order by ID"));
+  EXPECT_EQ(coefficients, Rows(t.Db(), coefficientRows));
+  EXPECT_EQ(critical1, t.E.V("临界点1"));
+  EXPECT_EQ(50u, t.Model->Items(0)->ResultList().size());
+  EXPECT_EQ(36u, t.Model->MultiResultList().size());
+
+  // A single-factor run then keeps the multi-factor results.
+  const auto multiRows = Rows(t.Db(), "select * from SensitiveTargetResult where SensitiveID=0 order by ID");
+  ASSERT_EQ(srDone, t.Run(Single(*t.Model, {{1, {0}}})).Status);
+  EXPECT_EQ(multiRows, Rows(t.Db(), "select * from SensitiveTargetResult where SensitiveID=0 order by ID"));
+  EXPECT_EQ(10u, Rows(t.Db(), "select * from SensitiveTargetResult where SensitiveID<>0").size());
+  EXPECT_EQ(0, t.E.V("敏感性计算方式选择"));
+}
+
+TEST(SensitivityRun, MultiFactorResultsOfAnOlderFileAreReplacedByEitherRun) {
+  // Before they had a key of their own, multi-factor results were stored
+  // under the first factor's schemes with "敏感性计算方式选择" = 1.
+  for (const TSensitiveMode next : {smSingle, smMulti}) {
+    TStandInProject t;
+    ASSERT_EQ(srDone, t.Run(Single(*t.Model, {{1, {0, 1}}})).Status);
+    t.E.PM->WriteParamValue(t.E.PM->GetParamByName("敏感性计算方式选择")->FID, 1);
+    t.E.PM->GetParamByName("敏感性计算方式选择")->SetValue(1);
+    t.Model->LoadData();
+    EXPECT_TRUE(HasMultiFactorResults(*t.E.Project, *t.Model));
+    EXPECT_FALSE(HasSingleFactorResults(*t.E.Project, *t.Model));
+    EXPECT_EQ("-10%", MultiFactorTable(*t.E.Project, *t.Model).Rows[0][1]);
+
+    TSensitiveChoices c;
+    if (next == smSingle) {
+      c = Single(*t.Model, {{2, {0}}});
+    } else {
+      c.Mode = smMulti;
+      c.Factors.push_back({2, true, {{-0.1, true}}});
+    }
+    ASSERT_EQ(srDone, t.Run(c).Status);
+    // Only the new run's rows are left: the old ones could not be told apart.
+    EXPECT_EQ((std::vector<std::string>{next == smSingle ? "2|10" : "0|11"}),
+              Rows(t.Db(), "select SensitiveID, count(*) from SensitiveTargetResult group by 1"));
+    EXPECT_EQ(next == smSingle, HasSingleFactorResults(*t.E.Project, *t.Model));
+    EXPECT_EQ(next == smMulti, HasMultiFactorResults(*t.E.Project, *t.Model));
   }
-  EXPECT_EQ(30u, t.Model->Items(0)->ResultList().size());
-  EXPECT_TRUE(t.Model->Items(1)->ResultList().empty());
 }
 
 TEST(SensitivityRun, EachFactorChangesItsOwnParametersByTheRelativeChange) {
@@ -666,15 +715,16 @@ TEST(SensitivityTables, SingleFactorTablesShowTheSelectedSchemesOnly) {
   ASSERT_EQ(11u, single.Rows.size());
   EXPECT_EQ((TCells{"变化幅度（%）", "-10", "5", "15"}), single.Rows[0]);
   // 0.1/0.9, 0.1/1.05 and 0.115, in percent to two decimals.
-  EXPECT_EQ((TCells{"项目投资财务内部收益率（所得税后）（%）", "11.11", "9.52", "11.5"}), single.Rows[3]);
-  EXPECT_EQ((TCells{"投资回收期（所得税后）（年）", "0", "0", "0"}), single.Rows[1]);
+  // Every figure with the decimals of its rounding digit.
+  EXPECT_EQ((TCells{"项目投资财务内部收益率（所得税后）（%）", "11.11", "9.52", "11.50"}), single.Rows[3]);
+  EXPECT_EQ((TCells{"投资回收期（所得税后）（年）", "0.00", "0.00", "0.00"}), single.Rows[1]);
 
   const TSensitiveTable coefficients = CoefficientTable(*t.E.Project, *t.Model);
   EXPECT_EQ((TCells{"敏感性因素", "变化幅度（%）", "内部收益率（%）", "敏感度系数", "临界点（%）"}), coefficients.Columns);
-  EXPECT_EQ((std::vector<TCells>{{"基本方案", "", "10", "", ""},
-                                 {"投资变化分析", "-10", "11.11", "-1.1111", "25"},
-                                 {"投资变化分析", "5", "9.52", "-0.9524", "25"},
-                                 {"电价变化分析", "15", "11.5", "1", "-20"}}),
+  EXPECT_EQ((std::vector<TCells>{{"基本方案", "", "10.00", "", ""},
+                                 {"投资变化分析", "-10", "11.11", "-1.1111", "25.00"},
+                                 {"投资变化分析", "5", "9.52", "-0.9524", "25.00"},
+                                 {"电价变化分析", "15", "11.50", "1.0000", "-20.00"}}),
             coefficients.Rows);
 
   // No multi-factor results: the template.

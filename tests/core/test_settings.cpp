@@ -349,7 +349,8 @@ TEST_F(SysConfigTest, FirstStartWritesTheFourSectionsWithTheBuiltInDefaults) {
     EXPECT_EQ(k.Get(config), expected[i]);
   }
 
-  EXPECT_EQ(config.BackGroundFile(), FTemp.Path().string() + "/pic/background.jpg");
+  // No picture is installed: the welcome page is plain.
+  EXPECT_EQ(config.BackGroundFile(), "");
   EXPECT_EQ(config.MaxUndoRedoLimit(), 5);
   EXPECT_EQ(config.YearStyle(), TSysConfig::ysNthYear);
   EXPECT_EQ(config.DatabaseKey(), "Ravo#Wind&Sun-16");

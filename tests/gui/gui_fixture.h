@@ -33,11 +33,14 @@ public:
   std::vector<TMessage> Messages;
   std::deque<int> Answers;
   int Answer = mrYes;
+  /// Called with each message as it is shown (to see the screen at that moment).
+  std::function<void(const std::string&)> OnMessage;
 
   TRecordingSink() { Common::SetMessageSink(this); }
   ~TRecordingSink() override { Common::SetMessageSink(nullptr); }
   int MsgBox(const std::string& text, TMsgType type) override {
     Messages.push_back({text, type});
+    if (OnMessage) OnMessage(text);
     if (!Answers.empty()) {
       const int a = Answers.front();
       Answers.pop_front();

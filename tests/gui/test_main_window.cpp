@@ -4,6 +4,11 @@
 // command-line file.
 #include <QAction>
 #include <QCloseEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
@@ -13,6 +18,8 @@
 #include "engine/ProjectCalc.h"
 #include "gui_fixture.h"
 #include "shell/uFrmCalcWarnings.h"
+#include "input/uFormLeft.h"
+#include "input/uFrmProjectInfo.h"
 #include "shell/uMain.h"
 #include "shell/uWelcome.h"
 #include "store/uIniFile.h"
@@ -61,6 +68,10 @@ private slots:
   void calculate();
   void calculationWarnings();
   void commandLineFile();
+  void toolBarFollowsTheProjectState();
+  void helpShowsTheGuideInItsOwnWindow();
+  void samplesOnTheWelcomePage();
+  void windowAndLeftFormAreRemembered();
 };
 
 void TestMainWindow::startsWithTheWelcomeTabOnly() {
@@ -72,7 +83,7 @@ void TestMainWindow::startsWithTheWelcomeTabOnly() {
   QCOMPARE(main.PageControl()->tabPosition(), QTabWidget::South);
   QVERIFY(!main.Projects().ActiveProject());
   for (QAction* a : {main.ActSaveAs, main.ActProjectProtected, main.ActCloseProject, main.ActCalcAll, main.ActUndo,
-                     main.ActRedo})
+                     main.ActRedo, main.ActSensitive, main.ActExportAll, main.ActExport})
     QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
   for (QAction* a : {main.ActNewProject, main.ActOpenProject, main.ActExit, main.ActSysOption, main.ActCalc,
                      main.ActHelp, main.ActAbout})
@@ -335,6 +346,32 @@ void TestMainWindow::undoRedoShortcuts() {
   QCOMPARE(p.GetValueByName("年有效利用小时数"), before);
   QTest::keyClick(&main, Qt::Key_Y, Qt::ControlModifier);
   QCOMPARE(p.GetValueByName("年有效利用小时数"), before + 1);
+
+  // In a number box: Ctrl+A selects its text; once a value is committed
+  // (Enter keeps the cursor there) Ctrl+Z undoes the project's last change,
+  // while text still being typed is undone in the box itself.
+  main.Action("ActShowMaterail")->trigger();
+  auto* box = main.ActivePage()->Info()->findChild<QLineEdit*>("EdtMaterial");
+  QVERIFY(box && box->isVisible());
+  const Extended rate = p.GetValueByName("材料费率");
+  box->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(box->selectedText(), box->text());
+  QTest::keyClicks(box, "25");
+  QTest::keyClick(box, Qt::Key_Return);
+  QCOMPARE(p.GetValueByName("材料费率"), 25.0L);
+  QVERIFY(box->hasFocus());
+  QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(p.GetValueByName("材料费率"), rate);
+  QCOMPARE(box->text().toDouble(), double(rate));
+  QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(p.GetValueByName("材料费率"), 25.0L);
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(box, "9");
+  QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(box->text(), QString("25"));
+  QCOMPARE(p.GetValueByName("材料费率"), 25.0L);
+  QVERIFY(sink.Messages.empty());
 }
 
 void TestMainWindow::saveAs() {
@@ -352,7 +389,8 @@ void TestMainWindow::saveAs() {
   const std::string copy = app.File("copy.ravo");
   std::ofstream(copy) << "an old file of that name";
   QVERIFY(main.SaveAs(QS(copy)));
-  QVERIFY(sink.Messages.empty());
+  // Said, with where it went.
+  QCOMPARE(sink.Texts(), std::vector<std::string>{"项目已另存到" + copy + "！"});
   std::string pwd;
   QVERIFY(main.Projects().ProjectIsValid(copy, pwd));
   QCOMPARE(StoredValue(copy, "年有效利用小时数"), 1777.0);
@@ -442,6 +480,108 @@ void TestMainWindow::commandLineFile() {
   QCOMPARE(main.Projects().Count(), 1);
   main.OpenCommandLineFile(QS(b));  // only when nothing is open yet
   QCOMPARE(main.Projects().Count(), 1);
+}
+
+void TestMainWindow::toolBarFollowsTheProjectState() {
+  ravo::test::TAppFolder app;
+  TRecordingSink sink;
+  TFrmMain main;
+  const std::string a = ravo::test::MakeProject(app.Project("a.ravo"));
+  // Nothing recent yet: the submenu is disabled.
+  QVERIFY(!main.RecentMenu()->menuAction()->isEnabled());
+  QVERIFY(main.OpenProject(QS(a)));
+  // The input view is in front: 敏感性分析 and 导出全部 work, 导出 has nothing to write.
+  QVERIFY(main.ActSensitive->isEnabled());
+  QVERIFY(main.ActExportAll->isEnabled());
+  QVERIFY(!main.ActExport->isEnabled());
+  main.Action("ActCost")->trigger();
+  QVERIFY(main.ActExport->isEnabled());
+  main.Action("ActSensitiveSingle")->trigger();
+  QVERIFY(main.ActExport->isEnabled());
+  main.Action("ActBaseInfo1")->trigger();
+  QVERIFY(!main.ActExport->isEnabled());
+  // Closed: the file enters "最近打开" at once, and the project actions go.
+  main.CloseProject(main.Projects().ActiveProject());
+  QVERIFY(main.RecentMenu()->menuAction()->isEnabled());
+  QVERIFY(main.RecentMenu()->isEnabled());
+  QCOMPARE(main.RecentMenu()->actions().size(), 1);
+  for (QAction* act : {main.ActSensitive, main.ActExportAll, main.ActExport})
+    QVERIFY2(!act->isEnabled(), qPrintable(act->objectName()));
+  QVERIFY(sink.Messages.empty());
+}
+
+void TestMainWindow::helpShowsTheGuideInItsOwnWindow() {
+  ravo::test::TAppFolder app;
+  TRecordingSink sink;
+  TFrmMain main;
+  // Without the guide: said so, no window.
+  main.ActHelp->trigger();
+  QCOMPARE(sink.Texts(), std::vector<std::string>{"帮助文件" + TFrmMain::HelpFile() + "不存在！"});
+  QVERIFY(!main.HelpBrowser());
+  std::filesystem::create_directories(app.Path() + "help");
+  std::ofstream(TFrmMain::HelpFile()) << "<html><body><h1>使用说明</h1><p id=\"undo\">撤销与重做</p></body></html>";
+  sink.Messages.clear();
+  main.ActHelp->trigger();
+  QVERIFY(sink.Messages.empty());
+  QVERIFY(main.HelpBrowser());
+  QVERIFY(main.HelpBrowser()->window()->isVisible());
+  QVERIFY(main.HelpBrowser()->toPlainText().contains("撤销与重做"));
+  QCOMPARE(main.HelpBrowser()->source(), QUrl::fromLocalFile(QS(TFrmMain::HelpFile())));
+  main.HelpBrowser()->window()->close();
+}
+
+void TestMainWindow::samplesOnTheWelcomePage() {
+  ravo::test::TAppFolder app;
+  TRecordingSink sink;
+  const std::string wind = ravo::test::MakeProject(app.Project("示例风电项目.ravo"));
+  ravo::test::MakeProject(app.Project("示例光伏项目.ravo"), psSole, ptPv);
+  ravo::test::MakeProject(app.Project("其他.ravo"));
+  TFrmMain main;
+  QListWidget* list = main.Welcome()->SampleList();
+  QCOMPARE(list->count(), 2);
+  QCOMPARE(list->item(0)->text(), QString("示例光伏项目"));
+  QCOMPARE(list->item(1)->text(), QString("示例风电项目"));
+  // One click opens it; while open it is not offered.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+  QTRY_COMPARE(main.Projects().Count(), 1);
+  QCOMPARE(QS(main.Projects().ActiveProject()->FileName()), QS(wind));
+  QCOMPARE(list->count(), 1);
+  main.CloseProject(main.Projects().ActiveProject());
+  QCOMPARE(list->count(), 2);
+  // No picture is installed, and none is looked for.
+  QVERIFY(!main.Welcome()->HasBackground());
+  QVERIFY(main.Config().BackGroundFile().empty());
+  QVERIFY(sink.Messages.empty());
+}
+
+void TestMainWindow::windowAndLeftFormAreRemembered() {
+  ravo::test::TAppFolder app;
+  TRecordingSink sink;
+  const std::string a = ravo::test::MakeProject(app.Project("a.ravo"));
+  QSize size;
+  {
+    TFrmMain main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.resize(1000, 650);
+    size = main.size();
+    QVERIFY(main.OpenProject(QS(a)));
+    // The charts box opened (the others close).
+    TFrmLeft* left = main.ActivePage()->Left();
+    left->MlSkinExpandBox4->SetExpanded(true);
+    QVERIFY(!left->MlSkinExpandBox2->Expanded());
+    QVERIFY(main.close());
+  }
+  TFrmMain main;
+  // The size the user left (the window system may add its frame to the height).
+  QCOMPARE(main.width(), size.width());
+  QVERIFY2(std::abs(main.height() - size.height()) <= 40, qPrintable(QString::number(main.height())));
+  QVERIFY(main.width() != 1200);
+  QVERIFY(main.OpenProject(QS(a)));
+  TFrmLeft* left = main.ActivePage()->Left();
+  QVERIFY(left->MlSkinExpandBox4->Expanded());
+  for (TExpandBox* b : {left->MlSkinExpandBox2, left->MlSkinExpandBox1, left->MlSkinExpandBox3})
+    QVERIFY(!b->Expanded());
 }
 
 RAVO_GUI_TEST(TestMainWindow);

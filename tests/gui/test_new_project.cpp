@@ -54,6 +54,8 @@ private slots:
   void missingTemplate();
   void quoteInTheName();
   void actionOpensTheNewProject();
+  void sixthProjectMakesNoFile();
+  void cancelMakesNothing();
 };
 
 void TestNewProject::initialState() {
@@ -246,6 +248,44 @@ void TestNewProject::actionOpensTheNewProject() {
   QVERIFY(ravo::test::DriveModal<TFrmNewProject>([&] { main.ActNewProject->trigger(); },
                                                  [](TFrmNewProject* dlg) { dlg->reject(); }));
   QCOMPARE(main.Projects().Count(), 1);
+}
+
+void TestNewProject::sixthProjectMakesNoFile() {
+  ravo::test::TAppFolder app;
+  TRecordingSink sink;
+  TFrmMain main;
+  for (int i = 1; i <= TProjects::kMaxProjects; ++i)
+    QVERIFY(main.OpenProject(QS(ravo::test::MakeProject(app.Project(QString("p%1.ravo").arg(i).toStdString())))));
+  const std::string limit = "程序不能同时打开超过5个项目文件！";
+  // The action says so before any dialog shows.
+  main.ActNewProject->trigger();
+  QCOMPARE(sink.Texts(), std::vector<std::string>{limit});
+  QVERIFY(!QApplication::activeModalWidget());
+  // A dialog already open when the fifth project came: 确定 makes nothing.
+  sink.Messages.clear();
+  TFrmNewProject dlg(main.Projects(), main.Config());
+  dlg.EdtProjectName()->setText("第六个");
+  dlg.OnOk();
+  QCOMPARE(sink.Texts(), std::vector<std::string>{limit});
+  QCOMPARE(dlg.result(), int(QDialog::Rejected));
+  QCOMPARE(main.Projects().Count(), TProjects::kMaxProjects);
+  QVERIFY(!std::filesystem::exists(app.Project("第六个.ravo")));
+  QVERIFY(!std::filesystem::exists(app.Project("未命名.ravo")));
+}
+
+void TestNewProject::cancelMakesNothing() {
+  ravo::test::TAppFolder app;
+  TRecordingSink sink;
+  TSysConfig config;
+  TProjects projects(config);
+  TFrmNewProject dlg(projects, config);
+  QCOMPARE(dlg.BtnCancel()->text(), QString("取消"));
+  dlg.show();
+  dlg.BtnCancel()->click();
+  QCOMPARE(dlg.result(), int(QDialog::Rejected));
+  QVERIFY(!dlg.isVisible());
+  QVERIFY(!std::filesystem::exists(app.Project("未命名.ravo")));
+  QVERIFY(sink.Messages.empty());
 }
 
 RAVO_GUI_TEST(TestNewProject);

@@ -113,7 +113,7 @@ void TestSysOption::restoreDefaultsTouchesOnlyTheControls() {
   TFrmSysOption dlg(config, projects);
   dlg.OnRestoreDefaults();
   QVERIFY(dlg.RbNthYear()->isChecked());
-  QCOMPARE(dlg.EdtBackGround()->text(), QString::fromStdString(app.Path() + "pic/background.jpg"));
+  QCOMPARE(dlg.EdtBackGround()->text(), QString());
   QCOMPARE(dlg.ClrReadOnly()->Color(), clBtnFace);
   QCOMPARE(dlg.ClrSelected()->Color(), 16773335);
   QCOMPARE(dlg.ClrFocusCell()->Color(), clMenuHighlight);

@@ -23,7 +23,7 @@ struct TCatalogueEntry {
 const std::array<TCatalogueEntry, kLastReportID> kCatalogue = {{
     {"项目总投资使用计划与资金筹措表", rlInvestment},  // 1
     {"总成本费用估算表", rlYear},                      // 2
-    {"利润和利润分配表", rlYear},                      // 3
+    {"利润与利润分配表", rlYear},                      // 3
     {"借款还本付息计划表", rlYear},                    // 4
     {"财务计划现金流量表", rlYear},                    // 5
     {"项目投资现金流量表", rlYear},                    // 6
@@ -53,7 +53,7 @@ void GetReportTitle(int id, std::string& title) {
   if (Known(id)) title = kCatalogue[static_cast<size_t>(id - 1)].Title;
 }
 
-std::string GetReportHeading(int id) { return id == 3 ? "利润与利润分配表" : GetReportTitle(id); }
+std::string GetReportHeading(int id) { return GetReportTitle(id); }
 
 const std::vector<int>& ReportsOfSort(TProjectSort sort) {
   static const std::vector<int> sole = {1, 4, 2, 6, 7, 3, 5, 9, 10, 11, 12, 13, 14};

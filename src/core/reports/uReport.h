@@ -27,8 +27,7 @@ inline constexpr int kLastReportID = 18;
 std::string GetReportTitle(int id);
 /// As above, but leaves `title` unchanged for an ID outside 1..18.
 void GetReportTitle(int id, std::string& title);
-/// The heading the report view shows above the table: the title, except
-/// "利润与利润分配表" for report 3.
+/// The heading the report view shows above the table: the title.
 std::string GetReportHeading(int id);
 /// The reports of an ownership kind in the order the export selection
 /// lists them, the sensitivity tables included.

@@ -92,7 +92,7 @@ void TReportBuilder::FillTotalCost() {
   }
 }
 
-// 3 利润和利润分配表
+// 3 利润与利润分配表
 void TReportBuilder::FillProfit() {
   const bool joint = FSort == psJoint;
   const int partners = joint ? PartnerCount() : 0;
@@ -346,6 +346,11 @@ void TReportBuilder::FillIndicators() {
     };
     int no = 0;
     for (const auto& r : rows) AddIndicatorRow(std::to_string(++no), r.Param ? r.Param : r.Label, r.Units, r.Label);
+    // A joint venture: each partner's return on what it put in, as its cash
+    // flow statement (report 15) computes it.
+    if (FSort == psJoint)
+      for (int i = 1; i <= PartnerCount(); ++i)
+        AddIndicatorRow(std::to_string(++no), Partner(i, "财务内部收益率"), "%", PartnerName(i) + "财务内部收益率");
     return;
   }
   const Extended targetValue = AddIndicatorRow("1", "目标企业价值", "万元", "目标企业价值");
@@ -384,7 +389,7 @@ void TReportBuilder::FillEva() {
   AddYearRow("2.2", "平均负债", "平均负债", y);
   AddYearRow("2.3", "平均在建工程", kOwnName, Y);
   AddYearRow("3", "EVA", kOwnName, Y);
-  TReportRow& change = AddYearRow("4", "EVA差", "△EVA", y);
+  TReportRow& change = AddYearRow("4", "EVA差", "ΔEVA", y);
   // The change of EVA has no previous year to compare with at the
   // acquisition.
   if (FAcquisition) change.SetYear(FPcYears, std::nullopt);

@@ -176,6 +176,7 @@ void TSensitiveManager::LoadData() {
   }
 
   std::vector<std::unique_ptr<TSensitivePlane>> planes;
+  std::vector<std::unique_ptr<TSensitiveTarget>> multiResults;
   {
     TStatement st(db, "Select * From [Sensitive] order by [ID]");
     const int cID = Col(st, "Sensitive", "ID"), cName = Col(st, "Sensitive", "Name"),
@@ -193,6 +194,24 @@ void TSensitiveManager::LoadData() {
               rValue = Col(results, "SensitiveTargetResult", "Value"),
               rFactor = Col(results, "SensitiveTargetResult", "Factor"),
               rRound = Col(results, "SensitiveTargetResult", "Roundup");
+    auto readResults = [&](int sensitiveID) {
+      std::vector<std::unique_ptr<TSensitiveTarget>> list;
+      results.Reset();
+      results.Bind(1, sensitiveID);
+      while (results.Step()) {
+        auto r = std::make_unique<TSensitiveTarget>();
+        r->FID = Integer(results, rID);
+        r->FSVID = Integer(results, rSV);
+        r->FName = results.GetText(rName);
+        r->FShowName = results.GetText(rShow);
+        r->FValue = Number(results, rValue);
+        r->FFactor = static_cast<double>(Number(results, rFactor));
+        r->FRoundValue = Integer(results, rRound);
+        r->FRoundUp = r->FRoundValue;
+        list.push_back(std::move(r));
+      }
+      return list;
+    };
     while (st.Step()) {
       auto plane = std::make_unique<TSensitivePlane>(&db, Integer(st, cID), st.GetText(cName), Flag(st, cChecked));
       values.Reset();
@@ -207,26 +226,15 @@ void TSensitiveManager::LoadData() {
       names.Reset();
       names.Bind(1, plane->FSensitiveID);
       while (names.Step()) plane->AddParameterName(names.GetText(nName));
-      results.Reset();
-      results.Bind(1, plane->FSensitiveID);
-      while (results.Step()) {
-        auto r = std::make_unique<TSensitiveTarget>();
-        r->FID = Integer(results, rID);
-        r->FSVID = Integer(results, rSV);
-        r->FName = results.GetText(rName);
-        r->FShowName = results.GetText(rShow);
-        r->FValue = Number(results, rValue);
-        r->FFactor = static_cast<double>(Number(results, rFactor));
-        r->FRoundValue = Integer(results, rRound);
-        r->FRoundUp = r->FRoundValue;
-        plane->AddResultParam(std::move(r));
-      }
+      for (auto& r : readResults(plane->FSensitiveID)) plane->AddResultParam(std::move(r));
       planes.push_back(std::move(plane));
     }
+    multiResults = readResults(kMultiFactorResultsID);
   }
 
   FSensitiveTargetList = std::move(targets);
   FSensitiveParamList = std::move(params);
+  FMultiResultList = std::move(multiResults);
   // Planes of the same IDs keep their objects: a view may hold one.
   const bool sameIDs = planes.size() == FSensitivePlaneList.size() &&
                        std::equal(planes.begin(), planes.end(), FSensitivePlaneList.begin(),
@@ -281,6 +289,12 @@ TSensitiveChoices TSensitiveManager::StoredChoices(TSensitiveMode mode) const {
   return c;
 }
 
+const TSensitiveTarget* TSensitiveManager::FindMultiResult(int position, std::string_view name) const {
+  for (const auto& r : FMultiResultList)
+    if (r->FSVID == position && r->FName == name) return r.get();
+  return nullptr;
+}
+
 void TSensitiveManager::AppendHint(const std::string& content) {
   FHints.push_back(content);
   if (FProgress) FProgress->Hint(content);
@@ -288,7 +302,7 @@ void TSensitiveManager::AppendHint(const std::string& content) {
 
 std::string CriticalPointText(Extended stored, double factor) {
   if (!std::isfinite(stored)) return "—";
-  return FloatToStr(RoundTo(stored / (factor == 0 ? 1 : factor), -2));
+  return FormatFixed(stored / (factor == 0 ? 1 : factor), 2);
 }
 
 }  // namespace ravo

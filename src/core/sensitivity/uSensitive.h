@@ -55,6 +55,15 @@ inline constexpr int kParamFromTable = 0;     // a row of SensitiveParam2
 inline constexpr int kParamBuiltInTariff = 1; // a built-in tariff entry (IDs 999..1010)
 inline constexpr int kParamBuiltInHours = 2;  // a built-in time-of-use hours entry
 
+/// Multi-factor results are stored under this SensitiveID (no factor has
+/// it), keyed by the scheme position 1..5 in SensitiveValueID, beside the
+/// single-factor results of the factors' own schemes, so that a run of one
+/// kind keeps the results of the other.  With them, one row per factor
+/// changed at a position keeps the change the run used: Name = the
+/// factor's name, ShowName = kMultiChangeShowName, Value = the change.
+inline constexpr int kMultiFactorResultsID = 0;
+inline constexpr const char* kMultiChangeShowName = "变化幅度";
+
 /// A stored critical point of this value means that no relative change
 /// within ±100 % brings the after-tax project IRR to its benchmark.
 inline constexpr double kNoCriticalPoint = std::numeric_limits<double>::infinity();
@@ -226,13 +235,23 @@ public:
   /// The stored choices (values and flags as in the tables).
   TSensitiveChoices StoredChoices(TSensitiveMode mode) const;
 
+  /// The stored multi-factor results and their change rows (SensitiveID
+  /// kMultiFactorResultsID), in stored order.
+  const std::vector<std::unique_ptr<TSensitiveTarget>>& MultiResultList() const { return FMultiResultList; }
+  /// The multi-factor result of indicator (or factor) `name` at scheme
+  /// position `position` (1..5); nullptr when there is none.
+  const TSensitiveTarget* FindMultiResult(int position, std::string_view name) const;
+
   /// Runs the analysis: recomputes the project for every chosen scheme
   /// (single-factor) or scheme position (multi-factor) with calculation
   /// runs that do not save, restores every parameter, recomputes the base
-  /// case, and stores in one transaction the choices, the results (all
-  /// earlier results replaced), "敏感性计算方式选择" and, single-factor,
-  /// the sensitivity coefficients and critical points; then saves the base
-  /// case's results and refreshes the model.
+  /// case, and stores in one transaction "敏感性计算方式选择" and, single-
+  /// factor, the choices, the results (the earlier single-factor results
+  /// replaced), the sensitivity coefficients and critical points, or,
+  /// multi-factor, the results with the changes they were computed with
+  /// (the earlier multi-factor results replaced); then saves the base
+  /// case's results and refreshes the model.  A run of one kind keeps the
+  /// results of the other.
   ///
   /// Cancelled or failed, the parameters are as before the call (bit for
   /// bit) and the file and the model are unchanged.  A database error while
@@ -253,12 +272,13 @@ private:
   std::vector<std::unique_ptr<TSensitiveTarget>> FSensitiveTargetList;
   std::vector<TSensitiveParam> FSensitiveParamList;
   std::vector<std::unique_ptr<TSensitivePlane>> FSensitivePlaneList;
+  std::vector<std::unique_ptr<TSensitiveTarget>> FMultiResultList;
   std::vector<std::string> FHints;
   ISensitiveProgress* FProgress = nullptr;
 };
 
 /// The text of a critical point as the coefficient table shows it: the
-/// stored fraction ÷ `factor`, rounded to hundredths ("-12.34"), or "—" for
+/// stored fraction ÷ `factor` with two decimals ("-12.34", "25.00"), or "—" for
 /// kNoCriticalPoint.
 std::string CriticalPointText(Extended stored, double factor);
 

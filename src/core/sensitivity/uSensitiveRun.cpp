@@ -121,8 +121,8 @@ private:
   };
   /// One recalculation whose indicators are stored.
   struct TScheme {
-    TSensitivePlane* Plane = nullptr;  // stored under this plane ...
-    int Index = 0;                     // ... and its scheme at this position
+    TSensitivePlane* Plane = nullptr;  // single-factor: stored under this plane ...
+    int Index = 0;                     // ... and its scheme at this position (multi-factor: the position)
     std::vector<std::pair<size_t, double>> Changes;  // (factor, relative change)
     std::string Label;
     bool Ok = false;
@@ -312,7 +312,6 @@ void TSensitiveManager::TRun::PlanSchemes() {
     }
     return;
   }
-  TSensitivePlane* first = FM.Items(0);
   for (int k = 0; k < kMaxSchemes; ++k) {
     TScheme s;
     for (size_t fi = 0; fi < FFactors.size(); ++fi) {
@@ -322,11 +321,6 @@ void TSensitiveManager::TRun::PlanSchemes() {
     }
     if (s.Changes.empty()) continue;
     s.Label = "多因素 方案" + std::to_string(k + 1);
-    if (k >= first->ValueItemCount()) {
-      FM.AppendHint(s.Label + "：第一个敏感性因素“" + first->Name() + "”没有这个方案，结果无处保存，未计算。");
-      continue;
-    }
-    s.Plane = first;
     s.Index = k;
     FSchemes.push_back(std::move(s));
   }
@@ -454,9 +448,15 @@ void TSensitiveManager::TRun::Store() {
     int Year;
     Extended Value;
   };
+  const bool single = FChoices.Mode == smSingle;
+  // Before multi-factor results had a key of their own they were stored
+  // under the first factor's schemes; a file holding those has them replaced
+  // by either kind of run.
+  const bool legacyMulti = StoredSensitiveMode(FProject) == smMulti && FM.FMultiResultList.empty();
   std::vector<TWrite> writes;
   if (TParameter* p = FPM.GetParamByName("敏感性计算方式选择")) writes.push_back({p, -1, mode});
-  for (int pos = 1; pos <= 4; ++pos) {
+  // The coefficients and critical points belong to the single-factor results.
+  for (int pos = 1; pos <= 4 && single; ++pos) {
     const bool computed = FCoefficients.count(pos) > 0;
     if (TParameter* p = FPM.GetParamByName(kCoefficientNames[pos - 1])) {
       for (int k = 0; k < p->ValueCount(); ++k) {
@@ -480,10 +480,13 @@ void TSensitiveManager::TRun::Store() {
 
   try {
     TTransaction tr(db);
-    // The choices, as the set-up dialog saves them.
+    // The choices, as the set-up dialog saves them: those of the
+    // single-factor run, which its tables and charts read.  A multi-factor
+    // run keeps its changes with its results.
     TStatement factor(db, "update Sensitive set Checked=? where ID=?");
     TStatement scheme(db, "update SensitiveValues set Value=?, Checked=? where ID=?");
     for (const TFactor& f : FFactors) {
+      if (!single) break;
       factor.Reset();
       factor.BindAll(f.Selected ? 1 : 0, f.Plane->SensitiveID()).Run();
       for (size_t k = 0; k < f.Schemes.size(); ++k) {
@@ -492,18 +495,31 @@ void TSensitiveManager::TRun::Store() {
             .Run();
       }
     }
-    // Single- and multi-factor results share their keys: a run replaces all.
-    db.Execute("delete from SensitiveTargetResult");
+    // A run replaces the results of its own kind only.
+    if (legacyMulti)
+      db.Execute("delete from SensitiveTargetResult");
+    else if (single)
+      db.Execute("delete from SensitiveTargetResult where SensitiveID<>" + std::to_string(kMultiFactorResultsID));
+    else
+      db.Execute("delete from SensitiveTargetResult where SensitiveID=" + std::to_string(kMultiFactorResultsID));
     TStatement insert(db,
                       "insert into SensitiveTargetResult (SensitiveID, SensitiveValueID, Name, ShowName, Value, Factor, "
                       "Roundup) values (?,?,?,?,?,?,?)");
     for (const TScheme& s : FSchemes) {
+      const int sensitiveID = single ? s.Plane->SensitiveID() : kMultiFactorResultsID;
+      const int svid = single ? s.Plane->ValueItems(s.Index)->ID() : s.Index + 1;
+      if (!single) {
+        // The changes of this position, stored even when it broke off.
+        for (auto [fi, change] : s.Changes) {
+          insert.Reset();
+          insert.BindAll(sensitiveID, svid, FFactors[fi].Plane->Name(), kMultiChangeShowName, change, 1, -2).Run();
+        }
+      }
       if (!s.Ok) continue;
-      const int svid = s.Plane->ValueItems(s.Index)->ID();
       for (auto [t, value] : s.Values) {
         if (!std::isfinite(value)) continue;  // no number to store: the cell stays empty
         insert.Reset();
-        insert.BindAll(s.Plane->SensitiveID(), svid, t->FName, t->FShowName, value, t->FFactor, t->FRoundValue).Run();
+        insert.BindAll(sensitiveID, svid, t->FName, t->FShowName, value, t->FFactor, t->FRoundValue).Run();
       }
       // An indicator that does not exist has no value row, but the row of
       // its flag (value 1), so the tables show "—" rather than nothing.
@@ -597,7 +613,7 @@ TSensitiveRunResult TSensitiveManager::TRun::Execute() {
   FProject.CalcManager()->SaveAll();
   FM.LoadData();
   for (const TScheme& s : FSchemes)
-    if (!s.Ok)
+    if (!s.Ok && s.Plane)
       if (TSensitiveValue* v = s.Plane->ValueItems(s.Index)) v->FIsBreak = true;
   if (FM.FProgress) FM.FProgress->Progress(FTotal, FTotal, "完成");
   result.Status = srDone;

@@ -1,5 +1,6 @@
 #include "uSensitiveTables.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/uNotDefined.h"
@@ -26,7 +27,13 @@ const char* const kSingleTemplateRows[] = {
     "资本金财务内部收益率（%）", "项目投资财务净现值（所得税后）（万元）", "资本金财务净现值（万元）",
     "总投资收益率（ROI）（%）", "投资利税率（%）", "项目资本金净利润率（ROE）（%）", "资产负债率（%）"};
 
-std::string Shown(const TSensitiveTarget* r) { return r ? FloatToStr(r->DisplayValue()) : std::string(); }
+/// A result with every decimal of its rounding digit, zeros included, so
+/// that the figures of a row or column line up ("5687.00" beside "5065.92").
+std::string Shown(const TSensitiveTarget* r) {
+  if (!r) return {};
+  const Extended v = r->DisplayValue();
+  return FormatFixed(v, std::max(0, -r->RoundValue()));
+}
 
 /// The result of indicator `name` in scheme `svid`: its value, "—" when it
 /// does not exist in that scheme, empty when there is no result.
@@ -59,19 +66,64 @@ TSensitiveMode StoredSensitiveMode(const TProject& project) {
   return p && p->FValue == 1 ? smMulti : smSingle;
 }
 
+namespace {
+
+/// Multi-factor results of a file from before they had a key of their own:
+/// under the first factor's schemes, with the choices in the tables.
+bool LegacyMultiFactorResults(const TProject& project, const TSensitiveManager& model) {
+  if (!model.MultiResultList().empty() || StoredSensitiveMode(project) != smMulti) return false;
+  for (const auto& p : model.SensitivePlaneList())
+    if (!p->ResultList().empty()) return true;
+  return false;
+}
+
+}  // namespace
+
+bool HasMultiFactorResults(const TProject& project, const TSensitiveManager& model) {
+  return !model.MultiResultList().empty() || LegacyMultiFactorResults(project, model);
+}
+
+bool HasSingleFactorResults(const TProject& project, const TSensitiveManager& model) {
+  if (LegacyMultiFactorResults(project, model)) return false;
+  for (const auto& p : model.SensitivePlaneList())
+    if (!p->ResultList().empty()) return true;
+  return false;
+}
+
+namespace {
+
+/// Whether the single-factor tables show the columns of the chosen schemes
+/// (with their results where there are some) rather than the template: while
+/// the last run was a single-factor one, or results of one are kept.
+bool ShowsSingleFactorSchemes(const TProject& project, const TSensitiveManager& model) {
+  return HasSingleFactorResults(project, model) ||
+         (StoredSensitiveMode(project) == smSingle && !LegacyMultiFactorResults(project, model));
+}
+
+}  // namespace
+
 TSensitiveTable MultiFactorTable(const TProject& project, const TSensitiveManager& model) {
   TSensitiveTable t;
   t.Title = "多因素敏感性分析";
   AddColumn(t, "Name", "敏感性因素及评价指标");
   for (int k = 1; k <= kColumns; ++k) AddColumn(t, "Scheme" + std::to_string(k), "方案" + std::to_string(k));
-  const bool results = StoredSensitiveMode(project) == smMulti;
+  const bool legacy = LegacyMultiFactorResults(project, model);
+  const bool results = legacy || !model.MultiResultList().empty();
+  // The positions the run computed: those with a change of some factor.
+  std::vector<bool> computed(kColumns, false);
   for (int f = 0; f < 4; ++f) {
     auto& row = AddRow(t, kChangeRows[f]);
     const TSensitivePlane* p = model.FactorPlane(static_cast<TSensitiveFactor>(f + 1));
-    if (!results || !p || !p->Selected()) continue;
-    for (int k = 0; k < kColumns; ++k)
-      if (const TSensitiveValue* v = Scheme(p, k); v && v->Selected())
-        row[static_cast<size_t>(k) + 1] = SensitiveChangePercent(v->Value());
+    if (!results || !p) continue;
+    for (int k = 0; k < kColumns; ++k) {
+      if (legacy) {
+        if (const TSensitiveValue* v = Scheme(p, k); p->Selected() && v && v->Selected())
+          row[static_cast<size_t>(k) + 1] = SensitiveChangePercent(v->Value());
+      } else if (const TSensitiveTarget* change = model.FindMultiResult(k + 1, p->Name())) {
+        row[static_cast<size_t>(k) + 1] = SensitiveChangePercent(static_cast<double>(change->FValue));
+        computed[static_cast<size_t>(k)] = true;
+      }
+    }
   }
   AddRow(t, std::string(14, ' ') + "评价指标");
   if (!results) {
@@ -81,9 +133,14 @@ TSensitiveTable MultiFactorTable(const TProject& project, const TSensitiveManage
   const TSensitivePlane* first = model.Items(0);
   for (const auto& target : model.SensitiveTargetList()) {
     auto& row = AddRow(t, target->FShowName);
-    for (int k = 0; k < kColumns; ++k)
-      if (const TSensitiveValue* v = Scheme(first, k); v && v->Selected())
-        row[static_cast<size_t>(k) + 1] = ResultText(*first, v->ID(), target->FName);
+    for (int k = 0; k < kColumns; ++k) {
+      if (legacy) {
+        if (const TSensitiveValue* v = Scheme(first, k); v && v->Selected())
+          row[static_cast<size_t>(k) + 1] = ResultText(*first, v->ID(), target->FName);
+      } else if (computed[static_cast<size_t>(k)]) {
+        row[static_cast<size_t>(k) + 1] = Shown(model.FindMultiResult(k + 1, target->FName));
+      }
+    }
   }
   return t;
 }
@@ -97,7 +154,7 @@ TSensitiveTable SingleFactorTable(const TProject& project, const TSensitiveManag
     planes[f] = model.FactorPlane(static_cast<TSensitiveFactor>(f + 1));
     anySelected = anySelected || (planes[f] && planes[f]->Selected());
   }
-  const bool results = StoredSensitiveMode(project) == smSingle && anySelected;
+  const bool results = ShowsSingleFactorSchemes(project, model) && anySelected;
   // A column is shown for a selected scheme of a selected factor (and for a
   // position the factor has no scheme at: empty); the template shows all.
   struct TCol {
@@ -150,7 +207,7 @@ TSensitiveTable CoefficientTable(const TProject& project, const TSensitiveManage
     if (const TSensitivePlane* p = model.FactorPlane(static_cast<TSensitiveFactor>(f)); p && p->Selected())
       anySelected = true;
   auto& base = AddRow(t, "基本方案");
-  if (StoredSensitiveMode(project) != smSingle || !anySelected) {
+  if (!ShowsSingleFactorSchemes(project, model) || !anySelected) {
     for (const char* name : kSensitiveFactorNames)
       for (int k = 0; k < kColumns; ++k) AddRow(t, name);
     return t;
@@ -184,7 +241,7 @@ TSensitiveTable CoefficientTable(const TProject& project, const TSensitiveManage
         row[3] = kNotDefinedText;  // no rate, no coefficient
       } else if (coefficient && k < coefficient->ValueCount()) {
         const double factor = coefficient->FFactor == 0 ? 1 : coefficient->FFactor;
-        row[3] = FloatToStr(RoundTo(coefficient->GetParamValues(k) / factor, -4));
+        row[3] = FormatFixed(coefficient->GetParamValues(k) / factor, 4);
       }
       row[4] = c;
     }

@@ -26,6 +26,14 @@ struct TSensitiveTable {
 /// The kind of results the project holds ("敏感性计算方式选择").
 TSensitiveMode StoredSensitiveMode(const TProject& project);
 
+/// Whether the project holds results of a multi-factor run (of the current
+/// kind, or, in a file from before they had a key of their own, stored
+/// under the first factor while "敏感性计算方式选择" is 1).
+bool HasMultiFactorResults(const TProject& project, const TSensitiveManager& model);
+/// Whether the project holds results of a single-factor run; these are kept
+/// when a multi-factor run follows.
+bool HasSingleFactorResults(const TProject& project, const TSensitiveManager& model);
+
 /// "多因素敏感性分析": results when the project holds multi-factor results,
 /// otherwise the empty template.
 TSensitiveTable MultiFactorTable(const TProject& project, const TSensitiveManager& model);

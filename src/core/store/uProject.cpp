@@ -410,6 +410,12 @@ void TProjects::SetMaxUndoRedoLimit(int v) {
   for (auto& p : FItems) p->SetMaxUndoRedoLimit(v);
 }
 
+bool TProjects::CheckRoomForAnother() const {
+  if (Count() < kMaxProjects) return true;
+  Common::MsgBox("程序不能同时打开超过" + std::to_string(kMaxProjects) + "个项目文件！", mtInfo);
+  return false;
+}
+
 TProject* TProjects::OpenProject(const std::string& fileName, IPasswordPrompt* prompt, bool readOnly) {
   if (!IsProjectFileName(fileName)) {
     Common::MsgBox("无效的项目文件！", mtInfo);
@@ -429,10 +435,7 @@ TProject* TProjects::OpenProject(const std::string& fileName, IPasswordPrompt* p
     Common::MsgBox(why.empty() ? "无效的项目文件！" : why, mtInfo);
     return nullptr;
   }
-  if (Count() >= kMaxProjects) {
-    Common::MsgBox("程序不能同时打开超过" + std::to_string(kMaxProjects) + "个项目文件！", mtInfo);
-    return nullptr;
-  }
+  if (!CheckRoomForAnother()) return nullptr;
   if (FindProject(fileName)) {
     Common::MsgBox("该项目文件已经打开！", mtInfo);
     return nullptr;

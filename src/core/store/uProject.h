@@ -209,6 +209,9 @@ public:
   void SetActiveProject(TProject* p) { FActiveProject = p; }
   int Count() const { return static_cast<int>(FItems.size()); }
   TProject* Items(int i) const { return FItems[static_cast<size_t>(i)].get(); }
+  /// Whether another project can be opened; when not, says so
+  /// ("程序不能同时打开超过5个项目文件！").
+  bool CheckRoomForAnother() const;
 
   /// The validity rule of a project file: it opens with the database key,
   /// has every table of a project, and a "PassWord" row whose Value2 is 1.

@@ -118,7 +118,7 @@ std::string Common::GetFileIco() { return GetAppDir() + "Pic/file.ico"; }
 std::string Common::GetProjectPath() { return GetAppDir() + "Projects/"; }
 // The welcome background lives in the lower-case "pic" folder, unlike the
 // icon; the name is kept as installations have it.
-std::string Common::GetBackGroundFile() { return GetAppDir() + "pic/background.jpg"; }
+std::string Common::GetBackGroundFile() { return {}; }
 std::string Common::GetTempPath() { return GetAppDir() + "Temp/"; }
 
 std::string Common::GetStandProjectFileName(TProjectSort sort) {

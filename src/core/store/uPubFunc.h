@@ -85,7 +85,7 @@ public:
   static std::string GetConfigFile();       ///< AppDir + "SysConfig.ini"
   static std::string GetFileIco();          ///< AppDir + "Pic/file.ico"
   static std::string GetProjectPath();      ///< AppDir + "Projects/"
-  static std::string GetBackGroundFile();   ///< AppDir + "pic/background.jpg"
+  static std::string GetBackGroundFile();   ///< empty: no picture is installed, the welcome page is plain
   static std::string GetTempPath();         ///< AppDir + "Temp/"
   /// Template a new project of this kind is copied from.
   static std::string GetStandProjectFileName(TProjectSort sort);

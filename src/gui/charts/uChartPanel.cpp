@@ -189,7 +189,11 @@ bool TChartPanel::SaveChart() {
   const QString suggested = QFileInfo(Q(FProject.FileName())).absoluteDir().filePath(ChartTitle() + ".png");
   const QString file = FFileChooser ? FFileChooser(this, "保存图表", suggested, kFilter) : QString();
   if (file.isEmpty()) return false;
-  return SaveChartTo(file);
+  if (!SaveChartTo(file)) return false;
+  QString saved = file;
+  if (QFileInfo(saved).suffix().isEmpty()) saved += ".png";  // as SaveChartTo names it
+  Common::MsgBox(S("图表已保存到" + saved + "！"), mtInfo);
+  return true;
 }
 
 bool TChartPanel::SaveChartTo(const QString& fileName) {

@@ -130,7 +130,7 @@ void TFrmChartAnalysis::DrawBEP() {
   auto totalCost = [&](double x) { return fixed + (total - fixed) * x / q; };
   auto revenueAt = [&](double x) { return revenue * x / q; };
 
-  AddLine("固定成本", QColor(255, 255, 0), {{0, fixed}, {end, fixed}});
+  AddLine("固定成本", QColor(184, 134, 11), {{0, fixed}, {end, fixed}});
   AddLine("总成本", QColor(0, 128, 0), {{0, fixed}, {end, totalCost(end)}});
   AddLine("营业收入扣除税金", QColor(255, 0, 0), {{0, 0}, {end, revenueAt(end)}});
   double top = std::max({0.0, fixed, totalCost(end), revenueAt(end)});

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sensitivity/uSensitiveTables.h"
 #include "shell/uGuiServices.h"
 #include "store/uProjectInfo.h"
 
@@ -14,8 +15,6 @@ namespace {
 /// Two changes closer than this are the same change (they come from
 /// percentages with a few decimals).
 constexpr double kSameChange = 1e-9;
-
-const char* const kModeName = "敏感性计算方式选择";
 
 }  // namespace
 
@@ -36,9 +35,11 @@ void TFrmProjectInvestInnerYieldChart::DrawAllLinesIRRCapital() {
 }
 
 QColor TFrmProjectInvestInnerYieldChart::FactorColor(int position) {
+  // Neither the benchmark's green nor the zero line's grey, and no colour
+  // too light to see on white.
   static const QColor colors[] = {
-      QColor(255, 0, 0),   QColor(0, 0, 255),   QColor(0, 128, 0), QColor(255, 255, 0), QColor(0, 0, 128),
-      QColor(0, 128, 128), QColor(),            QColor(128, 0, 0), QColor(0, 0, 0),     QColor(0, 255, 255),
+      QColor(255, 0, 0),   QColor(0, 0, 255),   QColor(230, 120, 0), QColor(128, 0, 160), QColor(0, 0, 128),
+      QColor(0, 128, 128), QColor(),            QColor(128, 0, 0),   QColor(0, 0, 0),     QColor(160, 82, 45),
   };
   constexpr int n = static_cast<int>(std::size(colors));
   // More factors than colours start the list again.
@@ -65,13 +66,15 @@ void TFrmProjectInvestInnerYieldChart::DrawAllLines(const char* title, const cha
       for (const auto& r : plane->ResultList()) anyResult = anyResult || r->FName == FParameterName;
     }
   }
-  const TParameter* mode = FProject.ParamManager() ? FProject.ParamManager()->GetParamByName(kModeName) : nullptr;
-  const bool multi = mode && std::llround(static_cast<double>(mode->Value())) == 1;
-  FDrawFactors = anyResult && !multi && anySelected;
-  if (!anyResult)
+  // Multi-factor results (kept beside the single-factor ones) are not drawn.
+  const bool single = model && HasSingleFactorResults(FProject, *model);
+  const bool multi = model && HasMultiFactorResults(FProject, *model);
+  anyResult = anyResult && single;
+  FDrawFactors = anyResult && anySelected;
+  if (!anyResult && multi)
+    SetNote("当前只有多因素敏感性分析的结果，本图只绘制单因素分析的结果。\n请先进行单因素敏感性分析！");
+  else if (!anyResult)
     SetNote("尚未进行敏感性分析，没有可绘制的收益率曲线。\n请先进行单因素敏感性分析！");
-  else if (multi)
-    SetNote("当前保存的是多因素敏感性分析的结果，本图只绘制单因素分析的结果。\n请先进行单因素敏感性分析！");
   else if (!anySelected)
     SetNote("没有选中的敏感性因素，图中只有基准收益率线和基准线。");
 
@@ -84,7 +87,7 @@ void TFrmProjectInvestInnerYieldChart::DrawAllLines(const char* title, const cha
       if (!plane.Selected()) continue;
       SensitiveToPCoord(plane);
       missing += ForEachPoint(plane, [](double, double) {});
-      AddFactorSeries(Q(plane.Name()), FactorColor(static_cast<int>(i)));
+      AddFactorSeries(Q(plane.Name()), FactorColor(static_cast<int>(i)), FactorPenStyle(static_cast<int>(i)));
     }
   }
   AddBenchmarkLine(benchmark);
@@ -159,10 +162,21 @@ void TFrmProjectInvestInnerYieldChart::InitMinMaxXY() {
   }
 }
 
-QLineSeries* TFrmProjectInvestInnerYieldChart::AddFactorSeries(const QString& title, const QColor& color) {
+Qt::PenStyle TFrmProjectInvestInnerYieldChart::FactorPenStyle(int position) {
+  // Output and price often give nearly the same rates: lines that lie on
+  // one another still show both.
+  static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DashDotLine, Qt::DashDotDotLine};
+  constexpr int n = static_cast<int>(std::size(styles));
+  return styles[((position % n) + n) % n];
+}
+
+QLineSeries* TFrmProjectInvestInnerYieldChart::AddFactorSeries(const QString& title, const QColor& color,
+                                                               Qt::PenStyle style) {
   auto* s = new QLineSeries;
   s->setName(title);
-  s->setPen(QPen(color, 2));
+  QPen pen(color, 2);
+  pen.setStyle(style);
+  s->setPen(pen);
   SetSeriesPointer(s, FSeriesPointerStyle, color, FSeriesPointerStyle == spRectangle ? 3 : 4);
   FSeriesPointerStyle = NextPointerStyle(FSeriesPointerStyle);
   for (const TPoint& p : FPointsList) s->append(p.X * FXValueRound, p.Y * FYValueRound);
@@ -195,7 +209,7 @@ QLineSeries* TFrmProjectInvestInnerYieldChart::AddBenchmarkLine(const std::strin
 QLineSeries* TFrmProjectInvestInnerYieldChart::AddZeroLine() {
   auto* s = new QLineSeries;
   s->setName("基准线");
-  s->setPen(QPen(QColor(0, 0, 255), 2));
+  s->setPen(QPen(QColor(96, 96, 96), 2));
   s->append(0, FYValueMin * FYValueRound);
   s->append(0, FYValueMax * FYValueRound);
   Chart()->addSeries(s);

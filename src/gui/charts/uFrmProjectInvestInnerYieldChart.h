@@ -47,18 +47,20 @@ public:
   /// fraction; none when the analysis stored no such result.
   std::optional<double> GetValueByID(int id, const TSensitivePlane& plane) const;
 
-  /// A line of width 2 in `color` through the point list, with markers of
-  /// the current style, which then advances (also across drawings).
-  QLineSeries* AddFactorSeries(const QString& title, const QColor& color);
+  /// A line of width 2 in `color` and `style` through the point list, with
+  /// markers of the current style, which then advances (also across drawings).
+  QLineSeries* AddFactorSeries(const QString& title, const QColor& color, Qt::PenStyle style = Qt::SolidLine);
   /// The dashed green "基准收益率" line at the benchmark rate of the named
   /// parameter across the changes' extent; widens the rate extent to it.
   /// A missing parameter leaves the line empty.
   QLineSeries* AddBenchmarkLine(const std::string& paramName);
-  /// The blue "基准线" at change 0 across the rate extent.
+  /// The grey "基准线" at change 0 across the rate extent.
   QLineSeries* AddZeroLine();
 
   /// The colour of the factor at `position` of the model's plane list.
   static QColor FactorColor(int position);
+  /// The line style of the factor at `position`: solid, dashed, dash-dot, …
+  static Qt::PenStyle FactorPenStyle(int position);
 
   const std::vector<TPoint>& PointsList() const { return FPointsList; }
   const std::string& ParameterName() const { return FParameterName; }

@@ -51,7 +51,7 @@ const TButtonDef kButtons[] = {
     {1, "ImgBtnEVA", "ActCost", "总成本费用估算表", kAll},
     {1, "ImgBtnFinance", "ActProInvest", "项目投资现金流量表", kAll},
     {1, "ImgBtnProInvest", "ActProCash", "项目资本金现金流量表", kAll},
-    {1, "ImgBtnReport", "ActProfit", "利润和利润分配表", kAll},
+    {1, "ImgBtnReport", "ActProfit", "利润与利润分配表", kAll},
     {1, "ImgBtnCredit", "ActFinance", "财务计划现金流量表", kSole | kJoint},
     {1, "ImgBtnJoint", "ActJoint", "投资各方现金流量表", kJoint},
     {1, "ImgBtnProCash1", "ActLoan", "资产负债表", kSole | kJoint},
@@ -63,9 +63,9 @@ const TButtonDef kButtons[] = {
     {3, "MlSkinImageButton9", "ActShowProjectInvestInnerYieldChart", "项目投资财务内部收益率分析图", kAll},
     {3, "MlSkinImageButton14", "ActShowOwnInvestInnerYieldChart", "资本金财务内部收益率分析图", kAll},
     {3, "MlSkinImageButton13", "ActShowBreakEvenChart", "项目盈亏平衡分析图", kAll},
-    {3, "MlSkinImageButton12", "ActShowCashFlowChart", "项目投资净现金流分析图", kNever},
-    {3, "MlSkinImageButton11", "ActShowCapitalCashFlowChart", "项目资本金净现金流分析图", kNever},
-    {3, "MlSkinImageButton10", "ActShowEnergyYiledChart", "上网电量趋势图", kNever},
+    {3, "MlSkinImageButton12", "ActShowCashFlowChart", "项目投资净现金流分析图", kAll},
+    {3, "MlSkinImageButton11", "ActShowCapitalCashFlowChart", "项目资本金净现金流分析图", kAll},
+    {3, "MlSkinImageButton10", "ActShowEnergyYiledChart", "上网电量趋势图", kAll},
 };
 
 unsigned SortBit(TProjectSort s) {

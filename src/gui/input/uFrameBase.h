@@ -195,7 +195,9 @@ public:
   void LoadYearTable(TYearGrid* grid, const std::vector<TParameter*>& params, int years,
                      const TYearTableOptions& options = {});
   /// Read-only or editable again (painted in the read-only colour).
-  void SetGridReadOnly(TYearGrid* grid, bool readOnly) { grid->SetReadOnly(readOnly); }
+  void SetGridReadOnly(TYearGrid* grid, bool readOnly, const QString& reason = {}) {
+    grid->SetReadOnly(readOnly, reason);
+  }
 
   // ---- the project's numbers
   int BuildYears() const;  ///< "建设期" rounded, halves to even

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -66,8 +67,15 @@ void TFrameCapitalInvestment::Init() {
                       .MaxLength = 12,
                       .Class = UpdateClass<TUpdate>,
                       .Text = etStoredText});
-    // Choosing a method changes no other control.
-    BindRadios({Rbbl, RbJe}, "资本金投入方式", UpdateClass<TUpdate>, {}, {}, TParamRadios::rrOwnCommand);
+    // The ratio or the amounts: the one the method does not use is
+    // disabled (the table stays visible in grey, with why).
+    BindRadios(
+        {Rbbl, RbJe}, "资本金投入方式", UpdateClass<TUpdate>,
+        [this](int byAmount) {
+          EdtBL->setEnabled(byAmount == 0);
+          SetGridReadOnly(grdYear, byAmount == 0, "等比例投入：各年资本金按比例计算，本表不参与计算，不可编辑。");
+        },
+        {}, TParamRadios::rrOwnCommand);
   } else {
     ReloadValues();
   }

@@ -140,7 +140,7 @@ int TFrameElecPriceBase::Method() const { return FMethod ? FMethod->Value() : 0;
 void TFrameElecPriceBase::ApplySamePrice() {
   const bool same = !FSame || FSame->Value() == 0;
   Edt1->setEnabled(same);
-  SetGridReadOnly(grdYear, same);
+  SetGridReadOnly(grdYear, same, "各年相同：各年均按上方输入的电价计算，本表不参与计算，不可编辑。");
 }
 
 void TFrameElecPriceBase::SyncButtons() {

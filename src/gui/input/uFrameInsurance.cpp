@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -46,7 +47,11 @@ TFrameInsurance::TFrameInsurance(const TFrameContext& context, QWidget* parent) 
 void TFrameInsurance::Init() {
   if (!FBound) {
     FBound = true;
-    BindRadios({RadioButton1, RadioButton2}, "保险费计算方式", UpdateClass<TUpdate>);
+    BindRadios({RadioButton1, RadioButton2}, "保险费计算方式", UpdateClass<TUpdate>, [this](int perYear) {
+      // The rate of every year or the table: the other one is not used.
+      EdtInsuranceRate->setEnabled(perYear == 0);
+      SetGridReadOnly(grdYear, perYear == 0, "各年相同：各年均按上方的保险费率计算，本表不参与计算，不可编辑。");
+    });
     BindEdit(EdtInsuranceRate, {.Param = "保险费率各年相同",
                                 .Filter = kfSignedDecimal,
                                 .MaxLength = 12,

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -38,7 +39,8 @@ void TFrameMaintenanceCostsBase::Init() {
   if (!FBound) {
     FBound = true;
     if (FindParam(*this, FDef.Mode))
-      BindRadios({Rb1, Rb2}, FDef.Mode, FDef.Update, {}, {}, TParamRadios::rrOwnCommand);
+      BindRadios({Rb1, Rb2}, FDef.Mode, FDef.Update, [this](int perYear) { ApplyMode(perYear != 0); }, {},
+                 TParamRadios::rrOwnCommand);
     if (FindParam(*this, FDef.Rate))
       BindEdit(EdtRate, {.Param = FDef.Rate,
                          .Filter = kfSignedDecimal,
@@ -49,6 +51,13 @@ void TFrameMaintenanceCostsBase::Init() {
     ReloadValues();
   }
   LoadTable();
+}
+
+void TFrameMaintenanceCostsBase::ApplyMode(bool perYear) {
+  // The rate of every year or the table: the other one is not used.
+  EdtRate->setEnabled(!perYear);
+  SetGridReadOnly(grdYear, !perYear,
+                  QString::fromUtf8(FDef.FirstText).trimmed() + "：各年均按上方的修理费率计算，本表不参与计算，不可编辑。");
 }
 
 void TFrameMaintenanceCostsBase::LoadTable(TParameter& rec) {

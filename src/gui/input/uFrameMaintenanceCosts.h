@@ -43,6 +43,9 @@ public:
   TYearGrid* grdYear;
 
 private:
+  /// Enables the rate or the table, whichever the method uses.
+  void ApplyMode(bool perYear);
+
   TMaintenanceDef FDef;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -34,7 +35,12 @@ TFrameMaterial::TFrameMaterial(const TFrameContext& context, QWidget* parent) : 
 }
 
 void TFrameMaterial::Init() {
-  BindRadios({rb1, rb2}, "材料费计算方式", UpdateClass<TUpdate>);
+  BindRadios({rb1, rb2}, "材料费计算方式", UpdateClass<TUpdate>, [this](int manual) {
+    // The rate or the amounts: the one the method does not use is disabled.
+    EdtMaterial->setEnabled(manual == 0);
+    SetGridReadOnly(grdYear, manual == 0,
+                    "参数计算：材料费按材料费率计算（计算后见总成本费用估算表），本表不参与计算，不可编辑。");
+  });
   BindEdit(EdtMaterial, {.Param = "材料费率",
                          .Filter = kfSignedDecimal,
                          .MaxLength = 12,

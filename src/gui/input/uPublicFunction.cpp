@@ -54,8 +54,24 @@ TEditKeyFilter::TEditKeyFilter(QLineEdit* edit, TKeyFilter mode, std::function<v
 }
 
 bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != FEdit || event->type() != QEvent::KeyPress) return false;
+  if (watched != FEdit) return false;
+  const bool undoKey = [event] {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    auto* k = static_cast<QKeyEvent*>(event);
+    return k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo);
+  }();
+  // Once the value is committed (Enter leaves the cursor in the box) the
+  // project's undo and redo win over the box's own: the edit does not claim
+  // the shortcut, so the main window's action gets it.
+  if (event->type() == QEvent::ShortcutOverride) {
+    if (!undoKey || FEdit->isModified()) return false;
+    event->ignore();
+    return true;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
   auto* k = static_cast<QKeyEvent*>(event);
+  // The box's own undo of what is being typed, and select-all.
+  if (undoKey || k->matches(QKeySequence::SelectAll)) return false;
   if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
     if (FOnEnter) FOnEnter();
     return true;  // the Enter character itself never reaches the edit

@@ -1,7 +1,9 @@
 #include "uYearGrid.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QResizeEvent>
@@ -343,9 +345,16 @@ void TYearGrid::ApplyColumns() {
   const auto& cols = FModel->Columns();
   for (int i = 0; i < static_cast<int>(cols.size()); ++i) {
     const TGridColumn& c = cols[static_cast<size_t>(i)];
-    setColumnWidth(i, c.Width);
+    // A text column (the names) is at least as wide as its longest text, so
+    // that no name is cut off.
+    int width = c.Width;
+    if (!c.Numeric && !c.Hidden)
+      for (int r = 0; r < FModel->rowCount(); ++r)
+        width = std::max(width, fontMetrics().horizontalAdvance(
+                                    FModel->data(FModel->index(r, i), Qt::DisplayRole).toString()) + 14);
+    setColumnWidth(i, width);
     setColumnHidden(i, c.Hidden);
-    FFrozen->setColumnWidth(i, c.Width);
+    FFrozen->setColumnWidth(i, width);
     FFrozen->setColumnHidden(i, c.Hidden || i >= FFrozenCount);
   }
   // Titles on several lines: the header is as high as its tallest title.
@@ -419,8 +428,25 @@ void TYearGrid::SetFieldValue(int row, int column, const QVariant& oldValue, con
   }
 }
 
-void TYearGrid::SetReadOnly(bool readOnly) {
+void TYearGrid::SetReadOnly(bool readOnly, const QString& reason) {
   FReadOnly = readOnly;
+  if (!reason.isEmpty() && !FReasonLabel) {
+    auto* box = parentWidget() ? qobject_cast<QBoxLayout*>(parentWidget()->layout()) : nullptr;
+    const int at = box ? box->indexOf(this) : -1;
+    if (at >= 0) {
+      FReasonLabel = new QLabel(parentWidget());
+      FReasonLabel->setObjectName(objectName() + "Reason");
+      FReasonLabel->setStyleSheet("color: #7a5200;");
+      FReasonLabel->setWordWrap(true);
+      box->insertWidget(at, FReasonLabel);
+    }
+  }
+  const bool explained = readOnly && !reason.isEmpty();
+  if (FReasonLabel) {
+    FReasonLabel->setText(explained ? reason : QString());
+    FReasonLabel->setVisible(explained);
+  }
+  setToolTip(explained ? reason : QString());
   const auto triggers = readOnly ? QAbstractItemView::NoEditTriggers
                                  : (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);

@@ -8,6 +8,8 @@
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
+
+class QLabel;
 #include <functional>
 #include <vector>
 
@@ -139,9 +141,13 @@ public:
   void SetFieldValue(int row, int column, const QVariant& oldValue, const QVariant& newValue);
 
   // ---- state
-  /// Read-only: no editing, every cell in the read-only colour.
-  void SetReadOnly(bool readOnly);
+  /// Read-only: no editing, every cell in the read-only colour.  `reason`
+  /// says why the table does not apply: shown while the table is read-only
+  /// in a caption just above it (in the same layout) and as its tool tip.
+  void SetReadOnly(bool readOnly, const QString& reason = {});
   bool IsReadOnly() const { return FReadOnly; }
+  /// The caption of SetReadOnly's reason; nullptr until a reason was given.
+  QLabel* ReasonLabel() const { return FReasonLabel; }
   /// Height that shows every row (and the scroll bar) without a vertical
   /// scroll bar; applied after each build when on.
   void SetAutoHeight(bool on);
@@ -193,6 +199,7 @@ private:
   bool FBuilding = false;
   int FFrozenCount = 1;
   bool FReadOnly = false;
+  QLabel* FReasonLabel = nullptr;
   bool FAutoHeight = false;
   bool FFillMenu = false;
   TParamManager* FPM = nullptr;

@@ -13,7 +13,8 @@ namespace ravo::gui {
 TFrmSelReports::TFrmSelReports(TProjectSort sort, int reportId, QWidget* parent) : QDialog(parent) {
   setObjectName("FrmSelReports");
   setWindowTitle("选择需要导出的报表");
-  setFixedSize(262, 320);
+  // Wide enough for the title and the longest report name.
+  setFixedSize(340, 360);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);

@@ -105,10 +105,24 @@ std::vector<TPageBlock> PlanBlocks(const TPrintSource& s, double printableWidth)
     return blocks;
   }
 
+  // Year tables: as few blocks as the page allows, the years shared out
+  // evenly among them (22 years in 6, 6, 5, 5 rather than 7, 7, 7, 1).
+  std::vector<int> sizes;
+  if (s.GroupSize > 0) {
+    int count = 0;
+    for (int i = first; i < n; ++count) {
+      int j = i + 1;
+      while (j < n && j - i < size && s.Margin + titles + WidthOf(s, i, j + 1) <= printableWidth + kEps) ++j;
+      i = j;
+    }
+    for (int k = 0; k < count; ++k) sizes.push_back(data / count + (k < data % count ? 1 : 0));
+  }
+
   int group = 1;
   for (int i = first; i < n;) {
     int j = i + 1;  // at least one data column per block
-    while (j < n && j - i < size && s.Margin + titles + WidthOf(s, i, j + 1) <= printableWidth + kEps) ++j;
+    const int limit = group - 1 < static_cast<int>(sizes.size()) ? sizes[static_cast<size_t>(group - 1)] : size;
+    while (j < n && j - i < limit && s.Margin + titles + WidthOf(s, i, j + 1) <= printableWidth + kEps) ++j;
     if (s.GroupSize <= 0 && j < n) {
       // Columns under one heading stay together where the block allows it.
       const std::string& band = s.Columns[static_cast<size_t>(j)].Band;
@@ -144,8 +158,8 @@ std::vector<TLaidOutPage> Paginate(const std::vector<TPageBlock>& blocks, const 
   std::vector<TLaidOutPage> pages;
   if (blocks.empty()) return pages;
   const double bottom = g.Height - g.FooterHeight;
-  const double otherTop = g.TitleEveryPage ? g.TitleHeight : 0;
-  double y = g.TitleHeight;
+  const double otherTop = g.HeaderHeight + (g.TitleEveryPage ? g.TitleHeight : 0);
+  double y = g.HeaderHeight + g.TitleHeight;
   bool empty = true;  // nothing on the current page yet
   pages.push_back({true, {}, std::nullopt});
   const auto newPage = [&] {
@@ -196,6 +210,7 @@ TPreviewLayout LayOutPages(const TPrintSource& source, const TPageGeometry& geom
   TPreviewLayout l;
   l.Source = source;
   l.Geometry = geometry;
+  if (source.HasPageHeader() && l.Geometry.HeaderHeight <= 0) l.Geometry.HeaderHeight = kPageHeaderHeight;
   l.Blocks = PlanBlocks(source, geometry.Width);
   if (l.Blocks.empty()) return l;
   MeasureRows(source, l.Blocks, measure);
@@ -204,7 +219,7 @@ TPreviewLayout LayOutPages(const TPrintSource& source, const TPageGeometry& geom
     l.NoteWidth = l.Blocks.front().Width();
     l.NoteHeight = measure ? std::max(kRowHeight, measure(source.Note, l.NoteWidth, false)) : kRowHeight;
   }
-  l.Pages = Paginate(l.Blocks, geometry, l.NoteHeight);
+  l.Pages = Paginate(l.Blocks, l.Geometry, l.NoteHeight);
   return l;
 }
 

@@ -17,6 +17,7 @@ inline constexpr double kHeaderGap = 0.1;      ///< above the column titles of a
 inline constexpr double kTitleLineHeight = 0.5;
 inline constexpr double kHeaderHeight = kHeaderGap + 2 * kTitleLineHeight;  ///< 1.1
 inline constexpr double kRowHeight = 0.5;      ///< a data row, unless its text needs more
+inline constexpr double kPageHeaderHeight = 0.6;  ///< the page header line (project, unit, date)
 inline constexpr double kYearWidth = 2.4;      ///< a year column and the total column
 
 enum class TPrintAlign { paLeft, paCenter, paRight };
@@ -57,6 +58,13 @@ struct TPrintSource {
   int Decimals = 4;
   /// Printed under the last block when not empty.
   std::string Note;
+  /// The line at the top of every page: the project's name on the left,
+  /// "单位：" with the unit in the middle, the date on the right (each when
+  /// not empty).
+  std::string ProjectName;
+  std::string Unit;
+  std::string Date;
+  bool HasPageHeader() const { return !ProjectName.empty() || !Unit.empty() || !Date.empty(); }
 
   int RepeatCount() const;
 };
@@ -109,6 +117,8 @@ struct TLaidOutPage {
 struct TPageGeometry {
   double Width = 27.7;
   double Height = 19.0;
+  /// The page header line above the title, on every page (0: none).
+  double HeaderHeight = 0;
   double TitleHeight = 1.6;
   bool TitleEveryPage = false;
   double FooterHeight = 0.8;

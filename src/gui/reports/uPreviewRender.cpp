@@ -101,9 +101,17 @@ void PaintPage(QPainter& p, const TPreviewLayout& l, const TReportTemplate& tpl,
   p.setPen(QPen(Qt::black, kFramePoints / 72.0 * dpi));
   p.setBrush(Qt::NoBrush);
 
+  if (g.HeaderHeight > 0) {
+    // Which project, in what unit, printed when: on every page.
+    p.setFont(textFont);
+    const QRectF band = px.Rect(0, 0, g.Width, g.HeaderHeight);
+    if (!s.ProjectName.empty()) p.drawText(band, Qt::AlignLeft | Qt::AlignVCenter, Q("项目名称：" + s.ProjectName));
+    if (!s.Unit.empty()) p.drawText(band, Qt::AlignHCenter | Qt::AlignVCenter, Q("单位：" + s.Unit));
+    if (!s.Date.empty()) p.drawText(band, Qt::AlignRight | Qt::AlignVCenter, Q("日期：" + s.Date));
+  }
   if (pg.WithTitle && g.TitleHeight > 0) {
     p.setFont(tpl.MakeTitleFont());
-    p.drawText(px.Rect(0, 0, g.Width, g.TitleHeight), Qt::AlignCenter, Q(s.Title));
+    p.drawText(px.Rect(0, g.HeaderHeight, g.Width, g.TitleHeight), Qt::AlignCenter, Q(s.Title));
   }
 
   for (const TPageSlice& slice : pg.Slices) {

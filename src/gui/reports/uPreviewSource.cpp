@@ -1,5 +1,6 @@
 #include "uPreviewSource.h"
 
+#include <QDate>
 #include <cmath>
 
 #include "sensitivity/uSensitive.h"
@@ -34,6 +35,13 @@ TPrintColumn Column(std::string caption, double width, TPrintAlign align, bool n
   c.Numeric = numeric;
   c.Repeat = repeat;
   return c;
+}
+
+/// The page header's project name and date.
+TPrintSource WithHeader(TPrintSource s, const TProject& project) {
+  s.ProjectName = project.CurProjectName();
+  s.Date = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
+  return s;
 }
 
 }  // namespace
@@ -90,25 +98,38 @@ TPrintSource PrintSourceOfTable(const TReportTable& t, int decimals) {
   }
 
   for (size_t r = 0; r < t.Rows.size(); ++r) {
+    // Output in kWh runs to nine digits: printed in 万kWh with two decimals.
+    const TReportRow& row = t.Rows[r];
+    const bool energy = row.Units == "kWh" || row.Name.find("(kW·h)") != std::string::npos;
     std::vector<TPrintCell> cells;
     cells.reserve(t.Columns.size());
     for (size_t c = 0; c < t.Columns.size(); ++c) {
       const TReportColumn& col = t.Columns[c];
       TPrintCell cell;
       if (col.Numeric()) {
-        if (const TReportValue v = t.Number(t.Rows[r], col)) {
-          cell.Text = FormatFixed(*v, decimals);
+        if (TReportValue v = t.Number(row, col)) {
+          if (energy) *v /= 10000;
+          cell.Text = FormatFixed(*v, energy ? kEnergyDecimals : decimals);
           if (std::isfinite(static_cast<double>(*v))) cell.Number = static_cast<double>(*v);
         } else {
           cell.Text = t.CellText(t.Rows[r], col);  // "—" for an indicator that does not exist
         }
       } else {
         cell.Text = t.DisplayText(r, c);
+        if (energy && col.Kind == ckUnits) cell.Text = "万kWh";
+        if (energy && col.Kind == ckName) {
+          const std::string kwh = "(kW·h)";
+          const size_t at = cell.Text.find(kwh);
+          if (at != std::string::npos) cell.Text.replace(at, kwh.size(), "(万kW·h)");
+        }
       }
       cells.push_back(std::move(cell));
     }
     s.Rows.push_back(std::move(cells));
   }
+  // Year tables are in 万元 (the indicator list and the book values carry
+  // their units in a column).
+  if (!list) s.Unit = "万元";
   if (t.ShowNote) s.Note = t.Note;
   return s;
 }
@@ -163,14 +184,15 @@ TPrintSource MakePrintSource(const TProject& project, int id, const TReportOptio
     const TSensitiveManager* model = project.SensitiveManager();
     if (!model || !project.ParamManager()) return {};
     switch (id) {
-      case 12: return PrintSourceOfSensitive(MultiFactorTable(project, *model), id);
-      case 13: return PrintSourceOfSensitive(SingleFactorTable(project, *model), id);
-      default: return PrintSourceOfSensitive(CoefficientTable(project, *model), id);
+      case 12: return WithHeader(PrintSourceOfSensitive(MultiFactorTable(project, *model), id), project);
+      case 13: return WithHeader(PrintSourceOfSensitive(SingleFactorTable(project, *model), id), project);
+      default: return WithHeader(PrintSourceOfSensitive(CoefficientTable(project, *model), id), project);
     }
   }
   const TReportTable table = BuildReport(project, id, options);
   if (!table.Ok() && error) *error = table.Error;
-  return PrintSourceOfTable(table, PrintDecimals(options.DigitsSumPrice));
+  // Print carries money with two decimals (the digit setting rules the screen).
+  return WithHeader(PrintSourceOfTable(table, kPrintMoneyDecimals), project);
 }
 
 }  // namespace ravo::gui

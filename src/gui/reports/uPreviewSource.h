@@ -21,6 +21,10 @@ namespace ravo::gui {
 /// four for the ten-thousand kind (the decimals their figures are rounded
 /// to).
 int PrintDecimals(TFormatType digits);
+/// Decimals of money in print, whatever the screen's digit setting.
+inline constexpr int kPrintMoneyDecimals = 2;
+/// Decimals of the output rows, printed in 万kWh.
+inline constexpr int kEnergyDecimals = 2;
 
 /// The title a report is printed under: the catalogue title, except
 /// "项目投资使用计划与资金筹措表" for the investment plan.

@@ -12,6 +12,7 @@
 
 #include "reports/uReport.h"
 #include "reports/uXlsxExport.h"
+#include "sensitivity/uSensitiveTables.h"
 #include "sensitivity/uFrmSensitiveCoefficient.h"
 #include "sensitivity/uFrmSensitiveMore.h"
 #include "sensitivity/uFrmSensitiveSingle.h"
@@ -124,7 +125,16 @@ void LoadSensitivityTable(TProjectPage& page, int id) {
   });
 }
 
+/// Whether the stored analysis has results for sensitivity table `id`.
+bool SensitivityAnalysed(TProject& project, int id) {
+  const TSensitiveManager* model = project.SensitiveManager();
+  if (!model) return false;
+  return id == 12 ? HasMultiFactorResults(project, *model) : HasSingleFactorResults(project, *model);
+}
+
 }  // namespace
+
+std::string ExportDoneMessage(const std::string& fileName) { return "导出到" + fileName + "成功！"; }
 
 void SetExportFileChooser(TExportFileChooser chooser) { Chooser() = std::move(chooser); }
 
@@ -182,7 +192,8 @@ void ExportReport(TFrmMain& main) {
     }
     progress.Step(1, QString());
   }
-  Common::MsgBox(message.empty() ? "导出到" + file + "成功！" : message, mtInfo);
+  main.lbHint()->clear();
+  Common::MsgBox(message.empty() ? ExportDoneMessage(file) : message, mtInfo);
 }
 
 void ExportAllReports(TFrmMain& main) {
@@ -223,7 +234,14 @@ void ExportAllReports(TFrmMain& main) {
           LoadSensitivityTable(*page, id);
           QTableView* grid = SensitivityGrid(*page, id);
           if (!grid) throw std::runtime_error("no grid");
-          sheets.push_back(SheetFromGrid(*grid, title, title));
+          TExportSheet sheet = SheetFromGrid(*grid, title, title);
+          // A table of an analysis never run is the empty template: the
+          // workbook says so rather than pass it off as results.
+          if (!SensitivityAnalysed(*project, id)) {
+            sheet.Heading += "（" + std::string(kNotAnalysed) + "）";
+            sheet.Note = kNotAnalysed;
+          }
+          sheets.push_back(std::move(sheet));
           fromGrids = true;
         } else {
           TReportTable table = BuildReport(*project, id, options);
@@ -243,7 +261,8 @@ void ExportAllReports(TFrmMain& main) {
       message = "全部报表导出失败！";
     }
   }
-  Common::MsgBox(message.empty() ? std::string("导出成功！") : message, mtInfo);
+  main.lbHint()->clear();
+  Common::MsgBox(message.empty() ? ExportDoneMessage(file) : message, mtInfo);
 }
 
 }  // namespace ravo::gui

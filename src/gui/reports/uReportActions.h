@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -15,8 +16,14 @@ class TFrmMain;
 void PreviewReport(TFrmMain& main);
 /// "导出": the shown report (or sensitivity table) to a spreadsheet file.
 void ExportReport(TFrmMain& main);
-/// "导出全部": the chosen reports into one spreadsheet file.
+/// "导出全部": the chosen reports into one spreadsheet file.  A sensitivity
+/// table whose analysis was never run is written as its template, marked
+/// kNotAnalysed in the heading and the note.
 void ExportAllReports(TFrmMain& main);
+
+inline constexpr const char* kNotAnalysed = "未进行分析";
+/// What a finished export says: "导出到<file>成功！".
+std::string ExportDoneMessage(const std::string& fileName);
 
 /// Asks where to write a spreadsheet, proposing `proposedFile` (folder and
 /// name ending in ".xlsx"); returns the chosen file, or empty when the

@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPalette>
 #include <QPushButton>
 #include <map>
@@ -30,6 +32,10 @@ int TQtMessageSink::MsgBox(const std::string& text, TMsgType type) {
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(QString::fromUtf8(Common::MsgCaption(type)));
   box.setText(Q(text));
+  // A short message made a box too narrow for its own title ("提…").
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(280, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 
   std::vector<TButtonSpec> buttons;
   int defaultResult = Common::MsgDefaultResult(type);

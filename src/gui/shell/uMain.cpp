@@ -5,12 +5,12 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QDesktopServices>
 #include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -18,11 +18,14 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextBrowser>
+#include <QDialog>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "engine/ProjectCalc.h"
 #include "store/uDatabase.h"
+#include "store/uIniFile.h"
 #include "uAppInfo.h"
 #include "uFormAbout.h"
 #include "uFormLogin.h"
@@ -100,6 +103,50 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
   SetProject();
   UpdateActions();
   resize(1200, 760);
+  RestoreWindowState();
+}
+
+namespace {
+
+constexpr char kWindowSection[] = "MainWindow";
+constexpr char kGeometryKey[] = "Geometry";
+constexpr char kLeftBoxKey[] = "LeftExpandedBox";
+
+}  // namespace
+
+void TFrmMain::RestoreWindowState() {
+  Guarded([&] {
+    const std::string geometry = TIniFile(FConfig->ConfigFile()).ReadString(kWindowSection, kGeometryKey, "");
+    if (!geometry.empty()) restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
+  });
+}
+
+void TFrmMain::SaveWindowState() {
+  Guarded([&] {
+    TIniFile(FConfig->ConfigFile())
+        .WriteString(kWindowSection, kGeometryKey, saveGeometry().toBase64().toStdString());
+  });
+}
+
+void TFrmMain::RestoreLeftState(TFrmLeft& left) {
+  // The box the user had open last (-1: all closed); the form's own layout
+  // when nothing is stored.
+  int open = -2;
+  Guarded([&] { open = TIniFile(FConfig->ConfigFile()).ReadInteger(kWindowSection, kLeftBoxKey, -2); });
+  const std::vector<TExpandBox*> boxes = left.Boxes();
+  if (open >= 0 && open < static_cast<int>(boxes.size())) {
+    boxes[static_cast<size_t>(open)]->SetExpanded(true);
+  } else if (open == -1) {
+    for (TExpandBox* b : boxes) b->SetExpanded(false);
+  }
+  for (TExpandBox* b : boxes)
+    connect(b, &TExpandBox::Changed, this, [this, &left] {
+      int expanded = -1;
+      const std::vector<TExpandBox*> all = left.Boxes();
+      for (size_t i = 0; i < all.size(); ++i)
+        if (all[i]->Expanded()) expanded = static_cast<int>(i);
+      Guarded([&] { TIniFile(FConfig->ConfigFile()).WriteInteger(kWindowSection, kLeftBoxKey, expanded); });
+    });
 }
 
 TFrmMain::~TFrmMain() {
@@ -125,11 +172,11 @@ void TFrmMain::CreateActions() {
   ActOpenProject->setToolTip("打开工程");
   ActSaveAs = make("ActSaveAs", "另存项目", QStyle::SP_DialogSaveButton);
   ActSaveAs->setToolTip("另存项目");
-  ActProjectProtected = make("ActProjectProtected", "项目加密");
+  ActProjectProtected = make("ActProjectProtected", "工程加密");
   ActCloseProject = make("ActCloseProject", "关闭项目", QStyle::SP_DialogCloseButton);
   ActCloseProject->setToolTip("关闭项目");
   ActExit = make("ActExit", " 退出");
-  ActUndo = make("ActUndo", "撤消", QStyle::SP_ArrowBack);
+  ActUndo = make("ActUndo", "撤销", QStyle::SP_ArrowBack);
   ActUndo->setShortcut(QKeySequence("Ctrl+Z"));
   ActRedo = make("ActRedo", "重做", QStyle::SP_ArrowForward);
   ActRedo->setShortcut(QKeySequence("Ctrl+Y"));
@@ -153,11 +200,7 @@ void TFrmMain::CreateActions() {
   connect(ActCalcAll, &QAction::triggered, this, &TFrmMain::CalcAll);
   connect(ActSysOption, &QAction::triggered, this, &TFrmMain::OnSysOption);
   connect(ActCalc, &QAction::triggered, this, &TFrmMain::StartCalculator);
-  // The user guide is HTML beside the program, opened in the browser;
-  // like any shell open, a failure is not reported.
-  connect(ActHelp, &QAction::triggered, this, [] {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(HelpFile())));
-  });
+  connect(ActHelp, &QAction::triggered, this, &TFrmMain::ShowHelp);
   connect(ActAbout, &QAction::triggered, this, [this] {
     TFrmAbout dlg(this);
     dlg.exec();
@@ -202,7 +245,7 @@ struct TReportAction {
 const TReportAction kReportActions[] = {
     {"ActInvestment", "项目总投资使用计划与资金筹措表", 1, true},
     {"ActCost", "总成本费用估算表", 2, true},
-    {"ActProfit", "利润和利润分配表", 3, true},
+    {"ActProfit", "利润与利润分配表", 3, true},
     {"ActCredit", "借款还本付息计划表", 4, true},
     {"ActFinance", "财务计划现金流量表", 5, true},
     {"ActProInvest", "项目投资现金流量表", 6, true},
@@ -397,6 +440,32 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
 
 std::string TFrmMain::HelpFile() { return Common::GetAppDir() + "help/index.html"; }
 
+void TFrmMain::ShowHelp() {
+  const QString file = Q(HelpFile());
+  if (!QFileInfo(file).isFile()) {
+    Common::MsgBox("帮助文件" + HelpFile() + "不存在！", mtInfo);
+    return;
+  }
+  // The guide is shown by the program itself, so it needs no browser.
+  if (!FHelpWindow) {
+    FHelpWindow = new QDialog(this, Qt::Window);
+    FHelpWindow->setObjectName("FrmHelp");
+    FHelpWindow->setWindowTitle("帮助 — " + ProductTitle());
+    auto* layout = new QVBoxLayout(FHelpWindow);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FHelpBrowser = new QTextBrowser;
+    FHelpBrowser->setObjectName("HelpBrowser");
+    // Links to other sites go to the browser; the guide's own pages stay here.
+    FHelpBrowser->setOpenExternalLinks(true);
+    layout->addWidget(FHelpBrowser);
+    FHelpWindow->resize(900, 700);
+  }
+  FHelpBrowser->setSource(QUrl::fromLocalFile(file));
+  FHelpWindow->show();
+  FHelpWindow->raise();
+  FHelpWindow->activateWindow();
+}
+
 void TFrmMain::CreateMenus() {
   QMenu* file = menuBar()->addMenu("文件");
   file->setObjectName("MnuFile");
@@ -489,6 +558,7 @@ void TFrmMain::InitUI(TProject* project) {
   };
   auto* page = new TProjectPage(*project, *FConfig, [this](const QString& name) { return Action(name); }, &FViewLog,
                                 step);
+  RestoreLeftState(*page->Left());
   const int index = FPageControl->addTab(page, Q(Common::GetFileNameWithoutExt(project->FileName())) + " ");
   page->OnRecorded = [this] { UpdateActions(); };
   FPageControl->setTabToolTip(index, Q(project->FileName()));
@@ -557,6 +627,7 @@ void TFrmMain::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
+  SaveWindowState();
   CloseAllProjects();
   e->accept();
 }
@@ -618,10 +689,14 @@ void TFrmMain::UpdateActions() {
   ActShowProjectInfo->setEnabled(active);
   ActReport->setEnabled(active);
   ActPreView->setEnabled(active && ActivePage() && ActivePage()->Report());
+  ActSensitive->setEnabled(active && p->SensitiveManager());
+  ActExportAll->setEnabled(active);
+  // "导出" writes the report or sensitivity table in front.
+  ActExport->setEnabled(active && (p->CurModule() == miReport || p->CurModule() == miSensitive));
   const bool editing = active && p->CurModule() != miReport;
   ActUndo->setEnabled(editing && !p->UndoCmds().Empty());
   ActRedo->setEnabled(editing && !p->RedoCmds().Empty());
-  ActUndo->setToolTip(active && !p->UndoCmds().Empty() ? Q(p->UndoHint()) : QString("撤消"));
+  ActUndo->setToolTip(active && !p->UndoCmds().Empty() ? Q(p->UndoHint()) : QString("撤销"));
   ActRedo->setToolTip(active && !p->RedoCmds().Empty() ? Q(p->RedoHint()) : QString("重做"));
 }
 
@@ -661,6 +736,8 @@ void TFrmMain::RefreshRedoHint() {
 
 void TFrmMain::OnNewProject() {
   if (FNewProjectOpen) return;
+  // Five projects open: the new one could not be opened, so it is not made.
+  if (!FProjects->CheckRoomForAnother()) return;
   FNewProjectOpen = true;
   std::string file;
   {
@@ -699,9 +776,14 @@ bool TFrmMain::SaveAs(const QString& target) {
     Common::MsgBox("文件【" + file + "】是加密的项目文件，不能覆盖！", mtInfo);
     return false;
   }
-  TBusyCursor busy;
-  // A protected project's copy is protected with the same passwords.
-  return Guarded([&] { p->SaveCopyTo(file, FConfig->DatabaseKey()); });
+  bool saved = false;
+  {
+    TBusyCursor busy;
+    // A protected project's copy is protected with the same passwords.
+    saved = Guarded([&] { p->SaveCopyTo(file, FConfig->DatabaseKey()); });
+  }
+  if (saved) Common::MsgBox("项目已另存到" + file + "！", mtInfo);
+  return saved;
 }
 
 void TFrmMain::OnProjectProtected() {

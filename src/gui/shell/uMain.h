@@ -18,6 +18,8 @@ class QFrame;
 class QMenu;
 class QTabWidget;
 class QEvent;
+class QDialog;
+class QTextBrowser;
 
 namespace ravo::gui {
 
@@ -25,6 +27,7 @@ class TFrmWelcome;
 class TGuiPasswordPrompt;
 class TFrmProjectInfo;
 class TFrmCalcWarnings;
+class TFrmLeft;
 
 class TFrmMain : public QMainWindow {
   Q_OBJECT
@@ -34,6 +37,10 @@ public:
 
   /// The user guide beside the program ("help/index.html").
   static std::string HelpFile();
+  /// "帮助" (F1): the user guide in the program's own help window.
+  void ShowHelp();
+  /// The help window's browser; nullptr until the guide was first shown.
+  QTextBrowser* HelpBrowser() const { return FHelpBrowser; }
 
   TSysConfig& Config() const { return *FConfig; }
   TProjects& Projects() const { return *FProjects; }
@@ -148,6 +155,11 @@ private:
   void OnSaveAs();
   void OnProjectProtected();
   void OnSysOption();
+  /// Window size and position, and which box of the left form is open,
+  /// are kept in the settings file between starts.
+  void RestoreWindowState();
+  void SaveWindowState();
+  void RestoreLeftState(TFrmLeft& left);
 
   std::unique_ptr<TSysConfig> FConfig;
   TViewRefreshLog FViewLog;  // outlives the projects that report to it
@@ -166,6 +178,8 @@ private:
   QLabel* FLbHint = nullptr;
   QLabel* FLblProjectInfo = nullptr;
   QFrame* FProjectLine = nullptr;
+  QDialog* FHelpWindow = nullptr;
+  QTextBrowser* FHelpBrowser = nullptr;
 };
 
 }  // namespace ravo::gui

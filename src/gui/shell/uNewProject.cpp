@@ -66,9 +66,12 @@ TFrmNewProject::TFrmNewProject(const TProjects& projects, const TSysConfig& conf
   FBtnOk = new QPushButton("确定");
   FBtnOk->setObjectName("BtnOk");
   FBtnOk->setDefault(true);
+  FBtnCancel = new QPushButton("取消");
+  FBtnCancel->setObjectName("BtnCancel");
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
   bottom->addWidget(FBtnOk);
+  bottom->addWidget(FBtnCancel);
   grid->addLayout(bottom, 4, 0, 1, 3);
 
   FEdtPath->setText(Q(Common::GetProjectPath()) + "未命名.ravo");
@@ -77,6 +80,7 @@ TFrmNewProject::TFrmNewProject(const TProjects& projects, const TSysConfig& conf
   FEdtProjectName->setText("未命名");
   connect(browse, &QPushButton::clicked, this, &TFrmNewProject::OnBrowse);
   connect(FBtnOk, &QPushButton::clicked, this, &TFrmNewProject::OnOk);
+  connect(FBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
   setFixedSize(sizeHint());
 }
 
@@ -107,6 +111,9 @@ void TFrmNewProject::OnOk() {
     Common::MsgBox("项目名称不能为空！", mtInfo);
     return;
   }
+  // The new project is opened at once: with the registry full it could not
+  // be, so no file is made for it.
+  if (!FProjects.CheckRoomForAnother()) return;
   FFileName = S(FEdtPath->text());
   if (FProjects.FindProject(FFileName)) {
     Common::MsgBox("该项目文件已经打开！", mtInfo);

@@ -35,10 +35,12 @@ public:
   QComboBox* CbProjectType() const { return FCbProjectType; }
   QComboBox* CbProjectSort() const { return FCbProjectSort; }
   QPushButton* BtnOk() const { return FBtnOk; }
+  QPushButton* BtnCancel() const { return FBtnCancel; }
 
 public slots:
   /// "确定": every check with its message; closes with OK once the file is
-  /// created and initialised.
+  /// created and initialised.  Nothing is written while the project could
+  /// not be opened (five projects open already).
   void OnOk();
 
 private:
@@ -54,6 +56,7 @@ private:
   QComboBox* FCbProjectType;
   QComboBox* FCbProjectSort;
   QPushButton* FBtnOk;
+  QPushButton* FBtnCancel;
 };
 
 }  // namespace ravo::gui

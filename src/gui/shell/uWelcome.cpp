@@ -1,6 +1,8 @@
 #include "uWelcome.h"
 
 #include <QApplication>
+#include <QDir>
+#include <algorithm>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
@@ -54,6 +56,16 @@ TFrmWelcome::TFrmWelcome(TFrmMain& main, QWidget* parent) : QWidget(parent), FMa
   FList->viewport()->installEventFilter(this);
   recentLayout->addWidget(FList);
   left->addWidget(recentBox, 1);
+
+  // A new user opens a worked example with one click.
+  auto* sampleBox = new QGroupBox("  示例项目");
+  sampleBox->setObjectName("GrpSamples");
+  auto* sampleLayout = new QVBoxLayout(sampleBox);
+  FSampleList = new QListWidget;
+  FSampleList->setObjectName("LstSampleProjects");
+  FSampleList->setIconSize(QSize(24, 24));
+  sampleLayout->addWidget(FSampleList);
+  left->addWidget(sampleBox);
   outer->addLayout(left, 3);
 
   auto* titleBox = new QGroupBox(ProductTitle());
@@ -63,7 +75,7 @@ TFrmWelcome::TFrmWelcome(TFrmMain& main, QWidget* parent) : QWidget(parent), FMa
       "风电场和光伏电站的财务评价：建设进度、投资与融资、成本、发电量与电价、"
       "补贴与税收逐年输入，计算财务报表与财务指标。\n\n"
       "独资、合资和收购项目均可评价；每个项目是一个加密的工程文件，"
-      "修改即时保存并可撤消。");
+      "修改即时保存并可撤销。");
   about->setWordWrap(true);
   about->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   titleLayout->addWidget(about);
@@ -79,6 +91,7 @@ TFrmWelcome::TFrmWelcome(TFrmMain& main, QWidget* parent) : QWidget(parent), FMa
   FPopup->addAction("从最近打开项目列表移除", this, [this] { DeleteRecentFile(FMouseDownRightFileName); });
 
   connect(FList, &QListWidget::itemClicked, this, &TFrmWelcome::OnItemClicked);
+  connect(FSampleList, &QListWidget::itemClicked, this, &TFrmWelcome::OnItemClicked);
   connect(FList, &QListWidget::itemEntered, this,
           [this](QListWidgetItem* item) { FMain.ShowHint(item->data(kPathRole).toString()); });
   connect(FList, &QWidget::customContextMenuRequested, this, &TFrmWelcome::OnContextMenu);
@@ -88,6 +101,7 @@ TFrmWelcome::TFrmWelcome(TFrmMain& main, QWidget* parent) : QWidget(parent), FMa
 }
 
 void TFrmWelcome::RefreshRecentFiles() {
+  RefreshSampleProjects();
   FList->clear();
   const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
   int position = 0;
@@ -99,6 +113,22 @@ void TFrmWelcome::RefreshRecentFiles() {
     item->setData(kPositionRole, position - 1);
     item->setToolTip(Q(path));
   }
+}
+
+void TFrmWelcome::RefreshSampleProjects() {
+  FSampleList->clear();
+  const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+  const QDir folder(Q(Common::GetProjectPath()));
+  for (const QFileInfo& info : folder.entryInfoList({"示例*.ravo"}, QDir::Files, QDir::Name)) {
+    const QString path = info.absoluteFilePath();
+    if (FMain.Projects().FindProject(S(path))) continue;
+    auto* item = new QListWidgetItem(icon, info.completeBaseName(), FSampleList);
+    item->setData(kPathRole, path);
+    item->setToolTip(path);
+  }
+  // Sized to its entries, so the recent files keep the room.
+  const int rows = std::max(FSampleList->count(), 1);
+  FSampleList->setFixedHeight(rows * std::max(FSampleList->sizeHintForRow(0), 26) + 2 * FSampleList->frameWidth() + 4);
 }
 
 void TFrmWelcome::DeleteRecentFile(const std::string& fileName) {

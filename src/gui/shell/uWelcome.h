@@ -1,6 +1,6 @@
 // The welcome page of the first tab: "新建项目" and "打开项目", the list of
-// recently closed project files with its pop-up menu, and the background
-// picture of the settings.
+// recently closed project files with its pop-up menu, the sample projects
+// of the program folder, and the background picture of the settings.
 #pragma once
 
 #include <QPixmap>
@@ -31,6 +31,10 @@ public:
   bool HasBackground() const { return !FBackground.isNull(); }
 
   QListWidget* RecentList() const { return FList; }
+  /// "示例项目": the sample projects ("示例*.ravo") of the program's project
+  /// folder that are not open; a click opens one.
+  QListWidget* SampleList() const { return FSampleList; }
+  void RefreshSampleProjects();
   QMenu* PopupMenu() const { return FPopup; }
   /// Path of the entry last right-clicked.
   const std::string& MouseDownRightFileName() const { return FMouseDownRightFileName; }
@@ -48,6 +52,7 @@ private:
 
   TFrmMain& FMain;
   QListWidget* FList;
+  QListWidget* FSampleList;
   QMenu* FPopup;
   QPixmap FBackground;
   std::string FMouseDownRightFileName;

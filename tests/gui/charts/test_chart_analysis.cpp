@@ -102,7 +102,8 @@ void TestChartAnalysis::breakEvenChart() {
   const auto lines = Lines(chart);
   QCOMPARE(lines.size(), 4);
   const QStringList titles{"固定成本", "总成本", "营业收入扣除税金", "参考线"};
-  const QColor colours[] = {QColor(255, 255, 0), QColor(0, 128, 0), QColor(255, 0, 0), QColor(0, 0, 255)};
+  // Dark gold for the fixed costs: yellow is hard to see on white.
+  const QColor colours[] = {QColor(184, 134, 11), QColor(0, 128, 0), QColor(255, 0, 0), QColor(0, 0, 255)};
   for (int i = 0; i < 4; ++i) {
     QCOMPARE(lines[i]->name(), titles[i]);
     QCOMPARE(lines[i]->pen().color(), colours[i]);

@@ -93,7 +93,8 @@ void TestChartOutput::saveFromTheToolBar() {
   QVERIFY(CountColor(img, QColor(0, 128, 0)) > 100);
   // Drawing the picture left the chart on screen as it was.
   QCOMPARE(chart.Chart()->size(), chartSize);
-  QVERIFY(p.Sink.Messages.empty());
+  // Saved, and said where.
+  QCOMPARE(p.Sink.Texts(), std::vector<std::string>{"图表已保存到" + file.toStdString() + "！"});
 }
 
 void TestChartOutput::saveFormats_data() {
@@ -132,7 +133,7 @@ void TestChartOutput::saveFormats() {
   }
   QCOMPARE(files, QStringList{written});  // nothing left beside it
   QCOMPARE(Head(dir.filePath(written), head.size()), head);
-  QVERIFY(p.Sink.Messages.empty());
+  QCOMPARE(p.Sink.Texts(), std::vector<std::string>{"图表已保存到" + dir.filePath(written).toStdString() + "！"});
   if (written.endsWith(".svg")) {
     // A vector drawing of the export size whose texts stay texts.
     QFile f(dir.filePath(written));

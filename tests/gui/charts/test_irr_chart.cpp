@@ -78,12 +78,16 @@ void TestIrrChart::factorLinesFromTheStoredResults() {
   QVERIFY(chart.Note().isEmpty());
 
   const auto lines = Lines(chart);
-  const QColor colours[] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 128, 0)};
+  // No factor shares a colour with the benchmark or the zero line, and
+  // each has a line style of its own.
+  const QColor colours[] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(230, 120, 0)};
+  const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DashDotLine};
   double yMin = 1e9, yMax = -1e9;
   for (int f = 0; f < 3; ++f) {
     const TSensitivePlane& plane = *p.Model().Items(f);
     QLineSeries* s = lines[f];
     QCOMPARE(s->pen().color(), colours[f]);
+    QCOMPARE(s->pen().style(), styles[f]);
     QCOMPARE(s->pen().widthF(), 2.0);
     QVERIFY(s->pointsVisible());
     // The template's schemes: −10 %, −5 %, +5 %, +10 %, +15 %, plotted in percent.
@@ -106,9 +110,9 @@ void TestIrrChart::factorLinesFromTheStoredResults() {
   QCOMPARE(bench->pen().color(), QColor(0, 128, 0));
   QCOMPARE(bench->pen().style(), Qt::DashLine);
   QCOMPARE(bench->points(), QList<QPointF>({{-10, 8}, {15, 8}}));
-  // Zero line: blue at change 0 over the rates, the benchmark included.
+  // Zero line: grey at change 0 over the rates, the benchmark included.
   QLineSeries* zero = lines[4];
-  QCOMPARE(zero->pen().color(), QColor(0, 0, 255));
+  QCOMPARE(zero->pen().color(), QColor(96, 96, 96));
   QCOMPARE(zero->count(), 2);
   QCOMPARE(zero->at(0).x(), 0.0);
   QVERIFY(Near(zero->at(0).y(), std::min(yMin, 0.08) * 100));
@@ -236,9 +240,9 @@ void TestIrrChart::markerStylesMoveOnAcrossDrawings() {
   };
   chart.DrawAllLinesIRR();
   QCOMPARE(styles(), QList<int>({int(spRectangle), int(spCircle)}));
-  // The factor keeps its colour by its place in the model (output blue, interest yellow).
+  // The factor keeps its colour by its place in the model (output blue, interest purple).
   QCOMPARE(Lines(chart)[0]->pen().color(), QColor(0, 0, 255));
-  QCOMPARE(Lines(chart)[1]->pen().color(), QColor(255, 255, 0));
+  QCOMPARE(Lines(chart)[1]->pen().color(), QColor(128, 0, 160));
   const QList<qreal> rectSize{Lines(chart)[0]->markerSize(), Lines(chart)[1]->markerSize()};
   QCOMPARE(rectSize, QList<qreal>({7, 9}));  // rectangles are smaller than the rest
 

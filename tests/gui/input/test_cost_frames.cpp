@@ -1,5 +1,5 @@
 // The operating-cost frames as a user drives them: the rate and period
-// edits, the method pairs (both inputs stay usable whatever is chosen), the
+// edits, the method pairs (the input the method does not use is disabled), the
 // per-year tables, the other-cost edit with its range and the table it
 // rebuilds, and, for acquisitions, the target and after-acquisition frames
 // that split the years at the acquisition year, keep the other side's years
@@ -88,8 +88,8 @@ private slots:
   void editsShowTheirParameters();
   void editsRecordAndUndoShowsTheOldValue_data();
   void editsRecordAndUndoShowsTheOldValue();
-  void methodPairsRecordAndLeaveBothInputsUsable_data();
-  void methodPairsRecordAndLeaveBothInputsUsable();
+  void methodPairsRecordAndDisableTheUnusedInput_data();
+  void methodPairsRecordAndDisableTheUnusedInput();
   void tablesShowTheirRows_data();
   void tablesShowTheirRows();
   void yearCellsRecordAndUndo_data();
@@ -192,7 +192,7 @@ void TestCostFrames::editsRecordAndUndoShowsTheOldValue() {
   QCOMPARE(p.UndoCount(), size_t(1));
 }
 
-void TestCostFrames::methodPairsRecordAndLeaveBothInputsUsable_data() {
+void TestCostFrames::methodPairsRecordAndDisableTheUnusedInput_data() {
   QTest::addColumn<QString>("frame");
   QTest::addColumn<QString>("first");
   QTest::addColumn<QString>("second");
@@ -210,7 +210,7 @@ void TestCostFrames::methodPairsRecordAndLeaveBothInputsUsable_data() {
                              << "各年相同" << "各年不同" << "保险费计算方式" << "EdtInsuranceRate" << false;
 }
 
-void TestCostFrames::methodPairsRecordAndLeaveBothInputsUsable() {
+void TestCostFrames::methodPairsRecordAndDisableTheUnusedInput() {
   QFETCH(QString, frame);
   QFETCH(QString, first);
   QFETCH(QString, second);
@@ -236,28 +236,39 @@ void TestCostFrames::methodPairsRecordAndLeaveBothInputsUsable() {
   QVERIFY(captionShown);
   QVERIFY(a->isChecked());
   const std::string name = param.toStdString();
+  // The first method does not use the table: grey, refusing typing, with
+  // a caption saying why; the rate is the input.
+  QVERIFY(e->isEnabled());
+  QVERIFY(g->isVisible() && g->IsReadOnly());
+  QVERIFY(g->ReasonLabel() && g->ReasonLabel()->isVisible());
+  QVERIFY(g->ReasonLabel()->text().contains("不可编辑"));
+  QVERIFY(!CellTakesTyping(g, 3));
+  QCOMPARE(p.UndoCount(), size_t(0));
 
   Click(b);
   QCOMPARE(p.Value(name.c_str()), 1.0L);
   QCOMPARE(p.UndoCount(), size_t(1));
   QCOMPARE(std::holds_alternative<std::monostate>(LastUpdate(p)->FOldValue), ownCommand);
-  // Whatever is chosen, the rate and the table stay visible and editable.
-  QVERIFY(e->isVisible() && e->isEnabled());
+  // The second uses the table and not the rate.
+  QVERIFY(e->isVisible() && !e->isEnabled());
   QVERIFY(g->isVisible() && !g->IsReadOnly());
+  QVERIFY(!g->ReasonLabel()->isVisible());
   EditCell(g, 0, 3, "0.5");
-  TypeOver(e, "0.07");
-  nav.Info->OccurOnExit();
-  QCOMPARE(p.UndoCount(), size_t(3));
+  QCOMPARE(p.UndoCount(), size_t(2));
 
-  // Undo the two edits and the switch: the first button is chosen again.
-  for (int i = 0; i < 3; ++i) QVERIFY(p.Project->Undo());
+  // Undo the edit and the switch: the first button is chosen again, and
+  // the table is read-only again.
+  for (int i = 0; i < 2; ++i) QVERIFY(p.Project->Undo());
   QCOMPARE(p.Value(name.c_str()), 0.0L);
   QVERIFY(a->isChecked() && !b->isChecked());
+  QVERIFY(g->IsReadOnly() && e->isEnabled());
   QVERIFY(p.Project->Redo());
   QVERIFY(b->isChecked());
+  QVERIFY(!g->IsReadOnly() && !e->isEnabled());
   Click(a);
   QCOMPARE(p.Value(name.c_str()), 0.0L);
   QCOMPARE(p.UndoCount(), size_t(2));
+  QVERIFY(g->IsReadOnly());
 }
 
 void TestCostFrames::tablesShowTheirRows_data() {
@@ -297,17 +308,20 @@ void TestCostFrames::yearCellsRecordAndUndo_data() {
   QTest::addColumn<QString>("frame");
   QTest::addColumn<int>("row");
   QTest::addColumn<QString>("param");
-  QTest::newRow("material") << "TFrameMaterial" << 0 << "材料费（金额）";
-  QTest::newRow("maintenance") << "TFrameMaintenanceCosts" << 0 << "修理费率各年不同";
-  QTest::newRow("insurance") << "TFrameInsurance" << 0 << "保险费率各年不同";
-  QTest::newRow("land rent") << "TFrameOther" << 1 << "土地租用费";
+  QTest::addColumn<QString>("mode");  // set to 1 so that the table is used
+  QTest::newRow("material") << "TFrameMaterial" << 0 << "材料费（金额）" << "材料费计算方式";
+  QTest::newRow("maintenance") << "TFrameMaintenanceCosts" << 0 << "修理费率各年不同" << "修理费计算方式";
+  QTest::newRow("insurance") << "TFrameInsurance" << 0 << "保险费率各年不同" << "保险费计算方式";
+  QTest::newRow("land rent") << "TFrameOther" << 1 << "土地租用费" << "";
 }
 
 void TestCostFrames::yearCellsRecordAndUndo() {
   QFETCH(QString, frame);
   QFETCH(int, row);
   QFETCH(QString, param);
+  QFETCH(QString, mode);
   TOpenProject p;
+  if (!mode.isEmpty()) Preset(p.PM(), mode.toUtf8().constData(), 1);
   TNavigator nav(p, kSoleFrames);
   auto* g = ChildOf<TYearGrid>(nav, frame, "grdYear");
   QVERIFY(g);
@@ -443,15 +457,17 @@ void TestAcquisitionCostFrames::maintenanceFrames() {
   QCOMPARE(f->EdtRate->text(), FloatText(double(p.Value(rateName.c_str()))));
   QCOMPARE(f->grdYear->Model()->Rows()[0].ID, p.Param(tableName.c_str()).ID());
 
+  // By parameters: the rate is the input, the table is read-only.
+  QVERIFY(f->EdtRate->isEnabled() && f->grdYear->IsReadOnly());
+  TypeOver(f->EdtRate, "0.02");
+  nav.Info->OccurOnExit();
+  QCOMPARE(double(p.Value(rateName.c_str())), 0.02);
   // The method: the frame's own command, undone with the button shown.
   Click(f->Rb2);
   QCOMPARE(p.Value(modeName.c_str()), 1.0L);
   QVERIFY(std::holds_alternative<std::monostate>(LastUpdate(p)->FOldValue));
-  QVERIFY(f->EdtRate->isEnabled() && !f->grdYear->IsReadOnly());
-  // The rate and a year of the frame's side.
-  TypeOver(f->EdtRate, "0.02");
-  nav.Info->OccurOnExit();
-  QCOMPARE(double(p.Value(rateName.c_str())), 0.02);
+  QVERIFY(!f->EdtRate->isEnabled() && !f->grdYear->IsReadOnly());
+  // A year of the frame's side.
   EditCell(f->grdYear, 0, year + 1, "0.03");
   QCOMPARE(double(p.Value(tableName.c_str(), year)), 0.03);
   QCOMPARE(p.UndoCount(), size_t(3));
@@ -559,6 +575,9 @@ void TestAcquisitionCostFrames::fillStopsAtTheFramesOwnYears() {
   QFETCH(QString, param);
   TOpenProject p(psPurchase);
   PresetAcquisition(p, 5, 20);
+  // Maintenance entered per year: its tables are used.
+  Preset(p.PM(), "维修费计算方式", 1);
+  Preset(p.PM(), "M维修费计算方式", 1);
   TNavigator nav(p, kAcquisitionFrames);
   const std::string name = param.toStdString();
   for (int y = 0; y < 20; ++y) p.PM().SaveParamValue(p.Param(name.c_str()), y, 0.4);  // a rate row: fractions

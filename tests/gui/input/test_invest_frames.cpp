@@ -260,8 +260,10 @@ void TestInvestFrames::methodPairsRecordTheirOwnCommand() {
   auto cmd = LastUpdate(p);
   QVERIFY(cmd);
   QVERIFY(std::holds_alternative<std::monostate>(cmd->FOldValue));
-  // Choosing a method shows and hides nothing.
-  for (QWidget* w : others) QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+  // Choosing a method hides nothing the user had in view (a read-only
+  // table's caption goes when the table is used again).
+  for (QWidget* w : others)
+    if (!w->objectName().endsWith("Reason")) QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
 
   QVERIFY(p.Project->Undo());
   QCOMPARE(p.Value(name.c_str()), 0.0L);
@@ -287,7 +289,10 @@ void TestInvestFrames::investmentTableRows() {
   QCOMPARE(expected.size(), 4);
   QCOMPARE(RowNames(g), expected);
   QCOMPARE(g->Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QString());
-  QCOMPARE(g->columnWidth(0), 200);
+  // 200 pixels, or wider where a name needs it: no name is cut off.
+  QVERIFY(g->columnWidth(0) >= 200);
+  for (int r = 0; r < g->Model()->rowCount(); ++r)
+    QVERIFY2(g->fontMetrics().horizontalAdvance(g->CellText(r, 0)) < g->columnWidth(0), qPrintable(g->CellText(r, 0)));
   QVERIFY(!(g->Model()->flags(g->Model()->index(0, 0)) & Qt::ItemIsEditable));
   QCOMPARE(Titles(g), QStringList({"第1年", "第2年"}));
   QVERIFY(g->HasFillMenu());
@@ -295,6 +300,7 @@ void TestInvestFrames::investmentTableRows() {
 
 void TestInvestFrames::constructionTablesFollowThePeriodAndItsUndo() {
   TOpenProject p;
+  Preset(p.PM(), "资本金投入方式", 1);  // by amounts: the table is used
   TNavigator nav(p, kInvestFrames);
   auto* build = nav.Frame<TFrameYearInstalledCapacity>("TFrameYearInstalledCapacity")->EdtBuild;
   TYearGrid* invest = nav.Frame<TFrameYearInvest>("TFrameYearInvest")->grdYearInvest;
@@ -346,6 +352,7 @@ void TestInvestFrames::yearCellsRecordAndUndoKeepsTheGridTrue() {
   QFETCH(QString, param);
   QFETCH(int, row);
   TOpenProject p;
+  Preset(p.PM(), "资本金投入方式", 1);  // by amounts: the capital table is used
   TNavigator nav(p, kInvestFrames);
   auto* g = ChildOf<TYearGrid>(nav, frame, grid);
   QVERIFY(g);

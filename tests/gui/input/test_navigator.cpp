@@ -498,8 +498,10 @@ void TestLeftForm::buttonsPerKind() {
   QCOMPARE(Visible(f.MlSkinExpandBox2).size(), 16);
   QCOMPARE(Visible(f.MlSkinExpandBox3),
            (QStringList{"MlSkinImageButton6", "MlSkinImageButton7", "MlSkinImageButton8"}));
+  // The three analysis charts and the three yearly bar charts.
   QCOMPARE(Visible(f.MlSkinExpandBox4),
-           (QStringList{"MlSkinImageButton13", "MlSkinImageButton14", "MlSkinImageButton9"}));
+           (QStringList{"MlSkinImageButton10", "MlSkinImageButton11", "MlSkinImageButton12", "MlSkinImageButton13",
+                        "MlSkinImageButton14", "MlSkinImageButton9"}));
   QCOMPARE(f.MlSkinExpandBox1->BoxHeight(), reportHeight);
   QCOMPARE(f.MlSkinExpandBox2->BoxHeight(), 500);
   QCOMPARE(f.MlSkinExpandBox3->BoxHeight(), 120);

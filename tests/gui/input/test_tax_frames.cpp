@@ -458,8 +458,13 @@ void TestProfitabilityFrame::choiceAndItsUndo() {
   QVERIFY(f);
   QStringList labels;
   for (auto* l : f->findChildren<QLabel*>()) labels << l->text();
-  for (const char* caption : {"项目投资财务内部收益率（税后）：", "项目投资财务净现值（税后）：", "项目投资回收期（税后）："})
-    QVERIFY2(labels.contains(QString::fromUtf8(caption)), caption);
+  // The choice on one line, the indicators it applies to listed under it.
+  QVERIFY(labels.contains("计算下列指标采用："));
+  for (const char* caption : {"项目投资财务内部收益率（税后）", "项目投资财务净现值（税后）", "项目投资回收期（税后）"}) {
+    QVERIFY2(labels.contains("· " + QString::fromUtf8(caption)), caption);
+    for (auto* l : f->findChildren<QLabel*>())
+      if (l->text().endsWith(QString::fromUtf8(caption))) QVERIFY(l->y() > f->rb1->y());
+  }
   QCOMPARE(f->rb1->text(), QString("所得税"));
   QCOMPARE(f->rb2->text(), QString("调整所得税"));
   QVERIFY(f->rb1->isChecked());

@@ -80,7 +80,11 @@ void TestWagesBenefits::layoutOfTheYearTable() {
   QVERIFY(g->isColumnHidden(post));
   QVERIFY(g->isColumnHidden(g->ColumnOf("PostTypeID")));
   QCOMPARE(g->Model()->headerData(name, Qt::Horizontal, Qt::DisplayRole).toString(), QString("名称"));
-  QCOMPARE(g->columnWidth(name), 150);
+  // 150 pixels, or wider where a name needs it.
+  QVERIFY(g->columnWidth(name) >= 150);
+  for (int r = 0; r < g->Model()->rowCount(); ++r)
+    QVERIFY2(g->fontMetrics().horizontalAdvance(g->CellText(r, name)) < g->columnWidth(name),
+             qPrintable(g->CellText(r, name)));
   QCOMPARE(g->CellText(0, name), QString::fromStdString(p.Param("人工费（金额）").ShowName()));
   QCOMPARE(g->Model()->Rows()[0].ID, p.Param("人工费（金额）").ID());
   // The category count belongs to the acquisition frames only.

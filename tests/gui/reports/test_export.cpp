@@ -179,7 +179,7 @@ void TestExport::selectionListsTheReportsOfTheKind() {
   QFETCH(int, count);
   TFrmSelReports dlg(sort);
   QCOMPARE(dlg.windowTitle(), QString("选择需要导出的报表"));
-  QCOMPARE(dlg.size(), QSize(262, 320));
+  QCOMPARE(dlg.size(), QSize(340, 360));
   QListWidget* list = dlg.clReports();
   QCOMPARE(list->count(), 1 + count);
   for (int i = 0; i < first.size(); ++i) QCOMPARE(list->item(i)->text(), first[i]);
@@ -402,8 +402,11 @@ void TestExport::exportAllInListOrder() {
       progress << p->labelText();
   });
   spy.start();
+  QStringList hintAtMessage;
+  f.Sink.OnMessage = [&](const std::string&) { hintAtMessage << f.Main->lbHint()->text().trimmed(); };
   // Ticked out of order; the workbook follows the list.
   QVERIFY(ravo::test::DriveModal<TFrmSelReports>([&] { f.Click(f.Main->ActExportAll); }, Tick({14, 6, 12})));
+  f.Sink.OnMessage = nullptr;
   spy.stop();
   QCOMPARE(hints, (QStringList{" 正在导出【项目投资现金流量表】...", " 正在导出【多因素敏感性分析表】...",
                                " 正在导出【敏感度系数和临界点分析表】..."}));
@@ -411,7 +414,9 @@ void TestExport::exportAllInListOrder() {
   QVERIFY(!f.Main->findChild<QProgressDialog*>() || !f.Main->findChild<QProgressDialog*>()->isVisible());
 
   QCOMPARE(QFileInfo(chooser.Proposed.value(0)).fileName(), QString("全部报表.xlsx"));
-  QCOMPARE(f.Sink.Texts(), std::vector<std::string>{"导出成功！"});
+  // The message names the file, and the status label is clear by then.
+  QCOMPARE(f.Sink.Texts(), std::vector<std::string>{"导出到" + file.toStdString() + "成功！"});
+  QCOMPARE(hintAtMessage, QStringList{""});
   const QJsonArray book = ReadWorkbook(file);
   QCOMPARE(SheetNames(book), (QStringList{"项目投资现金流量表", "多因素敏感性分析表", "敏感度系数和临界点分析表"}));
 
@@ -423,10 +428,18 @@ void TestExport::exportAllInListOrder() {
   const QJsonObject first = book[0].toObject();
   for (const char* key : {"rows", "formats", "merged", "freeze"}) QCOMPARE(first[key], alone[key]);
 
-  // The sensitivity sheets hold their grids as shown.
+  // The sensitivity sheets hold their grids as shown; the multi-factor
+  // analysis was never run, and its sheet says so above and below.
   const QTableView& more = *f.Page()->SensitiveMore()->Grid();
   const QTableView& coefficient = *f.Page()->SensitiveCoefficient()->Grid();
-  QCOMPARE(ShownRows(book[1].toObject(), GridHasBands(more) ? 3 : 2), ShownRows(more));
+  const QJsonArray moreRows = book[1].toObject()["rows"].toArray();
+  QCOMPARE(moreRows[0].toArray()[0].toString(), QString("多因素敏感性分析表（未进行分析）"));
+  QCOMPARE(moreRows.last().toArray()[0].toString(), QString("未进行分析"));
+  const QStringList moreShown = ShownRows(more);
+  const QStringList moreSheet = ShownRows(book[1].toObject(), GridHasBands(more) ? 3 : 2);
+  QCOMPARE(moreSheet.mid(0, moreShown.size()), moreShown);
+  QVERIFY(moreSheet.mid(moreShown.size()).contains("未进行分析"));
+  QCOMPARE(book[2].toObject()["rows"].toArray()[0].toArray()[0].toString(), QString("敏感度系数和临界点分析表"));
   QCOMPARE(ShownRows(book[2].toObject(), GridHasBands(coefficient) ? 3 : 2), ShownRows(coefficient));
   QCOMPARE(book[2].toObject()["rows"].toArray()[2].toArray()[0].toString(), QString("基本方案"));
   QVERIFY(book[2].toObject()["rows"].toArray().size() > 3);
@@ -462,7 +475,8 @@ void TestExport::exportAllOneOrEveryReport() {
   QStringList titles;
   for (int id : ReportsOfSort(psPurchase)) titles << QS(GetReportTitle(id));
   QCOMPARE(SheetNames(ReadWorkbook(every)), titles);
-  QCOMPARE(f.Sink.Texts(), (std::vector<std::string>{"导出成功！", "导出成功！"}));
+  QCOMPARE(f.Sink.Texts(), (std::vector<std::string>{"导出到" + one.toStdString() + "成功！",
+                                                     "导出到" + every.toStdString() + "成功！"}));
   // The view still shows the user's report, and the main window its number.
   QCOMPARE(f.View()->ReportID(), 17);
   QCOMPARE(f.Main->ReportID(), 17);

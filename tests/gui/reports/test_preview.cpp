@@ -98,11 +98,13 @@ void TestPreview::pagesAndYearGroups_data() {
   QTest::addColumn<int>("operation");
   QTest::addColumn<QString>("pages");
   // The profit statement has 22 rows: one block of years fills most of a
-  // page, so each block of 7 years is a page.
+  // page, so each block is a page; the years are shared out evenly, so
+  // that no page carries a lone year.
   QTest::newRow("7 years") << 2 << 5 << "1-7";
-  QTest::newRow("8 years") << 2 << 6 << "1-7 | 8";
-  QTest::newRow("16 years") << 2 << 14 << "1-7 | 8-14 | 15-16";
-  QTest::newRow("25 years") << 3 << 22 << "1-7 | 8-14 | 15-21 | 22-25";
+  QTest::newRow("8 years") << 2 << 6 << "1-4 | 5-8";
+  QTest::newRow("16 years") << 2 << 14 << "1-6 | 7-11 | 12-16";
+  QTest::newRow("24 years") << 2 << 22 << "1-6 | 7-12 | 13-18 | 19-24";
+  QTest::newRow("25 years") << 3 << 22 << "1-7 | 8-13 | 14-19 | 20-25";
 }
 
 void TestPreview::pagesAndYearGroups() {
@@ -119,7 +121,7 @@ void TestPreview::pagesAndYearGroups() {
   QCOMPARE(preview->frxPreview->pageCount(), count);
   QCOMPARE(preview->lblPageCount->text(), QString("共 %1 页").arg(count));
   QCOMPARE(preview->edtPage->text(), QString("1"));
-  QCOMPARE(preview->Layout().Source.Title, std::string("利润和利润分配表"));
+  QCOMPARE(preview->Layout().Source.Title, std::string("利润与利润分配表"));
   // One block per page; the first years' block starts 0.75 cm from the left.
   for (int page = 1; page <= count; ++page) {
     QCOMPARE(static_cast<int>(preview->Layout().Pages[static_cast<size_t>(page - 1)].Slices.size()), 1);
@@ -151,7 +153,8 @@ void TestPreview::balanceSheetInBlocksOfEight() {
   const TReportTable table = BuildReport(*p.Project, 9, TReportOptions::FromConfig(p.Config));
   const TReportRow* assets = table.FindRow("1");
   QVERIFY(assets);
-  QCOMPARE(s.Rows.front()[2 + 15].Text, FormatFixed(*assets->Year(16), 4));
+  // Money in print: two decimals, whatever the screen's digit setting.
+  QCOMPARE(s.Rows.front()[2 + 15].Text, FormatFixed(*assets->Year(16), kPrintMoneyDecimals));
 }
 
 void TestPreview::indicatorListAndInvestmentPlan() {
@@ -184,7 +187,7 @@ void TestPreview::acquisitionLayouts_data() {
   // The template's acquisition: bought in year 6 of 22, two construction years.
   QTest::newRow("years before the acquisition") << 17 << "1-5" << 5.35 << "建设期 运营期";
   QTest::newRow("forecast from the acquisition") << 18 << "6-14, 15-22" << 0.55 << "运营期";
-  QTest::newRow("profit statement from the acquisition") << 3 << "6-12, 13-19, 20-22" << 0.75 << "运营期";
+  QTest::newRow("profit statement from the acquisition") << 3 << "6-11, 12-17, 18-22" << 0.75 << "运营期";
   QTest::newRow("book values") << 16 << "" << 8.15 << "";
 }
 
@@ -213,7 +216,7 @@ void TestPreview::acquisitionLayouts() {
   for (size_t c = 0; c < s.Columns.size(); ++c)
     if (s.Columns[c].Year > 0) {
       const TReportValue v = table.Rows.front().Year(s.Columns[c].Year);
-      QCOMPARE(s.Rows.front()[c].Text, v ? FormatFixed(*v, 4) : std::string());
+      QCOMPARE(s.Rows.front()[c].Text, v ? FormatFixed(*v, kPrintMoneyDecimals) : std::string());
       QCOMPARE(s.Columns[c].Caption, "第" + std::to_string(s.Columns[c].Year) + "年");
     }
 }
@@ -223,10 +226,11 @@ void TestPreview::calendarYearCaptions() {
   p.Config.SetYearStyle(TSysConfig::ysCalendarYear);
   const int start = static_cast<int>(std::lround(p.Project->ParamManager()->GetParamValueByName("建设起始年")));
   auto preview = ravo::test::ShowPreview(p, 3);
+  // Eight years: two blocks of four; the second starts with year 5.
   const TPageBlock& second = preview->Layout().Blocks[1];
-  const TPrintColumn& year8 = preview->Layout().Source.Columns[static_cast<size_t>(second.Columns[3].Column)];
-  QCOMPARE(year8.Caption, std::to_string(start + 7) + "年");
-  QCOMPARE(year8.Band, std::string("运营期"));
+  const TPrintColumn& year5 = preview->Layout().Source.Columns[static_cast<size_t>(second.Columns[3].Column)];
+  QCOMPARE(year5.Caption, std::to_string(start + 4) + "年");
+  QCOMPARE(year5.Band, std::string("运营期"));
 }
 
 void TestPreview::missingTemplate() {
@@ -361,14 +365,14 @@ void TestPreview::pageNavigation() {
 void TestPreview::pageSetupLaysOutAgain() {
   TPreviewProject p(2, 6);
   auto preview = ravo::test::ShowPreview(p, 3);
-  QCOMPARE(PageYears(*preview), QString("1-7 | 8"));
+  QCOMPARE(PageYears(*preview), QString("1-4 | 5-8"));
   // Cancelled: nothing changes.
   preview->SetPageSetupDialog([](QPrinter& printer) {
     printer.setPageOrientation(QPageLayout::Portrait);
     return false;
   });
   Click(preview->ImgBtnSet);
-  QCOMPARE(PageYears(*preview), QString("1-7 | 8"));
+  QCOMPARE(PageYears(*preview), QString("1-4 | 5-8"));
   // Portrait: fewer years a block, none of them off the page.
   preview->SetPageSetupDialog([](QPrinter& printer) {
     printer.setPageOrientation(QPageLayout::Portrait);
@@ -463,7 +467,7 @@ void TestPreview::previewAction() {
   QVERIFY(seen);
   QCOMPARE(id, 3);
   QCOMPARE(pages, 4);  // 22 years: 7 + 7 + 7 + 1
-  QCOMPARE(title, std::string("利润和利润分配表"));
+  QCOMPARE(title, std::string("利润与利润分配表"));
 
   // A sensitivity table: its own columns, in the same window.
   main.Action("ActSensitiveCoefficient")->trigger();

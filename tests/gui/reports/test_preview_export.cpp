@@ -113,7 +113,7 @@ void TestPreviewExport::pdfOfTheStatements_data() {
   QTest::addColumn<QString>("firstLabel");
   QTest::addColumn<int>("pages");
   // The template's 22-year project: 2 construction and 20 operation years.
-  QTest::newRow("profit statement") << 3 << "利润和利润分配表" << "销售收入" << 4;
+  QTest::newRow("profit statement") << 3 << "利润与利润分配表" << "销售收入" << 4;
   QTest::newRow("balance sheet") << 9 << "资产负债表" << "资产" << 3;
 }
 
@@ -175,7 +175,7 @@ void TestPreviewExport::spreadsheetOfThePages() {
   preview->SetFileChooser(chooser.Fn());
   QTest::mouseClick(preview->ImgBtnExport, Qt::LeftButton);
   QCOMPARE(chooser.Filter, QString("Excel文件 (*.xlsx)"));
-  QVERIFY(chooser.Proposed.endsWith("/利润和利润分配表.xlsx"));
+  QVERIFY(chooser.Proposed.endsWith("/利润与利润分配表.xlsx"));
   const std::string file = p.App.File("利润表.xlsx");
   QCOMPARE(p.Sink.Texts(), std::vector<std::string>{"导出到" + file + "成功！"});
 
@@ -183,31 +183,33 @@ void TestPreviewExport::spreadsheetOfThePages() {
   const auto has = [&](const std::string& line) { QVERIFY2(Has(d, line), line.c_str()); };
   const TPrintSource& s = preview->Layout().Source;
   const size_t rows = s.Rows.size();
-  has("sheets 利润和利润分配表");
-  has("cell A1=利润和利润分配表");
+  has("sheets 利润与利润分配表");
+  has("cell A1=利润与利润分配表");
   // Block 1: titles on rows 2-3, the periods merged over their years.
   has("cell A2=编号");
   has("merged A2:A3");
   has("cell C2=合计");
   has("cell D2=建设期");
   has("merged D2:E2");
+  // Eight years: two blocks of four.
   has("cell F2=运营期");
-  has("merged F2:J2");
+  has("merged F2:G2");
   has("cell D3=第1年");
-  has("cell J3=第7年");
+  has("cell G3=第4年");
   has("cell A4=1");
   has("cell B4=" + s.Rows[0][1].Text);
-  // Numbers as numbers in the printed format.
-  has("cell J4=" + QString::number(*s.Rows[0][9].Number, 'g', 12).toStdString());
-  has("format J4=0.0000");
-  // Block 2 on the next page: a page break, the titles again, year 8.
+  // Numbers as numbers in the printed format: money with two decimals.
+  has("cell G4=" + QString::number(*s.Rows[0][6].Number, 'g', 12).toStdString());
+  has("format G4=0.00");
+  // Block 2 on the next page: a page break, the titles again, years 5 to 8.
   const int second = 4 + static_cast<int>(rows) + 1;  // one empty row between
   has("break " + std::to_string(second - 1));
   has("cell A" + std::to_string(second) + "=编号");
   has("cell D" + std::to_string(second) + "=运营期");
-  has("cell D" + std::to_string(second + 1) + "=第8年");
+  has("cell D" + std::to_string(second + 1) + "=第5年");
+  has("cell G" + std::to_string(second + 1) + "=第8年");
   has("cell B" + std::to_string(second + 2) + "=" + s.Rows[0][1].Text);
-  QVERIFY(!Has(d, "cell E" + std::to_string(second + 1) + "=第9年"));
+  QVERIFY(!Has(d, "cell H" + std::to_string(second + 1) + "=第9年"));
   has("rows " + std::to_string(second + 1 + static_cast<int>(rows)));
   // Nothing else is left beside the file.
   for (const auto& e : std::filesystem::directory_iterator(p.App.Path()))

@@ -134,6 +134,7 @@ private slots:
   void yearGroups();
   void fixedArrangementStaysCentred();
   void narrowPageTakesFewerYears();
+  void outputInTenThousandKwhAndThePageHeader();
   void sensitivityFactorsStayTogether();
   void coefficientTableShowsNamesOnce();
   void pagination_data();
@@ -153,23 +154,28 @@ void TestPreviewLayout::yearGroups_data() {
   // (27.7 − (7 × 2.4 + 9.4)) ÷ 2 = 0.75: seven years centred.
   QTest::newRow("7 years, one centred block") << year << 7 << 2 << "1-7@0.75 建设期(1-2) 运营期(3-7)";
   QTest::newRow("5 years, narrower block centred") << year << 5 << 2 << "1-5@3.15 建设期(1-2) 运营期(3-5)";
-  QTest::newRow("8 years, year 8 alone") << year << 8 << 2 << "1-7@0.75 建设期(1-2) 运营期(3-7); 8@0.75 运营期(8)";
+  // More than one block: as few as fit, the years shared out evenly, so
+  // that no page carries a lone year.
+  QTest::newRow("8 years, two blocks of 4") << year << 8 << 2 << "1-4@0.75 建设期(1-2) 运营期(3-4); 5-8@0.75 运营期(5-8)";
   QTest::newRow("construction fills the first block")
       << year << 14 << 7 << "1-7@0.75 建设期(1-7); 8-14@0.75 运营期(8-14)";
   QTest::newRow("construction 3, operation from year 4")
-      << year << 10 << 3 << "1-7@0.75 建设期(1-3) 运营期(4-7); 8-10@0.75 运营期(8-10)";
+      << year << 10 << 3 << "1-5@0.75 建设期(1-3) 运营期(4-5); 6-10@0.75 运营期(6-10)";
   QTest::newRow("construction over two blocks")
-      << year << 16 << 9 << "1-7@0.75 建设期(1-7); 8-14@0.75 建设期(8-9) 运营期(10-14); 15-16@0.75 运营期(15-16)";
-  QTest::newRow("no construction years") << year << 9 << 0 << "1-7@0.75 运营期(1-7); 8-9@0.75 运营期(8-9)";
+      << year << 16 << 9 << "1-6@0.75 建设期(1-6); 7-11@0.75 建设期(7-9) 运营期(10-11); 12-16@0.75 运营期(12-16)";
+  QTest::newRow("no construction years") << year << 9 << 0 << "1-5@0.75 运营期(1-5); 6-9@0.75 运营期(6-9)";
+  QTest::newRow("22 years: 6, 6, 5, 5") << year << 22 << 2
+                                        << "1-6@0.75 建设期(1-2) 运营期(3-6); 7-12@0.75 运营期(7-12); "
+                                           "13-17@0.75 运营期(13-17); 18-22@0.75 运营期(18-22)";
   QTest::newRow("25 years") << year << 25 << 3
-                            << "1-7@0.75 建设期(1-3) 运营期(4-7); 8-14@0.75 运营期(8-14); 15-21@0.75 运营期(15-21); "
-                               "22-25@0.75 运营期(22-25)";
+                            << "1-7@0.75 建设期(1-3) 运营期(4-7); 8-13@0.75 运营期(8-13); 14-19@0.75 运营期(14-19); "
+                               "20-25@0.75 运营期(20-25)";
   QTest::newRow("balance sheet, 8 years centred") << balance << 8 << 2 << "1-8@0.75 建设期(1-2) 运营期(3-8)";
   QTest::newRow("balance sheet, 16 years: two blocks of 8")
       << balance << 16 << 2 << "1-8@0.75 建设期(1-2) 运营期(3-8); 9-16@0.75 运营期(9-16)";
   QTest::newRow("years before an acquisition, 9 centred") << performance << 9 << 2 << "1-9@0.55 建设期(1-2) 运营期(3-9)";
   QTest::newRow("years before an acquisition, 10") << performance << 10 << 2
-                                                  << "1-9@0.55 建设期(1-2) 运营期(3-9); 10@0.55 运营期(10)";
+                                                  << "1-5@0.55 建设期(1-2) 运营期(3-5); 6-10@0.55 运营期(6-10)";
   QTest::newRow("investment plan: one heading") << investment << 2 << 1 << "1-2@6.75 计算期(1-2)";
   // Working capital in the first operation year: its column is printed too.
   QTest::newRow("investment plan with working capital") << investment << 3 << 2 << "1-3@5.55 计算期(1-3)";
@@ -231,7 +237,7 @@ void TestPreviewLayout::narrowPageTakesFewerYears() {
   std::vector<int> want(10);
   std::iota(want.begin(), want.end(), 1);
   QCOMPARE(all, want);
-  QCOMPARE(static_cast<int>(b.size()), 4);  // 3 + 3 + 3 + 1
+  QCOMPARE(static_cast<int>(b.size()), 4);  // 3 + 3 + 2 + 2
 }
 
 void TestPreviewLayout::sensitivityFactorsStayTogether() {
@@ -383,6 +389,39 @@ void TestPreviewLayout::numbersFollowTheDigitSetting() {
   t.Rows[0].SumValue.reset();
   QCOMPARE(PrintSourceOfTable(t, 4).Rows.front()[2].Text, std::string());
   QVERIFY(!PrintSourceOfTable(t, 4).Rows.front()[2].Number);
+}
+
+void TestPreviewLayout::outputInTenThousandKwhAndThePageHeader() {
+  TReportTable t = YearTable(rlYear, 2, 1);
+  TReportRow output;
+  output.No = "  ";
+  output.Name = "上网电量(kW·h)";
+  output.SetYear(1, 0.0L);
+  output.SetYear(2, 219876543.2109L);
+  output.SumValue = 219876543.2109L;
+  t.Rows.push_back(output);
+  const TPrintSource s = PrintSourceOfTable(t, kPrintMoneyDecimals);
+  // Nine digits with four decimals ran into the borders: 万kWh, two decimals.
+  const auto& row = s.Rows[1];
+  QCOMPARE(row[1].Text, std::string("上网电量(万kW·h)"));
+  QCOMPARE(row[2].Text, std::string("21987.65"));
+  QCOMPARE(row[3].Text, std::string("0.00"));
+  QCOMPARE(row[4].Text, std::string("21987.65"));
+  QVERIFY(std::abs(*row[4].Number - 21987.65432109) < 1e-9);
+  // Money keeps its figures, with two decimals.
+  QCOMPARE(s.Rows[0][4].Text, std::string("200.00"));
+  QCOMPARE(s.Unit, std::string("万元"));
+
+  // The header line takes its band on every page, above the title.
+  TPrintSource named = s;
+  named.ProjectName = "东山风电场";
+  named.Date = "2026-12-13";
+  TPageGeometry g;
+  const TPreviewLayout l = LayOutPages(named, g, {});
+  QCOMPARE(l.Geometry.HeaderHeight, kPageHeaderHeight);
+  QCOMPARE(l.Pages.front().Slices.front().Top, kPageHeaderHeight + g.TitleHeight);
+  const TPreviewLayout plain = LayOutPages(PrintSourceOfTable(YearTable(rlIndicator, 0, 0), 2), g, {});
+  QCOMPARE(plain.Geometry.HeaderHeight, 0.0);
 }
 
 RAVO_GUI_TEST(TestPreviewLayout);

@@ -4,6 +4,7 @@
 // against the code that filled them).
 #pragma once
 
+#include <algorithm>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QLineEdit>
@@ -95,7 +96,8 @@ inline int SchemeID(TDatabase& db, int sensitiveId, int position) {
 }
 
 /// A stored result as the result tables must show it: the value ÷ its
-/// factor rounded to its digit; empty when the file holds no such result.
+/// factor rounded to its digit, with every decimal of that digit; empty
+/// when the file holds no such result.
 inline QString StoredResult(TDatabase& db, int sensitiveId, int valueId, const std::string& name) {
   TStatement st(db,
                 "select Value, Factor, Roundup from SensitiveTargetResult where SensitiveID=? and "
@@ -103,8 +105,8 @@ inline QString StoredResult(TDatabase& db, int sensitiveId, int valueId, const s
   st.BindAll(sensitiveId, valueId, name);
   if (!st.Step()) return {};
   const double factor = st.GetDouble(1) == 0 ? 1 : st.GetDouble(1);
-  return QString::fromStdString(
-      FloatToStr(RoundTo(static_cast<Extended>(st.GetDouble(0)) / factor, static_cast<int>(st.GetInt(2)))));
+  const int digit = static_cast<int>(st.GetInt(2));
+  return QString::fromStdString(FormatFixed(static_cast<Extended>(st.GetDouble(0)) / factor, std::max(0, -digit)));
 }
 
 inline double StoredValue(TDatabase& db, int sensitiveId, int valueId, const std::string& name) {

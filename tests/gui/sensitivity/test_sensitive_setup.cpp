@@ -299,14 +299,16 @@ void TestSensitiveSetup::multiFactorAnalysisUsesTheTickedPositions() {
   QCOMPARE(Text(d.More(), 2, MoreScheme(2)), QString("8%"));
   QCOMPARE(d.Dlg.LastStatus(), srDone);
   QCOMPARE(Rows(db, "select cast(Value as integer) from Params where Name='敏感性计算方式选择'"), std::vector<std::string>{"1"});
+  // The single-factor choices stay as they were; the run keeps its own
+  // changes with its results: positions 1 and 3, under no factor.
   QCOMPARE(Rows(db, "select ID, Checked from Sensitive order by ID"),
-           (std::vector<std::string>{"1\t1", "2\t0", "3\t1", "4\t0"}));
-  QCOMPARE(Rows(db, "select Value, Checked from SensitiveValues where SensitiveID=3 order by ID"),
-           (std::vector<std::string>{"-0.1\t1", "-0.05\t0", "0.08\t1", "0.1\t0", "0.15\t0"}));
-  // Results of positions 1 and 3, stored under the first factor.
+           (std::vector<std::string>{"1\t1", "2\t1", "3\t1", "4\t1"}));
+  QCOMPARE(Rows(db, "select SensitiveValueID, Name, Value from SensitiveTargetResult where ShowName='变化幅度' "
+                    "order by 1, 2"),
+           (std::vector<std::string>{"1\t投资变化分析\t-0.1", "1\t电价变化分析\t-0.1", "3\t投资变化分析\t0.05",
+                                     "3\t电价变化分析\t0.08"}));
   QCOMPARE(Rows(db, "select distinct SensitiveID, SensitiveValueID from SensitiveTargetResult order by 2"),
-           (std::vector<std::string>{"1\t" + std::to_string(SchemeID(db, 1, 0)),
-                                     "1\t" + std::to_string(SchemeID(db, 1, 2))}));
+           (std::vector<std::string>{"0\t1", "0\t3"}));
 }
 
 void TestSensitiveSetup::refusedRuns_data() {

@@ -67,6 +67,16 @@ QStringList Column(const TSensitiveTableModel* m, int column) {
   return r;
 }
 
+/// Every cell of the shown columns, row by row.
+QStringList Cells(TFrmSensitiveTable& t) {
+  QStringList r;
+  const TSensitiveTableModel* m = t.Model();
+  for (int row = 0; row < m->rowCount(); ++row)
+    for (int c = 0; c < m->columnCount(); ++c)
+      if (!t.Grid()->isColumnHidden(c)) r << m->Cell(row, c);
+  return r;
+}
+
 /// Whether a table is its empty layout: `labels` down the first column,
 /// nothing else, every column shown.
 void CheckLayout(TFrmSensitiveTable& t, const QStringList& labels) {
@@ -157,7 +167,7 @@ private slots:
   void singleFactorTable();
   void coefficientTable();
   void multiFactorTable();
-  void layoutsWhenTheKindDoesNotMatch();
+  void bothKindsOfResultsAreKept();
   void resultThatCannotBeShown();
 };
 
@@ -283,7 +293,7 @@ void TestSensitiveTables::coefficientTable() {
   const TParameter* irr = pm.GetParamByName(kIrr);
   QCOMPARE(m->Cell(0, Name), QString("基本方案"));
   QCOMPARE(m->Cell(0, Profit),
-           QString::fromStdString(FloatToStr(RoundTo(static_cast<Extended>(baseIrr) / irr->FFactor, irr->FRoundUp))));
+           QString::fromStdString(FormatFixed(static_cast<Extended>(baseIrr) / irr->FFactor, std::max(0, -irr->FRoundUp))));
 
   // One row per ticked scheme: investment's five, then output's two.
   QCOMPARE(m->rowCount(), 8);
@@ -301,8 +311,8 @@ void TestSensitiveTables::coefficientTable() {
     // The coefficient: relative change of the IRR over the relative change.
     const TParameter* coefficient = pm.GetParamByName(s.Sid == 1 ? "敏感性系数1" : "敏感性系数2");
     const double factor = coefficient->FFactor == 0 ? 1 : coefficient->FFactor;
-    QCOMPARE(m->Cell(s.Row, Coefficient), QString::fromStdString(FloatToStr(
-                                              RoundTo(coefficient->GetParamValues(s.Position) / factor, -4))));
+    QCOMPARE(m->Cell(s.Row, Coefficient),
+             QString::fromStdString(FormatFixed(coefficient->GetParamValues(s.Position) / factor, 4)));
     const double byHand = ((StoredValue(db, s.Sid, svid, kIrr) - baseIrr) / baseIrr) / s.Change;
     QVERIFY2(std::abs(m->Cell(s.Row, Coefficient).toDouble() * factor - byHand) < 1e-3,
              qPrintable(m->Cell(s.Row, Coefficient) + " / " + QString::number(byHand)));
@@ -361,9 +371,9 @@ void TestSensitiveTables::multiFactorTable() {
   for (size_t i = 0; i < targets.size(); ++i) {
     const QStringList cells = row(5 + static_cast<int>(i));
     QCOMPARE(cells[0], QString::fromStdString(targets[i].second));
-    // Positions 1 and 3 were computed; their results stand under the first factor.
+    // Positions 1 and 3 were computed; their results stand under no factor, by position.
     for (int k : {0, 2}) {
-      const QString expected = StoredResult(db, 1, SchemeID(db, 1, k), targets[i].first);
+      const QString expected = StoredResult(db, kMultiFactorResultsID, k + 1, targets[i].first);
       QVERIFY(!expected.isEmpty());
       QCOMPARE(cells[k + 1], expected);
     }
@@ -381,23 +391,36 @@ void TestSensitiveTables::multiFactorTable() {
   Shot(t.Dlg, "setup-dialog-multi.png", {640, 440});
 }
 
-void TestSensitiveTables::layoutsWhenTheKindDoesNotMatch() {
-  // Whatever is stored, Init shows the layout, and LoadData shows it when
-  // the stored results are of the other kind.
+void TestSensitiveTables::bothKindsOfResultsAreKept() {
+  // Whatever is stored, Init shows the layout; LoadData shows the results
+  // of the table's own kind, and a run of the other kind keeps them.
   TTables t;
   QVERIFY(t.RunSingle());
   t.More.LoadData();
   CheckLayout(t.More, kMoreLayout);
+  const QStringList single = Cells(t.Single), coefficients = Cells(t.Coefficient);
+  QVERIFY(!StoredResult(t.O.Db(), 1, SchemeID(t.O.Db(), 1, 0), kIrr).isEmpty());
+  QVERIFY(single.contains(StoredResult(t.O.Db(), 1, SchemeID(t.O.Db(), 1, 0), kIrr)));
   t.Single.Init();
   CheckLayout(t.Single, kSingleLayout);
   t.Coefficient.Init();
   CheckLayout(t.Coefficient, CoefficientLayout());
-  // Init hides no column, even after a load that hid some.
+
+  // A multi-factor analysis after it: both side by side.
   QVERIFY(t.RunMulti());
-  t.Single.LoadData();
+  QCOMPARE(Cells(t.Single), single);
+  QCOMPARE(Cells(t.Coefficient), coefficients);
+  QCOMPARE(t.More.Model()->Cell(0, 1), QString("-10%"));
+  QVERIFY(!t.More.Model()->Cell(7, 1).isEmpty());
+  // And a single-factor analysis again keeps the multi-factor results.
+  const QStringList more = Cells(t.More);
+  QCOMPARE(t.O.Model().CalcAnalysis(t.O.Model().StoredChoices(smSingle)).Status, srDone);
+  t.LoadAll();
+  QCOMPARE(Cells(t.More), more);
+  QCOMPARE(Cells(t.Single), single);
+  // Init hides no column, even after a load that hid some.
+  t.Single.Init();
   CheckLayout(t.Single, kSingleLayout);
-  t.Coefficient.LoadData();
-  CheckLayout(t.Coefficient, CoefficientLayout());
   t.More.Init();
   CheckLayout(t.More, kMoreLayout);
   QVERIFY(t.Sink.Messages.empty());

@@ -8,12 +8,15 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QAction>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QThread>
 #include <QTranslator>
 #include <filesystem>
 #include <iostream>
 
+#include "sensitivity/uSensitive.h"
 #include "shell/uFormSysOption.h"
 #include "shell/uGuiServices.h"
 #include "shell/uMain.h"
@@ -74,6 +77,12 @@ int main(int argc, char* argv[]) {
   fs::remove_all(folder);
   fs::create_directories(folder / "Projects");
   fs::copy(fs::path(Common::GetAppDir()) / "DataTemplate", folder / "DataTemplate", fs::copy_options::recursive);
+  fs::create_directories(folder / "help");
+  if (fs::exists(fs::path(Common::GetAppDir()) / "help"))
+    fs::copy(fs::path(Common::GetAppDir()) / "help", folder / "help", fs::copy_options::recursive);
+  // The sample projects the welcome page lists.
+  for (const auto& e : fs::directory_iterator(fs::path(Common::GetAppDir()) / "Projects"))
+    if (e.path().filename().string().rfind("示例", 0) == 0) fs::copy_file(e.path(), folder / "Projects" / e.path().filename());
   Common::SetAppDir(folder.string());
 
   const std::string wind = MakeProject(Common::GetProjectPath() + "东山风电场.ravo", psSole, ptWindPower, "东山风电场");
@@ -98,6 +107,33 @@ int main(int argc, char* argv[]) {
     main.OpenProject(QString::fromStdString(pv));
     main.ShowHint("计算完成");
     failed += !Shoot(out, "two-projects");
+
+    // Tables a method does not use: grey, with the reason above them.
+    main.PageControl()->setCurrentIndex(1);
+    main.Action("ActMaintenanceCosts")->trigger();
+    failed += !Shoot(out, "maintenance-read-only");
+    main.Action("ActBaseInfo2")->trigger();
+    failed += !Shoot(out, "capital-read-only");
+    main.Action("ActShowTax")->trigger();
+    failed += !Shoot(out, "tax-panels");
+    // Results and the IRR chart after a single- and a multi-factor analysis.
+    main.CalcAll();
+    if (TSensitiveManager* m = main.Projects().ActiveProject()->SensitiveManager()) {
+      m->CalcAnalysis(m->StoredChoices(smSingle));
+      TSensitiveChoices multi = m->StoredChoices(smMulti);
+      m->CalcAnalysis(multi);
+    }
+    main.Action("ActSensitiveSingle")->trigger();
+    failed += !Shoot(out, "single-factor-kept");
+    main.Action("ActSensitiveMore")->trigger();
+    failed += !Shoot(out, "multi-factor");
+    main.Action("ActShowProjectInvestInnerYieldChart")->trigger();
+    failed += !Shoot(out, "irr-chart");
+    main.Action("ActShowCashFlowChart")->trigger();
+    failed += !Shoot(out, "cash-flow-chart");
+    main.ShowHelp();
+    failed += !Shoot(out, "help");
+    if (main.HelpBrowser()) main.HelpBrowser()->window()->close();
 
     main.PageControl()->setCurrentIndex(0);
     TFrmNewProject dlg(main.Projects(), main.Config(), &main);
