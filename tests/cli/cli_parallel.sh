@@ -36,7 +36,7 @@ calculator() {
   while [ "$(date +%s)" -lt "$END" ]; do "$CLI" calc "$P" >/dev/null 2>>"$T/calc.err"; done
 }
 
-writer 1 其他费用率 100 &
+writer 1 其他费用率 10 &
 writer 2 人工工资 5000 &
 writer 3 年有效利用小时数 2000 &
 writer 4 材料费率 10 &

@@ -11,9 +11,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 P="$T/rules.ravo"
 "$CLI" new "$P" --sort sole --type wind >/dev/null || fail "new"
-# The first open turns the new file to write-ahead logging (its header
-# changes once); from then on a refused value must leave every byte.
-"$CLI" info "$P" >/dev/null || fail "info"
+# The first open for editing turns the new file to write-ahead logging (its
+# header changes once; reading commands open it read-only and change
+# nothing); from then on a refused value must leave every byte.
+"$CLI" set "$P" 装机容量 -1 >/dev/null 2>&1 && fail "set 装机容量 -1 accepted"
 cp "$P" "$T/orig.ravo"
 
 # refused NAME VALUE MESSAGE [--year I]
