@@ -764,14 +764,14 @@ TEST(SensitivityTables, ASchemeThatLosesTheIrrShowsADash) {
 
   const TSensitiveTable single = SingleFactorTable(*t.E.Project, *t.Model);
   EXPECT_EQ((TCells{"Name", "D1", "D5"}), single.Fields);
-  EXPECT_EQ((TCells{"项目投资财务内部收益率（所得税后）（%）", "—", "11.5"}), single.Rows[3]);
-  EXPECT_EQ((TCells{"投资回收期（所得税后）（年）", "0", "0"}), single.Rows[1]);  // the other indicators are kept
+  EXPECT_EQ((TCells{"项目投资财务内部收益率（所得税后）（%）", "—", "11.50"}), single.Rows[3]);
+  EXPECT_EQ((TCells{"投资回收期（所得税后）（年）", "0.00", "0.00"}), single.Rows[1]);  // the other indicators are kept
   const TSensitiveTable coefficients = CoefficientTable(*t.E.Project, *t.Model);
   // The rate would meet the benchmark 8 % at −20 %, where this stand-in has
   // no rate: no critical point within ±100 % ("—", stored as before).
-  EXPECT_EQ((std::vector<TCells>{{"基本方案", "", "10", "", ""},
+  EXPECT_EQ((std::vector<TCells>{{"基本方案", "", "10.00", "", ""},
                                  {"电价变化分析", "-10", "—", "—", "—"},
-                                 {"电价变化分析", "15", "11.5", "1", "—"}}),
+                                 {"电价变化分析", "15", "11.50", "1.0000", "—"}}),
             coefficients.Rows);
 }
 
