@@ -5,13 +5,25 @@
 namespace ravo::test {
 namespace {
 
+/// Keeps every change the project announced.
 class TRecordingViews : public IViewRefreshListener {
 public:
-  std::vector<std::string> Calls;
-  void OnViewRefresh(const TViewRefresh& r) override {
-    Calls.push_back(r.Frame + "." + r.Operation + "(" + FloatToStr(r.Arg) + ")");
+  std::vector<TParamsChanged> Changes;
+  void OnParamsChanged(const TParamsChanged& change) override { Changes.push_back(change); }
+  /// The last announcement holds exactly `ids` (in any order) and `kind`.
+  ::testing::AssertionResult LastWas(TChangeKind kind, std::vector<int> ids) const {
+    if (Changes.empty()) return ::testing::AssertionFailure() << "nothing announced";
+    std::vector<int> got = Changes.back().ParamIDs;
+    std::sort(got.begin(), got.end());
+    std::sort(ids.begin(), ids.end());
+    if (Changes.back().Kind != kind) return ::testing::AssertionFailure() << "another kind of change";
+    if (got != ids) {
+      auto r = ::testing::AssertionFailure() << "announced:";
+      for (int id : got) r << " " << id;
+      return r;
+    }
+    return ::testing::AssertionSuccess();
   }
-  bool Saw(const std::string& call) const { return std::find(Calls.begin(), Calls.end(), call) != Calls.end(); }
 };
 
 struct TCommandFixture : ::testing::Test {
@@ -140,8 +152,13 @@ TEST_F(TCommandFixture, OperationPeriodResizesAndItsUndoRestoresThePeriods) {
   EXPECT_EQ(7, PM->GetParamValueByName("计算期"));
   EXPECT_EQ(7, Stored(3));
   EXPECT_EQ(7, PM->GetParamByName("经营成本")->ValueCount());
-  EXPECT_TRUE(Views.Saw("TFrmProjectInfo.RefreshRunYearChange(0)"));
+  // The period, the calculation period and the lists that lost years.
+  EXPECT_TRUE(Views.Changes.back().Contains(Id("运营期")));
+  EXPECT_TRUE(Views.Changes.back().Contains(Id("计算期")));
+  EXPECT_TRUE(Views.Changes.back().Contains(Id("经营成本")));
   P->Undo();
+  EXPECT_EQ(TChangeKind::ckUndo, Views.Changes.back().Kind);
+  EXPECT_TRUE(Views.Changes.back().Contains(Id("计算期")));
   EXPECT_EQ(5, PM->GetParamValueByName("计算期"));
   EXPECT_EQ(5, Stored(3));
   EXPECT_EQ(5, PM->GetParamByName("经营成本")->ValueCount());
@@ -160,7 +177,10 @@ TEST_F(TCommandFixture, ConstructionPeriodShrinkTrimsAndUndoPutsTheValuesBack) {
   // The schedule lost year 1 (500 kW): completed in December of year 0.
   EXPECT_EQ(1000, ScheduleTotal(1));
   EXPECT_EQ(500, Month(12, 0));
-  EXPECT_TRUE(Views.Saw("TFrameSystemSchedule.RefreshInstall(0)"));
+  // What the views are told: the period, the calculation period, the
+  // trimmed inputs, the completed December and the last-year months.
+  for (const char* name : {"建设期", "计算期", "建设投资", "可抵扣的设备购置费", "十二月装机", "建设末年施工月数"})
+    EXPECT_TRUE(Views.Changes.back().Contains(Id(name))) << name;
   // One construction year runs from the start month (1) to December.
   EXPECT_EQ(12, PM->GetParamValueByName("建设末年施工月数"));
   P->Undo();
@@ -191,9 +211,10 @@ TEST_F(TCommandFixture, CapacityIncreaseGoesToTheLastConstructionMonth) {
   EXPECT_EQ(500, Month(10, 1));  // "建设末年施工月数" = 10
   EXPECT_EQ(500, Stored(110, 1));
   EXPECT_EQ(1200, ScheduleTotal(2));
-  EXPECT_TRUE(Views.Saw("TFrameSystemSchedule.RefreshTable(0)"));
+  EXPECT_TRUE(Views.LastWas(TChangeKind::ckDo, {Id("装机容量"), Id("十月装机")}));
   // Undo restores the capacity and the month it moved.
   P->Undo();
+  EXPECT_TRUE(Views.LastWas(TChangeKind::ckUndo, {Id("装机容量"), Id("十月装机")}));
   EXPECT_EQ(1000, PM->GetParamValueByName("装机容量"));
   EXPECT_EQ(300, Month(10, 1));
   EXPECT_EQ(300, Stored(110, 1));
@@ -231,34 +252,33 @@ TEST_F(TCommandFixture, OneYearConstructionAddsToStartMonthPlusMonthsMinusOne) {
   EXPECT_EQ(50, Month(12, 0));
 }
 
-TEST_F(TCommandFixture, ViewCommandsNameTheirViewAndTheValue) {
-  const int id = Id("年有效利用小时数");
-  struct TCase {
-    TParamUpdateClass Cls;
-    Extended Value;
-    const char* Expect;
-  };
-  const TCase cases[] = {
-      {UpdateClass<TParamRateAddedTaxRefund>, 1, "TFrameRate.ShowPnl1(1)"},
-      {UpdateClass<TParamNFreeMHalved>, 0, "TFrameRate.ShowPnl2(0)"},
-      {UpdateClass<TParamEnterpriseTaxStyle>, 0, "TFrameRate.RefreshSameDifferentYears(1)"},
-      {UpdateClass<TParamCDM>, 1, "TFrameOther2.SetEnable(1)"},
-      {UpdateClass<TParamTwoElec>, 1, "TFrameElecPrice.ShowSecondStage(1)"},
-      {UpdateClass<TParamJVEnterprise>, 3, "TFrameRentalFee.Refresh(3)"},
-      {UpdateClass<TParamPurchaseYear>, 4, "TFrameOtherA2.Refresh(4)"},
-  };
-  for (const auto& c : cases) {
-    Views.Calls.clear();
-    PM->WriteParamValue(id, 77);  // so that every case changes something
-    PM->SaveParam(c.Cls, id, c.Value);
-    EXPECT_TRUE(Views.Saw(c.Expect)) << c.Expect;
-  }
-  // Undo re-arranges the view for the old value.
-  PM->WriteParamValue(id, 1);
-  PM->SaveParam(UpdateClass<TParamRateAddedTaxRefund>, id, Extended(0));
-  Views.Calls.clear();
-  P->Undo();
-  EXPECT_TRUE(Views.Saw("TFrameRate.ShowPnl1(1)"));
+TEST_F(TCommandFixture, AnEditAnnouncesWhatItChangedOnlyOnceItCommitted) {
+  // A schedule cell with its balancing month: both, as done, undone, redone.
+  const int cell = Id("八月装机"), balance = Id("十月装机");
+  ASSERT_TRUE(PM->SaveParamValue(ValueUpdateClass<TParamValueInstall>, cell, 1, Extended(150),
+                                 PM->GetParamValueByName("八月装机", 1)));
+  EXPECT_TRUE(Views.LastWas(TChangeKind::ckDo, {cell, balance}));
+  ASSERT_TRUE(P->Undo());
+  EXPECT_TRUE(Views.LastWas(TChangeKind::ckUndo, {cell, balance}));
+  ASSERT_TRUE(P->Redo());
+  EXPECT_TRUE(Views.LastWas(TChangeKind::ckRedo, {cell, balance}));
+  // A display name is a change of its parameter too.
+  ASSERT_TRUE(PM->SaveParamDisplayName(UpdateClass<TParamUpdate>, 16, "运维费用"));
+  EXPECT_TRUE(Views.LastWas(TChangeKind::ckDo, {16}));
+
+  // A refused value and an edit that fails half way announce nothing: the
+  // views keep showing what is stored.
+  const size_t before = Views.Changes.size();
+  EXPECT_THROW(PM->SaveParam(UpdateClass<TParamUpdate>, Id("建设期"), Extended(0)), EInputRefused);
+  P->SetEditStepHook([](const std::string& step) {
+    if (step == "装机容量") throw std::runtime_error("disk gone");
+  });
+  EXPECT_ANY_THROW(PM->SaveParam(UpdateClass<TParamCapacity>, Id("装机容量"), Extended(1200)));
+  P->SetEditStepHook({});
+  EXPECT_EQ(before, Views.Changes.size());
+  // The next edit announces only its own parameters, nothing of the failed one.
+  ASSERT_TRUE(PM->SaveParam(UpdateClass<TParamUpdate>, Id("年有效利用小时数"), Extended(2100)));
+  EXPECT_TRUE(Views.LastWas(TChangeKind::ckDo, {Id("年有效利用小时数")}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The parameter commands: what each does to the parameters, and which input
-// view it asks to rebuild (through the project's view-refresh listener).
+// The parameter commands: what each does to the parameters.  Which
+// parameters an edit changed is noted by the parameter manager's row writes
+// and announced by the project once the edit committed.
 #include <cmath>
 
 #include <algorithm>
@@ -22,10 +23,6 @@ bool SameText(const std::string& a, const char* b) {
 }  // namespace
 
 // ----------------------------------------------------------------- TParamUpdate
-
-void TParamUpdate::Notify(const char* frame, const char* operation, Extended arg) const {
-  if (FProject) FProject->NotifyView(frame, operation, arg, FParam ? FParam->FID : 0);
-}
 
 void TParamUpdate::Apply(const TVariant& v) {
   TParameter* shared = FParamManager->GetParamByID(FParam->FID);
@@ -56,10 +53,6 @@ void TParamUpdate::RecomputeCalcYear() const {
 
 // ------------------------------------------------------------ TParamValueUpdate
 
-void TParamValueUpdate::Notify(const char* frame, const char* operation, Extended arg) const {
-  if (FProject) FProject->NotifyView(frame, operation, arg, FParamID);
-}
-
 void TParamValueUpdate::Apply(const TVariant& v) {
   const Extended x = VarToNumber(v);
   FParamManager->WriteValueRow(FParamID, FValueID, x);
@@ -81,14 +74,6 @@ void TParamBuildYearUpdate::AfterPeriodChange(bool undo) {
   TDatabase& db = *FParamManager->Connection();
   TTransaction tr(db);
   RecomputeCalcYear();
-  if (!undo) {
-    Notify("TFrameCapitalInvestment", "Refresh");
-    Notify("TFrameYearInvest", "Refresh");
-    Notify("TFrameCapitalInvestment", "Refresh");
-  } else {
-    Notify("TFrameYearInvest", "Refresh");
-    Notify("TFrameCapitalInvestment", "Refresh");
-  }
   // The lists take the new length first, so that every construction year
   // of the new period exists before the schedule is completed.
   if (!undo) {
@@ -105,12 +90,6 @@ void TParamBuildYearUpdate::AfterPeriodChange(bool undo) {
   }
   CompleteInstallSchedule(*FParamManager);
   tr.Commit();
-  Notify("TFrameSystemSchedule", "RefreshInstall");
-  Notify("TFrameSystemSchedule", "RefreshTable");
-  Notify("TFrmProjectInfo", "RefreshRunYearChange");
-  // The period edits themselves (and the last-year months) show what is
-  // stored now, also after an undo or a redo.
-  Notify("TFrameYearInstalledCapacity", "Reload");
 }
 
 void TParamBuildYearUpdate::Execute() {
@@ -149,8 +128,6 @@ void TParamOperationPeriodUpdate::Execute() {
   RecomputeCalcYear();
   FRemoved = FParamManager->RefreshParamByCalcYear();
   tr.Commit();
-  Notify("TFrmProjectInfo", "RefreshRunYearChange");
-  Notify("TFrameYearInstalledCapacity", "Reload");
 }
 
 void TParamOperationPeriodUpdate::UnExecute() {
@@ -160,8 +137,6 @@ void TParamOperationPeriodUpdate::UnExecute() {
   FParamManager->RefreshParamByCalcYear();
   FParamManager->RestoreValueRows(FRemoved);
   tr.Commit();
-  Notify("TFrmProjectInfo", "RefreshRunYearChange");
-  Notify("TFrameYearInstalledCapacity", "Reload");
 }
 
 // ---------------------------------------------------------------- TParamCapacity
@@ -207,8 +182,6 @@ void TParamCapacity::Execute() {
   }
   FProject->EditStep("装机容量");
   tr.Commit();
-  Notify("TFrameSystemSchedule", "RefreshTable");
-  Notify("TFrameYearInstalledCapacity", "Reload");
 }
 
 void TParamCapacity::UnExecute() {
@@ -219,8 +192,6 @@ void TParamCapacity::UnExecute() {
   for (auto it = FMoved.rbegin(); it != FMoved.rend(); ++it)
     if (TParameter* p = pm.GetParamByID(it->ParamID)) pm.SaveParamValue(*p, it->ValueID, it->Old);
   tr.Commit();
-  Notify("TFrameSystemSchedule", "RefreshTable");
-  Notify("TFrameYearInstalledCapacity", "Reload");
 }
 
 // ------------------------------------------------------------ TParamValueInstall
@@ -250,7 +221,6 @@ void TParamValueInstall::Execute() {
     SetBalance(FBalance.New);
     tr.Commit();
   }
-  Notify("TFrameSystemSchedule", "RefreshYearData");
 }
 
 void TParamValueInstall::UnExecute() {
@@ -260,7 +230,6 @@ void TParamValueInstall::UnExecute() {
     TParamValueUpdate::UnExecute();
     tr.Commit();
   }
-  Notify("TFrameSystemSchedule", "RefreshTable");
 }
 
 // ------------------------------------------------------------------ TParamJVShare
@@ -292,7 +261,6 @@ void TParamJVShare::Execute() {
     SetBalance(FBalance.New);
     tr.Commit();
   }
-  Notify("TFrameJVEnterprise", "Reload");
 }
 
 void TParamJVShare::UnExecute() {
@@ -302,7 +270,6 @@ void TParamJVShare::UnExecute() {
     TParamUpdate::UnExecute();
     tr.Commit();
   }
-  Notify("TFrameJVEnterprise", "Reload");
 }
 
 // ------------------------------------------------------- TParamJVEnterpriseShares
@@ -335,7 +302,7 @@ void TParamJVEnterpriseShares::Execute() {
       pm.WriteParamValue(p->FID, shares[e]);
       p->SetValue(shares[e]);
     }
-  TParamJVEnterprise::Execute();
+  TParamUpdate::Execute();
   tr.Commit();
 }
 
@@ -346,67 +313,8 @@ void TParamJVEnterpriseShares::UnExecute() {
     pm.WriteParamValue(id, v);
     if (TParameter* p = pm.GetParamByID(id)) p->SetValue(v);
   }
-  TParamJVEnterprise::UnExecute();
-  tr.Commit();
-}
-
-// -------------------------------------------------------------- view commands
-
-void TParamViewUpdate::Execute() {
-  TParamUpdate::Execute();
-  Refresh(FNewValue);
-}
-
-void TParamViewUpdate::UnExecute() {
   TParamUpdate::UnExecute();
-  Refresh(FOldValue);
-}
-
-namespace {
-Extended Num(const TVariant& v) { return VarToNumber(v); }
-}  // namespace
-
-void TParamPostTypeNum::Refresh(const TVariant& v) const { Notify("TFrameWagesBenefits", "Refresh", Num(v)); }
-void TParamPostTypeNumA1::Refresh(const TVariant& v) const { Notify("TFrameWagesBenefitsA1", "Refresh", Num(v)); }
-void TParamPostTypeNumA2::Refresh(const TVariant& v) const { Notify("TFrameWagesBenefitsA2", "Refresh", Num(v)); }
-void TParamOtherNum::Refresh(const TVariant& v) const { Notify("TFrameOther", "Refresh", Num(v)); }
-void TParamOtherNumA1::Refresh(const TVariant& v) const { Notify("TFrameOtherA1", "Refresh", Num(v)); }
-void TParamOtherNumA2::Refresh(const TVariant& v) const { Notify("TFrameOtherA2", "Refresh", Num(v)); }
-void TParamElecPriceSubidyTaxable::Refresh(const TVariant& v) const {
-  Notify("TFrameElecPriceSubsidyTaxable", "Refresh", Num(v));
-}
-void TParamElecPriceSubidyDutyFree::Refresh(const TVariant& v) const {
-  Notify("TFrameElecPriceSubsidyDutyFree", "Refresh", Num(v));
-}
-void TParamJVEnterprise::Refresh(const TVariant& v) const {
-  Notify("TFrameJVEnterprise", "Refresh", Num(v));
-  Notify("TFrameRentalFee", "Refresh", Num(v));
-  Notify("TFrameOther2JV", "Refresh", Num(v));
-}
-void TParamPurchaseYear::Refresh(const TVariant& v) const {
-  for (const char* f : {"TFrameMaintenanceCostsA1", "TFrameMaintenanceCostsA2", "TFrameWagesBenefitsA1",
-                        "TFrameWagesBenefitsA2", "TFrameOtherA1", "TFrameOtherA2"})
-    Notify(f, "Refresh", Num(v));
-}
-void TParamRateAddedTaxRefund::Refresh(const TVariant& v) const {
-  Notify("TFrameRate", "ShowPnl1", Num(v) == 1 ? 1 : 0);
-}
-void TParamNFreeMHalved::Refresh(const TVariant& v) const { Notify("TFrameRate", "ShowPnl2", Num(v) == 1 ? 1 : 0); }
-void TParamEnterpriseTaxStyle::Refresh(const TVariant& v) const {
-  Notify("TFrameRate", "RefreshSameDifferentYears", Num(v) == 0 ? 1 : 0);
-}
-void TParamCDM::Refresh(const TVariant& v) const {
-  const Extended enable = Num(v) == 1 ? 1 : 0;
-  Notify("TFrameOther2A", "SetEnable", enable);
-  Notify("TFrameOther2", "SetEnable", enable);
-  Notify("TFrameOther2JV", "SetEnable", enable);
-}
-void TParamElecRb::Refresh(const TVariant& v) const {
-  Notify("TFrameElecPricePv", "RefreshUI", Num(v));
-  Notify("TFrameElecPrice", "RefreshUI", Num(v));
-}
-void TParamTwoElec::Refresh(const TVariant& v) const {
-  Notify("TFrameElecPrice", "ShowSecondStage", Num(v) == 1 ? 1 : 0);
+  tr.Commit();
 }
 
 // ---------------------------------------------------------- installation helper

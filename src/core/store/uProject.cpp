@@ -228,14 +228,20 @@ void TProject::SetMaxUndoRedoLimit(int v) {
   FRedoCmds.SetMaxLimit(v);
 }
 
-void TProject::RunEdit(const std::function<void()>& edit) {
+bool TParamsChanged::Contains(int paramId) const {
+  return std::find(ParamIDs.begin(), ParamIDs.end(), paramId) != ParamIDs.end();
+}
+
+void TProject::RunEdit(const std::function<void()>& edit, TChangeKind kind) {
   TTransaction tr(*FConnection);
+  if (FParamManager) FParamManager->BeginChangeLog();
   try {
     edit();
     EditStep("需要重新计算");
     if (FNeedCalCache != 1 || tr.Joined()) SetNeedCal(true);
     tr.Commit();
   } catch (...) {
+    if (FParamManager) FParamManager->EndChangeLog();
     FNeedCalCache = -1;
     if (!tr.Joined()) {
       tr.Rollback();
@@ -244,6 +250,9 @@ void TProject::RunEdit(const std::function<void()>& edit) {
     }
     throw;
   }
+  if (!FParamManager) return;
+  const TParamsChanged change{kind, FParamManager->EndChangeLog()};
+  if (FViewListener && !change.ParamIDs.empty()) FViewListener->OnParamsChanged(change);
 }
 
 void TProject::SaveCopyTo(const std::string& target, const std::string& programKey) {
@@ -316,7 +325,7 @@ void TProject::Rekey(const std::optional<TProjectKey>& newKey, const std::string
 
 void TProject::Record(const std::shared_ptr<ICommand>& cmd) {
   CheckWritable();
-  RunEdit([&] { cmd->Execute(); });
+  RunEdit([&] { cmd->Execute(); }, TChangeKind::ckDo);
   FUndoCmds.Push(cmd, true);
   if (FViewListener) FViewListener->OnCommandRecorded();
 }
@@ -325,7 +334,7 @@ bool TProject::Undo() {
   ICommandPtr c = FUndoCmds.Peek();
   if (!c) return false;
   CheckWritable();
-  RunEdit([&] { c->UnExecute(); });  // a failing undo leaves the command where it was
+  RunEdit([&] { c->UnExecute(); }, TChangeKind::ckUndo);  // a failing undo leaves the command where it was
   FUndoCmds.Pop();
   FRedoCmds.Push(c, false);
   return true;
@@ -335,7 +344,7 @@ bool TProject::Redo() {
   ICommandPtr c = FRedoCmds.Peek();
   if (!c) return false;
   CheckWritable();
-  RunEdit([&] { c->Execute(); });
+  RunEdit([&] { c->Execute(); }, TChangeKind::ckRedo);
   FRedoCmds.Pop();
   FUndoCmds.Push(c, false);
   return true;
@@ -349,10 +358,6 @@ std::string TProject::UndoHint() const {
 std::string TProject::RedoHint() const {
   auto c = FRedoCmds.Peek();
   return c ? "重做：" + c->Description() : std::string();
-}
-
-void TProject::NotifyView(const std::string& frame, const std::string& operation, Extended arg, int paramId) {
-  if (FViewListener) FViewListener->OnViewRefresh({frame, operation, arg, paramId});
 }
 
 Extended TProject::GetValueByName(const std::string& name) const { return FParamManager->GetParamValueByName(name); }

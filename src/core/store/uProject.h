@@ -24,14 +24,15 @@ class TFormulaManager;
 class TProjectCalc;
 class TSensitiveManager;
 
-/// What a command asks of the input views: the view (by its class name),
-/// the operation, and the value just set.  The core only says what changed;
-/// the GUI does the rebuilding.
-struct TViewRefresh {
-  std::string Frame;
-  std::string Operation;
-  Extended Arg = 0;
-  int ParamID = 0;
+/// What a recorded edit, its undo or its redo changed: the IDs of every
+/// parameter whose value, per-year value or display name it wrote (once
+/// each, in the order first written).  The core says only what changed;
+/// each view decides what to reload and how to lay itself out.
+enum class TChangeKind { ckDo, ckUndo, ckRedo };
+struct TParamsChanged {
+  TChangeKind Kind = TChangeKind::ckDo;
+  std::vector<int> ParamIDs;
+  bool Contains(int paramId) const;
 };
 
 /// Said when a project file is held by another program (or window).
@@ -48,7 +49,8 @@ public:
 class IViewRefreshListener {
 public:
   virtual ~IViewRefreshListener() = default;
-  virtual void OnViewRefresh(const TViewRefresh& r) = 0;
+  /// After an edit, an undo or a redo committed.
+  virtual void OnParamsChanged(const TParamsChanged& change) = 0;
   /// A command was recorded on the undo stack (the undo/redo actions and
   /// their hints may change).
   virtual void OnCommandRecorded() {}
@@ -163,7 +165,6 @@ public:
   void SetEditStepHook(std::function<void(const std::string&)> hook) { FEditStepHook = std::move(hook); }
 
   void SetViewListener(IViewRefreshListener* l) { FViewListener = l; }
-  void NotifyView(const std::string& frame, const std::string& operation, Extended arg = 0, int paramId = 0);
 
   /// Scalar / year `index` of a named parameter (throws EParamNotFound).
   Extended GetValueByName(const std::string& name) const;
@@ -190,7 +191,9 @@ private:
   /// Runs one edit (execute, undo or redo) and marks the results out of
   /// date in one transaction; on any failure the file and the parameters
   /// in memory stay as they were.
-  void RunEdit(const std::function<void()>& edit);
+  /// Runs an edit, an undo or a redo in one transaction and, once it
+  /// committed, tells the view listener which parameters it changed.
+  void RunEdit(const std::function<void()>& edit, TChangeKind kind);
   mutable int FNeedCalCache = -1;  // -1 unknown, else the stored flag
   bool FReadOnly = false;
   long long FLoadedDataVersion = 0;

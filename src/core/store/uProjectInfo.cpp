@@ -293,17 +293,36 @@ Extended TParamManager::GetParamValueByName(std::string_view name, int index) co
   return Param(name).GetParamValues(index);
 }
 
+void TParamManager::BeginChangeLog() {
+  if (FChangeLogDepth++ > 0) return;
+  FChangeLog.clear();
+  FLogged.clear();
+}
+
+std::vector<int> TParamManager::EndChangeLog() {
+  if (FChangeLogDepth == 0 || --FChangeLogDepth > 0) return {};
+  FLogged.clear();
+  return std::move(FChangeLog);
+}
+
+void TParamManager::NoteChanged(int paramId) {
+  if (FChangeLogDepth > 0 && FLogged.insert(paramId).second) FChangeLog.push_back(paramId);
+}
+
 void TParamManager::WriteParamValue(int id, Extended v) {
+  NoteChanged(id);
   Stmt(FUpdValue, "update Params set Value=? where ID=?").BindAll(v, id).Run();
   if (auto it = FRowByID.find(id); it != FRowByID.end()) FRows[it->second].Value = static_cast<double>(v);
 }
 
 void TParamManager::WriteShowName(int id, const std::string& s) {
+  NoteChanged(id);
   Stmt(FUpdShowName, "update Params set ShowName=? where ID=?").BindAll(s, id).Run();
   if (auto it = FRowByID.find(id); it != FRowByID.end()) FRows[it->second].ShowName = s;
 }
 
 void TParamManager::WriteValueRow(int paramId, int valueId, Extended v) {
+  NoteChanged(paramId);
   auto& rows = FValueRows[paramId];
   if (rows.count(valueId)) {
     Stmt(FUpdYear, "update ParamsValueList set Value=? where ParamID=? and ValueID=?").BindAll(v, paramId, valueId).Run();
@@ -368,7 +387,10 @@ std::vector<TParamManager::TChangedValue> TParamManager::RefreshParamByCalcYear(
   // Rows of years beyond the period go: kept, they would make every later
   // open slower and come back as stale values when the period grows again.
   for (auto& [paramId, rows] : FValueRows)
-    for (auto it = rows.lower_bound(n); it != rows.end(); ++it) removed.push_back({paramId, it->first, it->second});
+    for (auto it = rows.lower_bound(n); it != rows.end(); ++it) {
+      removed.push_back({paramId, it->first, it->second});
+      NoteChanged(paramId);
+    }
   if (!removed.empty()) {
     Stmt(FDelYears, "delete from ParamsValueList where ValueID>=?").BindAll(n).Run();
     for (auto& [paramId, rows] : FValueRows) rows.erase(rows.lower_bound(n), rows.end());

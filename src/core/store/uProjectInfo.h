@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/uFormulaItem.h"
@@ -261,6 +262,13 @@ public:
   /// Rows as they stand in the file, in load order.
   const TParamRow* FindRow(int id) const;
 
+  /// The change log of an edit: from BeginChangeLog on, every row write
+  /// notes its parameter; EndChangeLog returns the IDs (once each, in the
+  /// order first written) and stops.  An edit run inside another adds to
+  /// the outer one's log, which the outer EndChangeLog returns.
+  void BeginChangeLog();
+  std::vector<int> EndChangeLog();
+
   // Row writes used by parameters and commands; each is one statement.
   void WriteParamValue(int id, Extended v);
   void WriteShowName(int id, const std::string& s);
@@ -306,6 +314,10 @@ private:
   std::unordered_map<int, std::map<int, Extended>> FValueRows;
   std::unique_ptr<TStatement> FUpdValue, FUpdShowName, FUpdYear, FInsYear, FDelYears;
   bool FScheduleAsWhole = false;
+  int FChangeLogDepth = 0;
+  std::vector<int> FChangeLog;
+  std::unordered_set<int> FLogged;
+  void NoteChanged(int paramId);
   friend class TParameter;
 };
 
@@ -327,8 +339,6 @@ public:
 
 protected:
   void Apply(const TVariant& v);
-  /// The view-refresh listener of the project, if any.
-  void Notify(const char* frame, const char* operation, Extended arg = 0) const;
   /// "计算期" := "运营期" + "建设期", in memory and in the file.
   void RecomputeCalcYear() const;
 };
@@ -349,7 +359,6 @@ public:
 
 protected:
   void Apply(const TVariant& v);
-  void Notify(const char* frame, const char* operation, Extended arg = 0) const;
 };
 
 /// Construction period: recomputes the calculation period, trims the
@@ -424,35 +433,9 @@ private:
   void SetBalance(Extended v);
 };
 
-/// Commands whose only side effect is to have an input view rebuild or
-/// re-arrange itself.  `Refreshes` lists (frame, operation) pairs sent
-/// after both execute and undo; the argument is the value just set.
-class TParamViewUpdate : public TParamUpdate {
-public:
-  void Execute() override;
-  void UnExecute() override;
-
-protected:
-  virtual void Refresh(const TVariant& value) const = 0;
-};
-
-#define RAVO_VIEW_COMMAND(Name) \
-  class Name : public TParamViewUpdate { \
-  protected: \
-    void Refresh(const TVariant& value) const override; \
-  };
-RAVO_VIEW_COMMAND(TParamPostTypeNum)
-RAVO_VIEW_COMMAND(TParamPostTypeNumA1)
-RAVO_VIEW_COMMAND(TParamPostTypeNumA2)
-RAVO_VIEW_COMMAND(TParamOtherNum)
-RAVO_VIEW_COMMAND(TParamOtherNumA1)
-RAVO_VIEW_COMMAND(TParamOtherNumA2)
-RAVO_VIEW_COMMAND(TParamElecPriceSubidyTaxable)
-RAVO_VIEW_COMMAND(TParamElecPriceSubidyDutyFree)
-RAVO_VIEW_COMMAND(TParamJVEnterprise)
 /// A new number of partners: every partner of the new count starts from an
 /// equal share; undo puts back the shares the user had entered.
-class TParamJVEnterpriseShares : public TParamJVEnterprise {
+class TParamJVEnterpriseShares : public TParamUpdate {
 public:
   void Execute() override;
   void UnExecute() override;
@@ -464,14 +447,6 @@ private:
   std::vector<std::pair<int, Extended>> FOld;
   bool FTaken = false;
 };
-RAVO_VIEW_COMMAND(TParamPurchaseYear)
-RAVO_VIEW_COMMAND(TParamRateAddedTaxRefund)
-RAVO_VIEW_COMMAND(TParamNFreeMHalved)
-RAVO_VIEW_COMMAND(TParamEnterpriseTaxStyle)
-RAVO_VIEW_COMMAND(TParamCDM)
-RAVO_VIEW_COMMAND(TParamElecRb)
-RAVO_VIEW_COMMAND(TParamTwoElec)
-#undef RAVO_VIEW_COMMAND
 
 /// The months' parameter names, January first.
 extern const char* const kMonthInstallNames[12];

@@ -4,13 +4,6 @@
 
 namespace ravo::gui {
 
-namespace {
-
-inline constexpr char kFrame[] = "TFrameAmortization";
-using TUpdate = TReloadAfterUndo<TParamUpdate, kFrame>;
-
-}  // namespace
-
 TFrameAmortization::TFrameAmortization(const TFrameContext& context, QWidget* parent)
     : TFrameWithReload(context, parent) {
   auto* grid = new QGridLayout(this);
@@ -27,7 +20,7 @@ void TFrameAmortization::Init() {
     BindEdit(edit, {.Param = name,
                     .Filter = kfDigits,
                     .MaxLength = 3,
-                    .Class = UpdateClass<TUpdate>,
+                    .Class = UpdateClass<TParamUpdate>,
                     .Text = etStoredText});
 }
 

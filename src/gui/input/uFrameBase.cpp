@@ -5,6 +5,8 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSignalBlocker>
+#include <algorithm>
 #include <cmath>
 
 #include "shell/uGuiServices.h"
@@ -166,8 +168,46 @@ TFrameBase::TFrameBase(const TFrameContext& context, QWidget* parent) : QFrame(p
 
 TFrameBase::~TFrameBase() { FDestroying = true; }
 
-void TFrameBase::Refresh(const std::string& operation, Extended) {
-  if (operation == "Refresh" || operation == "RefreshTable") RefreshTable();
+bool TFrameBase::Follows(const TParamsChanged& change) const {
+  for (const char* period : {"建设期", "运营期", "计算期", "建设起始年"})
+    if (const TParameter* p = PM().GetParamByName(period); p && change.Contains(p->ID())) return true;
+  for (int id : change.ParamIDs) {
+    if (std::find(FDependsOn.begin(), FDependsOn.end(), id) != FDependsOn.end()) return true;
+    for (const TParamEdit* e : FEdits)
+      if (e->ParamID() == id) return true;
+    for (const TParamRadios* r : FRadios)
+      if (r->ParamID() == id) return true;
+    for (const TCheckBinding& c : FChecks)
+      if (c.ParamID == id) return true;
+    for (const TYearGrid* g : FGrids)
+      if (g->RowOfID(id) >= 0) return true;
+  }
+  return false;
+}
+
+void TFrameBase::ParamsChanged(const TParamsChanged& change) {
+  if (!Destroying() && Follows(change)) Reload();
+}
+
+void TFrameBase::Reload() {
+  for (TParamEdit* e : FEdits) e->Load();
+  for (TParamRadios* r : FRadios) r->Load();
+  for (const TCheckBinding& c : FChecks) {
+    const TParameter* p = PM().GetParamByID(c.ParamID);
+    if (!p) continue;
+    const bool on = p->Value() != 0;
+    {
+      const QSignalBlocker block(c.Box);
+      c.Box->setChecked(on);
+    }
+    if (c.OnChange) c.OnChange(on);
+  }
+  RefreshTable();
+}
+
+void TFrameBase::DependsOn(std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (const TParameter* p = PM().GetParamByName(name)) FDependsOn.push_back(p->ID());
 }
 
 TParamEdit* TFrameBase::BindEdit(QLineEdit* edit, const TEditBinding& binding) {
@@ -197,6 +237,7 @@ TParamRadios* TFrameBase::BindRadios(std::vector<QAbstractButton*> buttons, cons
                                      std::vector<int> values, TParamRadios::TRecord record) {
   const TParameter& p = PM().Param(param);
   auto* r = new TParamRadios(*this, std::move(buttons), p.ID(), std::move(values), cls, record, std::move(onSwitch));
+  FRadios.push_back(r);
   r->Load();
   return r;
 }
@@ -206,6 +247,7 @@ void TFrameBase::BindCheckBox(QCheckBox* box, const std::string& param, TParamUp
   const TParameter& p = PM().Param(param);
   const int id = p.ID();
   box->setProperty("Tag", id);
+  FChecks.push_back({box, id, onChange});
   connect(box, &QCheckBox::toggled, this, [this, id, cls, onChange](bool on) {
     if (onChange) onChange(on);
     Guarded([&] { PM().SaveParam(cls, id, static_cast<Extended>(on ? 1 : 0)); });
@@ -236,6 +278,7 @@ bool TFrameBase::FailKeeping(QLineEdit* edit, const std::string& message) {
 TYearGrid* TFrameBase::NewYearGrid(QWidget* parent, bool fillMenu, TParamValueUpdateClass valueClass,
                                    TParamUpdateClass scalarClass) {
   auto* g = new TYearGrid(Config(), parent ? parent : this);
+  FGrids.push_back(g);
   g->SetRecorder(&PM(), valueClass, scalarClass, UpdateClass<TParamUpdate>);
   g->SetFillMenu(fillMenu);
   if (fillMenu && Info()) Info()->AttachFillMenu(g);

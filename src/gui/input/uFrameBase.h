@@ -1,7 +1,7 @@
 // The base of the input frames: what every frame shares — its project and
 // settings, the commit of a focused edit by a click on the background,
 // binding of edits, radio buttons and check boxes to parameters, the
-// per-year tables, the refresh operations that commands ask for — and the
+// per-year tables, following the parameter changes the project announces — and the
 // registry through which frame classes make themselves known to the
 // navigator.
 #pragma once
@@ -96,6 +96,7 @@ public:
   /// Selects the button of the stored value with the handlers detached.
   void Load();
   int Value() const;
+  int ParamID() const { return FParamID; }
   const std::vector<QAbstractButton*>& Buttons() const { return FButtons; }
 
 private:
@@ -146,10 +147,25 @@ public:
   /// Rebuilds what depends on the periods or the year captions; LoadTable
   /// unless the frame says otherwise.
   virtual void RefreshTable() { LoadTable(); }
-  /// A command's request ("Refresh", "RefreshTable", "SetEnable", …, with
-  /// the value just set).  "Refresh" and "RefreshTable" run RefreshTable;
-  /// frames override for their own operations.
-  virtual void Refresh(const std::string& operation, Extended arg);
+
+  // ---- following the stored values
+  /// What an edit, its undo or its redo changed (the project announces it
+  /// once the edit committed): when it touches a parameter the frame shows
+  /// or lays itself out by, the frame reloads (Reload).
+  virtual void ParamsChanged(const TParamsChanged& change);
+  /// Whether the change touches this frame: a bound edit, radio group or
+  /// check box, a row of one of its tables, a period (the year columns),
+  /// or a parameter declared with DependsOn.
+  bool Follows(const TParamsChanged& change) const;
+  /// Shows the stored values again and re-derives what depends on them:
+  /// every bound edit, radio group (whose switch handler shows the panels
+  /// of the stored mode) and check box (likewise), then RefreshTable,
+  /// which rebuilds a table only where its rows or columns changed.
+  /// Frames with more to derive override and call it.
+  virtual void Reload();
+  /// Parameters bound to no control of this frame whose value still
+  /// decides what it shows (a count of partners that sets its rows).
+  void DependsOn(std::initializer_list<const char*> names);
 
   // ---- binding
   /// Binds an edit to a number parameter (see TEditBinding).  The edit gets
@@ -166,7 +182,9 @@ public:
                            TParamUpdateClass cls = UpdateClass<TParamUpdate>,
                            std::function<void(int value)> onSwitch = {}, std::vector<int> values = {},
                            TParamRadios::TRecord record = TParamRadios::rrSaveParam);
-  /// Binds a check box to a flag parameter: ticked = 1, else 0.
+  /// Binds a check box to a flag parameter: ticked = 1, else 0.  `onChange`
+  /// shows what the flag switches on (called on a click before recording,
+  /// and by Reload with the stored flag).
   void BindCheckBox(QCheckBox* box, const std::string& param, TParamUpdateClass cls = UpdateClass<TParamUpdate>,
                     std::function<void(bool)> onChange = {});
   /// The bound edit of a parameter (nullptr if none).
@@ -219,8 +237,17 @@ protected:
   void mousePressEvent(QMouseEvent* event) override;
 
 private:
+  struct TCheckBinding {
+    QCheckBox* Box;
+    int ParamID;
+    std::function<void(bool)> OnChange;
+  };
   TFrameContext FContext;
   std::vector<TParamEdit*> FEdits;
+  std::vector<TParamRadios*> FRadios;
+  std::vector<TCheckBinding> FChecks;
+  std::vector<TYearGrid*> FGrids;
+  std::vector<int> FDependsOn;
   bool FDestroying = false;
 };
 

@@ -4,16 +4,10 @@
 
 namespace ravo::gui {
 
-namespace {
-
-inline constexpr char kFrame[] = "TFrameCW";
-
-}  // namespace
-
 TFrameCW::TFrameCW(const TFrameContext& context, QWidget* parent) : TFrameWithReload(context, parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 10, 16, 10);
-  grdYear = NewYearGrid(this, true, ValueUpdateClass<TReloadAfterUndo<TParamValueUpdate, kFrame>>);
+  grdYear = NewYearGrid(this, true, ValueUpdateClass<TParamValueUpdate>);
   grdYear->setObjectName("grdYear");
   layout->addWidget(grdYear);
 }

@@ -11,9 +11,6 @@ namespace ravo::gui {
 
 namespace {
 
-inline constexpr char kFrame[] = "TFrameCapitalInvestment";
-using TUpdate = TReloadAfterUndo<TParamUpdate, kFrame>;
-using TValueUpdate = TReloadAfterUndo<TParamValueUpdate, kFrame>;
 
 const char* const kAmountRow = "投入资本金（金额）";
 
@@ -36,7 +33,7 @@ TFrameCapitalInvestment::TFrameCapitalInvestment(const TFrameContext& context, Q
   ratio->setColumnStretch(2, 1);
   layout->addLayout(ratio);
 
-  grdYear = NewYearGrid(this, true, ValueUpdateClass<TValueUpdate>);
+  grdYear = NewYearGrid(this, true, ValueUpdateClass<TParamValueUpdate>);
   grdYear->setObjectName("grdYear");
   layout->addWidget(grdYear);
 
@@ -65,12 +62,12 @@ void TFrameCapitalInvestment::Init() {
       BindEdit(edit, {.Param = name,
                       .Filter = kfSignedDecimal,
                       .MaxLength = 12,
-                      .Class = UpdateClass<TUpdate>,
+                      .Class = UpdateClass<TParamUpdate>,
                       .Text = etStoredText});
     // The ratio or the amounts: the one the method does not use is
     // disabled (the table stays visible in grey, with why).
     BindRadios(
-        {Rbbl, RbJe}, "资本金投入方式", UpdateClass<TUpdate>,
+        {Rbbl, RbJe}, "资本金投入方式", UpdateClass<TParamUpdate>,
         [this](int byAmount) {
           EdtBL->setEnabled(byAmount == 0);
           SetGridReadOnly(grdYear, byAmount == 0, "等比例投入：各年资本金按比例计算，本表不参与计算，不可编辑。");
@@ -86,13 +83,6 @@ void TFrameCapitalInvestment::LoadTable(TParameter& rec) { LoadYearTable(grdYear
 
 void TFrameCapitalInvestment::LoadTable() {
   if (TParameter* rec = FindParam(*this, kAmountRow)) LoadTable(*rec);
-}
-
-void TFrameCapitalInvestment::Refresh(const std::string& operation, Extended arg) {
-  TFrameWithReload::Refresh(operation, arg);
-  // Undoing a change of the construction period asks for the rebuild before
-  // it puts back the amounts the shorter period had cleared: show those too.
-  if (operation == "Refresh") ReloadValuesLater();
 }
 
 RAVO_REGISTER_FRAME(TFrameCapitalInvestment);

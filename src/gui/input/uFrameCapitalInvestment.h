@@ -18,7 +18,6 @@ public:
   /// The amount table again when the project has its row; else nothing.
   void LoadTable() override;
   void RefreshTable() override { LoadTable(); }
-  void Refresh(const std::string& operation, Extended arg) override;
 
   QRadioButton* Rbbl;  ///< "等比例投入" = 0
   QRadioButton* RbJe;  ///< "按金额投入" = 1

@@ -7,13 +7,6 @@
 
 namespace ravo::gui {
 
-namespace {
-
-inline constexpr char kFrame[] = "TFrameDepreciation";
-using TUpdate = TReloadAfterUndo<TParamUpdate, kFrame>;
-
-}  // namespace
-
 TFrameDepreciation::TFrameDepreciation(const TFrameContext& context, QWidget* parent)
     : TFrameWithReload(context, parent) {
   auto* layout = new QVBoxLayout(this);
@@ -48,7 +41,7 @@ void TFrameDepreciation::Init() {
     BindEdit(edit, {.Param = name,
                     .Filter = kfSignedDecimal,
                     .MaxLength = 12,
-                    .Class = UpdateClass<TUpdate>,
+                    .Class = UpdateClass<TParamUpdate>,
                     .Text = etStoredText});
 }
 

@@ -7,17 +7,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "uParamReload.h"
 
 namespace ravo::gui {
-
-namespace {
-
-constexpr char kFrame[] = "TFrameElecPrice";
-using TUpdate = TParamReload<TParamUpdate, kFrame>;
-using TValueUpdate = TParamReload<TParamValueUpdate, kFrame>;
-
-}  // namespace
 
 TFrameElecPrice::TFrameElecPrice(const TFrameContext& context, QWidget* parent)
     : TFrameElecPriceBase(context, "项目投资财务内部收益率计算电价", false, parent) {
@@ -38,8 +29,8 @@ TFrameElecPrice::TFrameElecPrice(const TFrameContext& context, QWidget* parent)
   FColumn->addStretch(1);
 }
 
-TParamUpdateClass TFrameElecPrice::EditClass() const { return UpdateClass<TUpdate>; }
-TParamValueUpdateClass TFrameElecPrice::CellClass() const { return ValueUpdateClass<TValueUpdate>; }
+TParamUpdateClass TFrameElecPrice::EditClass() const { return UpdateClass<TParamUpdate>; }
+TParamValueUpdateClass TFrameElecPrice::CellClass() const { return ValueUpdateClass<TParamValueUpdate>; }
 
 void TFrameElecPrice::Init() {
   // A solved tariff has no two stages: choosing one unticks the box first
@@ -47,7 +38,7 @@ void TFrameElecPrice::Init() {
   BindShared([this](int method) {
     if (method != 0 && chkCbIsTwo->isChecked()) chkCbIsTwo->setChecked(false);
   });
-  BindCheckBox(chkCbIsTwo, "两阶段电价", UpdateClass<TParamTwoElec>);
+  BindCheckBox(chkCbIsTwo, "两阶段电价", UpdateClass<TParamUpdate>);
   BindPriceEdit(EdtHours, "第一阶段小时数");
   BindPriceEdit(Edt1stPrice, "第一阶段电价");
   BindPriceEdit(Edt2ndElec, "第二阶段电价");
@@ -79,17 +70,6 @@ void TFrameElecPrice::RefreshUI() {
   // Also while the panel is hidden, so that it is right when it shows.
   ApplySamePrice();
   setUpdatesEnabled(true);
-}
-
-void TFrameElecPrice::Refresh(const std::string& operation, Extended arg) {
-  if (operation == "ShowSecondStage") {
-    // Only the box: while a method button is being recorded, the method
-    // parameter still holds the old method.
-    SyncCheckBox();
-    RefreshUI();
-  } else {
-    TFrameElecPriceBase::Refresh(operation, arg);
-  }
 }
 
 RAVO_REGISTER_FRAME(TFrameElecPrice);

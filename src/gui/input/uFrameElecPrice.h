@@ -18,9 +18,6 @@ public:
   /// (ticked) or the same-or-yearly tariff; method 1 and 2: the target
   /// rate of return of the method.
   void RefreshUI() override;
-  /// Also "ShowSecondStage" (the two-stage check box's command): the box
-  /// takes the stored value, then the panels follow.
-  void Refresh(const std::string& operation, Extended arg) override;
 
   QWidget* pnlIsTwo;
   QCheckBox* chkCbIsTwo;  ///< "两阶段电价"

@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "uParamReload.h"
 
 namespace ravo::gui {
 
@@ -126,7 +125,7 @@ TParamRadios* TFrameElecPriceBase::BindPriceRadios(std::vector<QAbstractButton*>
                                                    std::function<void(int)> onSwitch, std::vector<int> values) {
   const bool was = FSyncing;
   FSyncing = true;  // selecting the stored button records nothing
-  TParamRadios* r = BindRadios(std::move(buttons), param, UpdateClass<TParamElecRb>, std::move(onSwitch),
+  TParamRadios* r = BindRadios(std::move(buttons), param, UpdateClass<TParamUpdate>, std::move(onSwitch),
                                std::move(values));
   FSyncing = was;
   FGroups.push_back(r);
@@ -155,17 +154,6 @@ void TFrameElecPriceBase::Reload() {
   SyncButtons();
   LoadTable();
   RefreshUI();
-}
-
-void TFrameElecPriceBase::Refresh(const std::string& operation, Extended arg) {
-  if (operation == "RefreshUI") {
-    SyncButtons();
-    RefreshUI();
-  } else if (operation == kReloadOperation) {
-    Reload();
-  } else {
-    TFrameBase::Refresh(operation, arg);
-  }
 }
 
 }  // namespace ravo::gui

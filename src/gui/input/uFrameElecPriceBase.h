@@ -20,10 +20,6 @@ public:
   void LoadTable() override;
   /// Lays the panels out from the state of the buttons.
   virtual void RefreshUI() = 0;
-  /// "RefreshUI" (every tariff button's command): the buttons take the
-  /// stored modes (an undo may have changed them), then RefreshUI.
-  /// "Reload" (undo and redo of an edit or a year price): every control.
-  void Refresh(const std::string& operation, Extended arg) override;
 
   // panel pnlelecprice: the tariff method ("电价输入方式")
   QWidget* pnlelecprice;
@@ -61,7 +57,7 @@ protected:
   /// Binds a tariff edit of this frame: stored text, at most 12
   /// characters, a signed decimal.
   TParamEdit* BindPriceEdit(QLineEdit* edit, const char* param, std::function<void(Extended, bool)> after = {});
-  /// Binds a group of tariff buttons, recorded with TParamElecRb.
+  /// Binds a group of tariff buttons, recorded with TParamUpdate.
   TParamRadios* BindPriceRadios(std::vector<QAbstractButton*> buttons, const char* param,
                                 std::function<void(int)> onSwitch = {}, std::vector<int> values = {});
   /// The method chosen by the buttons (0, 1, 2).
@@ -73,7 +69,7 @@ protected:
   /// detached; frames add their check boxes.
   virtual void SyncButtons();
   /// Edits, buttons, table and panels from the stored values.
-  void Reload();
+  void Reload() override;
 
   /// A radio button with a designer name.
   static QRadioButton* NewRadio(QWidget* parent, const QString& caption, const char* name);

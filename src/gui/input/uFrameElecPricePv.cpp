@@ -5,15 +5,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "uParamReload.h"
 
 namespace ravo::gui {
 
 namespace {
 
-constexpr char kFrame[] = "TFrameElecPricePv";
-using TUpdate = TParamReload<TParamUpdate, kFrame>;
-using TValueUpdate = TParamReload<TParamValueUpdate, kFrame>;
 
 QGridLayout* NewForm(QWidget* panel) {
   auto* form = new QGridLayout;
@@ -77,8 +73,8 @@ TFrameElecPricePv::TFrameElecPricePv(const TFrameContext& context, QWidget* pare
   FColumn->addStretch(1);
 }
 
-TParamUpdateClass TFrameElecPricePv::EditClass() const { return UpdateClass<TUpdate>; }
-TParamValueUpdateClass TFrameElecPricePv::CellClass() const { return ValueUpdateClass<TValueUpdate>; }
+TParamUpdateClass TFrameElecPricePv::EditClass() const { return UpdateClass<TParamUpdate>; }
+TParamValueUpdateClass TFrameElecPricePv::CellClass() const { return ValueUpdateClass<TParamValueUpdate>; }
 
 void TFrameElecPricePv::Init() {
   BindShared();

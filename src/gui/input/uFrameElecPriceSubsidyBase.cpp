@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "uParamReload.h"
 
 namespace ravo::gui {
 
@@ -139,18 +138,6 @@ void TFrameElecPriceSubsidyBase::Reload() {
   for (TParamEdit* e : Edits()) e->Load();
   if (FMethod) FMethod->Load();
   RefreshTable();
-}
-
-void TFrameElecPriceSubsidyBase::Refresh(const std::string& operation, Extended arg) {
-  if (operation == "Refresh") {
-    // After an undo the edit still shows the count that was undone.
-    if (TParamEdit* e = EditOf(Edt1)) e->Load();
-    RefreshTable();
-  } else if (operation == kReloadOperation) {
-    Reload();
-  } else {
-    TFrameBase::Refresh(operation, arg);
-  }
 }
 
 }  // namespace ravo::gui

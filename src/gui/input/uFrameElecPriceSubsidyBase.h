@@ -27,9 +27,6 @@ public:
   /// The same-in-every-year table: items 1 … k with their value.
   void LoadTable2();
   void RefreshTable() override;
-  /// "Refresh" (the item count's command, also on undo): the count and
-  /// both tables; "Reload" (undo and redo of the others): everything.
-  void Refresh(const std::string& operation, Extended arg) override;
 
   /// Number of rows: the stored count when it is 1 to 4, else all five.
   int RowCount() const;
@@ -50,7 +47,7 @@ protected:
 private:
   std::vector<TParameter*> Items(bool perYear) const;
   void ShowMethod(int method);
-  void Reload();
+  void Reload() override;
 
   TSubsidyKind FKind;
   TParamRadios* FMethod = nullptr;

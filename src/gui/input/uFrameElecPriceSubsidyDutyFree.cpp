@@ -1,16 +1,14 @@
 #include "uFrameElecPriceSubsidyDutyFree.h"
 
-#include "uParamReload.h"
 
 namespace ravo::gui {
 
 namespace {
 
-constexpr char kFrame[] = "TFrameElecPriceSubsidyDutyFree";
 
-const TSubsidyKind kKind{"免税", UpdateClass<TParamElecPriceSubidyDutyFree>,
-                         UpdateClass<TParamReload<TParamUpdate, kFrame>>,
-                         ValueUpdateClass<TParamReload<TParamValueUpdate, kFrame>>};
+const TSubsidyKind kKind{"免税", UpdateClass<TParamUpdate>,
+                         UpdateClass<TParamUpdate>,
+                         ValueUpdateClass<TParamValueUpdate>};
 
 }  // namespace
 

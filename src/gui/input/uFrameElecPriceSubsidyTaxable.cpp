@@ -1,16 +1,14 @@
 #include "uFrameElecPriceSubsidyTaxable.h"
 
-#include "uParamReload.h"
 
 namespace ravo::gui {
 
 namespace {
 
-constexpr char kFrame[] = "TFrameElecPriceSubsidyTaxable";
 
-const TSubsidyKind kKind{"应税", UpdateClass<TParamElecPriceSubidyTaxable>,
-                         UpdateClass<TParamReload<TParamUpdate, kFrame>>,
-                         ValueUpdateClass<TParamReload<TParamValueUpdate, kFrame>>};
+const TSubsidyKind kKind{"应税", UpdateClass<TParamUpdate>,
+                         UpdateClass<TParamUpdate>,
+                         ValueUpdateClass<TParamValueUpdate>};
 
 }  // namespace
 

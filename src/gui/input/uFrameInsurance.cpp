@@ -8,14 +8,6 @@
 
 namespace ravo::gui {
 
-namespace {
-
-inline constexpr char kFrame[] = "TFrameInsurance";
-using TUpdate = TReloadAfterUndo<TParamUpdate, kFrame>;
-using TValueUpdate = TReloadAfterUndo<TParamValueUpdate, kFrame>;
-
-}  // namespace
-
 TFrameInsurance::TFrameInsurance(const TFrameContext& context, QWidget* parent) : TFrameWithReload(context, parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 10, 16, 10);
@@ -39,7 +31,7 @@ TFrameInsurance::TFrameInsurance(const TFrameContext& context, QWidget* parent) 
   EdtInsuranceRate = AddFormEdit(this, form, 0, 0, "EdtInsuranceRate", "保险费率：");
   form->setColumnStretch(2, 1);
   layout->addLayout(form);
-  grdYear = NewYearGrid(this, true, ValueUpdateClass<TValueUpdate>);
+  grdYear = NewYearGrid(this, true, ValueUpdateClass<TParamValueUpdate>);
   grdYear->setObjectName("grdYear");
   layout->addWidget(grdYear);
 }
@@ -47,7 +39,7 @@ TFrameInsurance::TFrameInsurance(const TFrameContext& context, QWidget* parent) 
 void TFrameInsurance::Init() {
   if (!FBound) {
     FBound = true;
-    BindRadios({RadioButton1, RadioButton2}, "保险费计算方式", UpdateClass<TUpdate>, [this](int perYear) {
+    BindRadios({RadioButton1, RadioButton2}, "保险费计算方式", UpdateClass<TParamUpdate>, [this](int perYear) {
       // The rate of every year or the table: the other one is not used.
       EdtInsuranceRate->setEnabled(perYear == 0);
       SetGridReadOnly(grdYear, perYear == 0, "各年相同：各年均按上方的保险费率计算，本表不参与计算，不可编辑。");
@@ -55,7 +47,7 @@ void TFrameInsurance::Init() {
     BindEdit(EdtInsuranceRate, {.Param = "保险费率各年相同",
                                 .Filter = kfSignedDecimal,
                                 .MaxLength = 12,
-                                .Class = UpdateClass<TUpdate>,
+                                .Class = UpdateClass<TParamUpdate>,
                                 .Text = etStoredText});
   } else {
     ReloadValues();

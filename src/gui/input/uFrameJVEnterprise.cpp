@@ -8,7 +8,6 @@
 
 #include "shell/uGuiServices.h"
 #include "store/uDatabase.h"
-#include "uParamReloadUpdate.h"
 
 namespace ravo::gui {
 
@@ -25,7 +24,7 @@ std::string ShareName(int partner) { return "合资企业" + std::to_string(part
 /// A partner's name: the display name of its share, which names the
 /// partner's rows in the rental and income tables and the reports, and of
 /// the partner's own row ("合资企业k"), which names it in the calculation's
-/// messages.  Both views with the partner's rows are rebuilt.
+/// messages.
 class TParamPartnerName : public TParamUpdate {
 public:
   void Execute() override {
@@ -36,7 +35,6 @@ public:
       SetParty(VarToStr(FNewValue));
       tr.Commit();
     }
-    Rebuild();
   }
   void UnExecute() override {
     {
@@ -45,7 +43,6 @@ public:
       SetParty(FPartyOld);
       tr.Commit();
     }
-    Rebuild();
   }
 
 private:
@@ -65,12 +62,6 @@ private:
     FParamManager->WriteShowName(FPartyID, s);
     if (TParameter* party = FParamManager->GetParamByID(FPartyID)) party->FShowName = s;
   }
-  void Rebuild() const {
-    Notify(kFrameJVEnterprise, kReload);
-    Notify("TFrameRentalFee", "RefreshTable");
-    Notify("TFrameOther2JV", "RefreshTable");
-  }
-
   bool FPartyTaken = false;
   int FPartyID = 0;
   std::string FPartyOld;
@@ -181,11 +172,6 @@ void TFrameJVEnterprise::LoadTable() {
 void TFrameJVEnterprise::RefreshTable() {
   if (TParamEdit* e = EditOf(EdtEnterprise)) e->Load();
   LoadTable();
-}
-
-void TFrameJVEnterprise::Refresh(const std::string& operation, Extended arg) {
-  if (operation == kReload) RefreshTable();
-  else TFrameBase::Refresh(operation, arg);
 }
 
 bool TFrameJVEnterprise::grdYearColumns0UpdateData(const QString& text) {

@@ -22,7 +22,6 @@ public:
   void LoadTable() override;
   /// The partner count and the rows again.
   void RefreshTable() override;
-  void Refresh(const std::string& operation, Extended arg) override;
 
   /// "合资企业个数" rounded.
   int PartnerCount() const;

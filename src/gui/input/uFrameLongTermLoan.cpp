@@ -7,13 +7,6 @@
 
 namespace ravo::gui {
 
-namespace {
-
-inline constexpr char kFrame[] = "TFrameLongTermLoan";
-using TUpdate = TReloadAfterUndo<TParamUpdate, kFrame>;
-
-}  // namespace
-
 TFrameLongTermLoan::TFrameLongTermLoan(const TFrameContext& context, QWidget* parent)
     : TFrameWithReload(context, parent) {
   auto* layout = new QVBoxLayout(this);
@@ -44,10 +37,10 @@ void TFrameLongTermLoan::Init() {
       BindEdit(e.Edit, {.Param = e.Param,
                         .Filter = kfSignedDecimal,
                         .MaxLength = e.MaxLength,
-                        .Class = UpdateClass<TUpdate>,
+                        .Class = UpdateClass<TParamUpdate>,
                         .Text = etStoredText});
   if (FindParam(*this, "借款还本付息方式"))
-    BindRadios({Rb1, Rb2}, "借款还本付息方式", UpdateClass<TUpdate>, {}, {}, TParamRadios::rrOwnCommand);
+    BindRadios({Rb1, Rb2}, "借款还本付息方式", UpdateClass<TParamUpdate>, {}, {}, TParamRadios::rrOwnCommand);
 }
 
 RAVO_REGISTER_FRAME(TFrameLongTermLoan);

@@ -38,6 +38,8 @@ TFrameMaintenanceCostsBase::TFrameMaintenanceCostsBase(const TFrameContext& cont
 void TFrameMaintenanceCostsBase::Init() {
   if (!FBound) {
     FBound = true;
+    // The year columns of each side follow the acquisition year.
+    DependsOn({"收购发生于"});
     if (FindParam(*this, FDef.Mode))
       BindRadios({Rb1, Rb2}, FDef.Mode, FDef.Update, [this](int perYear) { ApplyMode(perYear != 0); }, {},
                  TParamRadios::rrOwnCommand);
@@ -71,12 +73,6 @@ void TFrameMaintenanceCostsBase::LoadTable() {
 
 // ------------------------------------------------------------------ sole frame
 
-namespace {
-
-inline constexpr char kFrame[] = "TFrameMaintenanceCosts";
-
-}  // namespace
-
 TFrameMaintenanceCosts::TFrameMaintenanceCosts(const TFrameContext& context, QWidget* parent)
     : TFrameMaintenanceCostsBase(context,
                                  {.Mode = "修理费计算方式",
@@ -85,8 +81,8 @@ TFrameMaintenanceCosts::TFrameMaintenanceCosts(const TFrameContext& context, QWi
                                   .Rate = "修理费率各年相同",
                                   .Table = "修理费率各年不同",
                                   .Side = std::nullopt,
-                                  .Update = UpdateClass<TReloadAfterUndo<TParamUpdate, kFrame>>,
-                                  .ValueUpdate = ValueUpdateClass<TReloadAfterUndo<TParamValueUpdate, kFrame>>},
+                                  .Update = UpdateClass<TParamUpdate>,
+                                  .ValueUpdate = ValueUpdateClass<TParamValueUpdate>},
                                  parent) {}
 
 RAVO_REGISTER_FRAME(TFrameMaintenanceCosts);

@@ -2,12 +2,6 @@
 
 namespace ravo::gui {
 
-namespace {
-
-inline constexpr char kFrame[] = "TFrameMaintenanceCostsA1";
-
-}  // namespace
-
 TFrameMaintenanceCostsA1::TFrameMaintenanceCostsA1(const TFrameContext& context, QWidget* parent)
     : TFrameMaintenanceCostsBase(context,
                                  {.Mode = "维修费计算方式",
@@ -16,8 +10,8 @@ TFrameMaintenanceCostsA1::TFrameMaintenanceCostsA1(const TFrameContext& context,
                                   .Rate = "维修率各年相同",
                                   .Table = "维修率各年不同",
                                   .Side = asTarget,
-                                  .Update = UpdateClass<TReloadAfterUndo<TParamUpdate, kFrame>>,
-                                  .ValueUpdate = ValueUpdateClass<TReloadAfterUndo<TParamValueUpdate, kFrame>>},
+                                  .Update = UpdateClass<TParamUpdate>,
+                                  .ValueUpdate = ValueUpdateClass<TParamValueUpdate>},
                                  parent) {}
 
 RAVO_REGISTER_FRAME(TFrameMaintenanceCostsA1);

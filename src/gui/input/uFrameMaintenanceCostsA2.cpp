@@ -2,12 +2,6 @@
 
 namespace ravo::gui {
 
-namespace {
-
-inline constexpr char kFrame[] = "TFrameMaintenanceCostsA2";
-
-}  // namespace
-
 TFrameMaintenanceCostsA2::TFrameMaintenanceCostsA2(const TFrameContext& context, QWidget* parent)
     : TFrameMaintenanceCostsBase(context,
                                  {.Mode = "M维修费计算方式",
@@ -16,8 +10,8 @@ TFrameMaintenanceCostsA2::TFrameMaintenanceCostsA2(const TFrameContext& context,
                                   .Rate = "M维修率各年相同",
                                   .Table = "M维修率各年不同",
                                   .Side = asAfter,
-                                  .Update = UpdateClass<TReloadAfterUndo<TParamUpdate, kFrame>>,
-                                  .ValueUpdate = ValueUpdateClass<TReloadAfterUndo<TParamValueUpdate, kFrame>>},
+                                  .Update = UpdateClass<TParamUpdate>,
+                                  .ValueUpdate = ValueUpdateClass<TParamValueUpdate>},
                                  parent) {}
 
 RAVO_REGISTER_FRAME(TFrameMaintenanceCostsA2);

@@ -8,14 +8,6 @@
 
 namespace ravo::gui {
 
-namespace {
-
-inline constexpr char kFrame[] = "TFrameMaterial";
-using TUpdate = TReloadAfterUndo<TParamUpdate, kFrame>;
-using TValueUpdate = TReloadAfterUndo<TParamValueUpdate, kFrame>;
-
-}  // namespace
-
 TFrameMaterial::TFrameMaterial(const TFrameContext& context, QWidget* parent) : TFrameWithReload(context, parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 10, 16, 10);
@@ -29,13 +21,13 @@ TFrameMaterial::TFrameMaterial(const TFrameContext& context, QWidget* parent) : 
   EdtMaterial = AddFormEdit(this, form, 0, 0, "EdtMaterial", "材料费率：");
   form->setColumnStretch(2, 1);
   layout->addLayout(form);
-  grdYear = NewYearGrid(this, true, ValueUpdateClass<TValueUpdate>);
+  grdYear = NewYearGrid(this, true, ValueUpdateClass<TParamValueUpdate>);
   grdYear->setObjectName("grdYear");
   layout->addWidget(grdYear);
 }
 
 void TFrameMaterial::Init() {
-  BindRadios({rb1, rb2}, "材料费计算方式", UpdateClass<TUpdate>, [this](int manual) {
+  BindRadios({rb1, rb2}, "材料费计算方式", UpdateClass<TParamUpdate>, [this](int manual) {
     // The rate or the amounts: the one the method does not use is disabled.
     EdtMaterial->setEnabled(manual == 0);
     SetGridReadOnly(grdYear, manual == 0,
@@ -44,7 +36,7 @@ void TFrameMaterial::Init() {
   BindEdit(EdtMaterial, {.Param = "材料费率",
                          .Filter = kfSignedDecimal,
                          .MaxLength = 12,
-                         .Class = UpdateClass<TUpdate>,
+                         .Class = UpdateClass<TParamUpdate>,
                          .Text = etStoredText});
   LoadTable();
 }

@@ -31,6 +31,8 @@ TFrameOtherBase::TFrameOtherBase(const TFrameContext& context, const TOtherDef& 
 }
 
 void TFrameOtherBase::Init() {
+  // The year columns of each side follow the acquisition year.
+  DependsOn({"收购发生于"});
   BindEdit(Edt1, {.Param = FDef.Param,
                   .Filter = kfDigits,
                   .MaxLength = FDef.MaxLength,
@@ -60,20 +62,13 @@ bool TFrameOtherBase::mtYearSetFieldValue(int row, int column, const QVariant& n
   }
   if (grdYear->Model()->Columns()[static_cast<size_t>(column)].Field != "Name") return false;  // recorded as usual
   const int id = grdYear->Model()->Rows()[static_cast<size_t>(row)].ID;
-  // Both acquisition frames show these rows: the other one shows the new
-  // name at once too.
-  if (PM().SaveParamDisplayName(FDef.NameUpdate, id, S(newValue.toString())) && Info() && FDef.Sibling)
-    if (TFrameBase* sibling = Info()->Frame(FDef.Sibling)) sibling->Refresh(kFrameReloadOp, 0);
+  // Both acquisition frames show these rows: the other one follows the
+  // announced change of the name.
+  PM().SaveParamDisplayName(FDef.NameUpdate, id, S(newValue.toString()));
   return true;
 }
 
 // ------------------------------------------------------------------ sole frame
-
-namespace {
-
-inline constexpr char kFrame[] = "TFrameOther";
-
-}  // namespace
 
 TFrameOther::TFrameOther(const TFrameContext& context, QWidget* parent)
     : TFrameOtherBase(context,
@@ -84,11 +79,10 @@ TFrameOther::TFrameOther(const TFrameContext& context, QWidget* parent)
                        .Min = 0,
                        .Max = 100,
                        .Message = "其他费用率取值范围：[0,100]",
-                       .Count = UpdateClass<TReloadAfterUndo<TParamOtherNum, kFrame>>,
-                       .ValueUpdate = ValueUpdateClass<TReloadAfterUndo<TParamValueUpdate, kFrame>>,
+                       .Count = UpdateClass<TParamUpdate>,
+                       .ValueUpdate = ValueUpdateClass<TParamValueUpdate>,
                        .NameUpdate = UpdateClass<TParamUpdate>,
-                       .Side = std::nullopt,
-                       .Sibling = nullptr},
+                       .Side = std::nullopt},
                       parent) {}
 
 RAVO_REGISTER_FRAME(TFrameOther);

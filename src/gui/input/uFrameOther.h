@@ -23,7 +23,6 @@ struct TOtherDef {
   TParamValueUpdateClass ValueUpdate;  ///< records the year cells
   TParamUpdateClass NameUpdate;        ///< records an edited row name (acquisition frames)
   std::optional<TAcquisitionSide> Side;
-  const char* Sibling;   ///< the other acquisition frame, showing the same rows
 };
 
 class TFrameOtherBase : public TFrameWithReload {

@@ -8,12 +8,11 @@
 #include <QVBoxLayout>
 
 #include "shell/uGuiServices.h"
-#include "uParamReloadUpdate.h"
 
 namespace ravo::gui {
 
 TFrameOther2::TFrameOther2(const TFrameContext& context, QWidget* parent)
-    : TFrameOther2(context, ReloadUpdate<kFrameOther2>, ReloadValueUpdate<kFrameOther2>, 200, parent) {}
+    : TFrameOther2(context, UpdateClass<TParamUpdate>, ValueUpdateClass<TParamValueUpdate>, 200, parent) {}
 
 TFrameOther2::TFrameOther2(const TFrameContext& context, TParamUpdateClass reload, TParamValueUpdateClass reloadValue,
                            int nameWidth, QWidget* parent)
@@ -56,7 +55,9 @@ void TFrameOther2::Build() {
 }
 
 void TFrameOther2::Init() {
-  BindCheckBox(cb1, "CDM项目", UpdateClass<TParamCDM>, [this](bool on) { SetEnable(on); });
+  // The partners' rows follow their count and names, set in the partner frame.
+  DependsOn({"合资企业个数", "合资企业1股份", "合资企业2股份", "合资企业3股份", "合资企业4股份", "合资企业5股份"});
+  BindCheckBox(cb1, "CDM项目", UpdateClass<TParamUpdate>, [this](bool on) { SetEnable(on); });
   SetEnable(cb1->isChecked());
   BindEdit(Edt1, {.Param = "CER价格（欧元）", .Filter = kfSignedDecimal, .MaxLength = 12, .Class = FReload,
                   .Text = etStoredText});
@@ -100,21 +101,6 @@ void TFrameOther2::Reload() {
   for (QLineEdit* e : {Edt1, Edt2, Edt3})
     if (TParamEdit* b = EditOf(e)) b->Load();
   LoadTable();
-}
-
-void TFrameOther2::Refresh(const std::string& operation, Extended arg) {
-  if (operation == "SetEnable") {
-    // The CDM command, done or undone: the box follows the flag too.
-    {
-      const QSignalBlocker block(cb1);
-      cb1->setChecked(arg != 0);
-    }
-    SetEnable(arg != 0);
-  } else if (operation == kReload) {
-    Reload();
-  } else {
-    TFrameBase::Refresh(operation, arg);
-  }
 }
 
 RAVO_REGISTER_FRAME(TFrameOther2);

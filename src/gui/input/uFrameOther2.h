@@ -19,7 +19,6 @@ public:
   void Init() override;
   /// The table of the frame's rows over the calculation period.
   void LoadTable() override;
-  void Refresh(const std::string& operation, Extended arg) override;
   /// The CDM inputs can be edited only for a CDM project.
   void SetEnable(bool t);
 
@@ -45,7 +44,7 @@ protected:
 private:
   void Build();
   /// Everything again: the flag, the edits, the table.
-  void Reload();
+  void Reload() override;
 
   TParamUpdateClass FReload;
   TParamValueUpdateClass FReloadValue;

@@ -1,12 +1,11 @@
 #include "uFrameOther2A.h"
 
 #include "shell/uGuiServices.h"
-#include "uParamReloadUpdate.h"
 
 namespace ravo::gui {
 
 TFrameOther2A::TFrameOther2A(const TFrameContext& context, QWidget* parent)
-    : TFrameOther2(context, ReloadUpdate<kFrameOther2A>, ReloadValueUpdate<kFrameOther2A>, 200, parent) {}
+    : TFrameOther2(context, UpdateClass<TParamUpdate>, ValueUpdateClass<TParamValueUpdate>, 200, parent) {}
 
 std::vector<TFrameOther2::TRow> TFrameOther2A::TableRows() const {
   TParameter& p = Param("补贴收入四");

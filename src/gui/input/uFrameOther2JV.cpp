@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "shell/uGuiServices.h"
-#include "uParamReloadUpdate.h"
 
 namespace ravo::gui {
 
@@ -14,7 +13,7 @@ std::string PartnerParam(int partner, const char* suffix) { return "合资企业
 }  // namespace
 
 TFrameOther2JV::TFrameOther2JV(const TFrameContext& context, QWidget* parent)
-    : TFrameOther2(context, ReloadUpdate<kFrameOther2JV>, ReloadValueUpdate<kFrameOther2JV>, 230, parent) {}
+    : TFrameOther2(context, UpdateClass<TParamUpdate>, ValueUpdateClass<TParamValueUpdate>, 230, parent) {}
 
 std::vector<TFrameOther2::TRow> TFrameOther2JV::TableRows() const {
   std::vector<TRow> rows = TFrameOther2::TableRows();

@@ -5,15 +5,8 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "uParamReload.h"
 
 namespace ravo::gui {
-
-namespace {
-
-constexpr char kFrame[] = "TFrameProfitabilityAnalysis";
-
-}  // namespace
 
 TFrameProfitabilityAnalysis::TFrameProfitabilityAnalysis(const TFrameContext& context, QWidget* parent)
     : TFrameBase(context, parent) {
@@ -43,12 +36,7 @@ TFrameProfitabilityAnalysis::TFrameProfitabilityAnalysis(const TFrameContext& co
 }
 
 void TFrameProfitabilityAnalysis::Init() {
-  FTaxType = BindRadios({rb1, rb2}, "盈利分析所得税类型", UpdateClass<TParamReload<TParamUpdate, kFrame>>);
-}
-
-void TFrameProfitabilityAnalysis::Refresh(const std::string& operation, Extended arg) {
-  if (operation == kReloadOperation && FTaxType) FTaxType->Load();
-  else TFrameBase::Refresh(operation, arg);
+  FTaxType = BindRadios({rb1, rb2}, "盈利分析所得税类型", UpdateClass<TParamUpdate>);
 }
 
 RAVO_REGISTER_FRAME(TFrameProfitabilityAnalysis);

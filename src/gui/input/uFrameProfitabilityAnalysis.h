@@ -13,8 +13,6 @@ class TFrameProfitabilityAnalysis : public TFrameBase {
 public:
   explicit TFrameProfitabilityAnalysis(const TFrameContext& context, QWidget* parent = nullptr);
   void Init() override;
-  /// "Reload" (undo and redo of the choice): the buttons take the stored value.
-  void Refresh(const std::string& operation, Extended arg) override;
 
   QRadioButton* rb1;  ///< "所得税" = 0
   QRadioButton* rb2;  ///< "调整所得税" = 1

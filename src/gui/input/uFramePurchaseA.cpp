@@ -8,31 +8,8 @@
 #include <QRadioButton>
 
 #include "uNumberEdit.h"
-#include "uParamReloadUpdate.h"
 
 namespace ravo::gui {
-
-namespace {
-
-/// The acquisition year: the tables of both enterprises split anew, and
-/// after an undo or a redo the year's edit shows the stored year again.
-class TParamPurchaseYearReload : public TParamPurchaseYear {
-public:
-  void Execute() override {
-    TParamPurchaseYear::Execute();
-    if (FExecuted) Notify(kFramePurchaseA, kReload);
-    FExecuted = true;
-  }
-  void UnExecute() override {
-    TParamPurchaseYear::UnExecute();
-    Notify(kFramePurchaseA, kReload);
-  }
-
-private:
-  bool FExecuted = false;
-};
-
-}  // namespace
 
 TFramePurchaseA::TFramePurchaseA(const TFrameContext& context, QWidget* parent) : TFrameBase(context, parent) {
   auto* grid = new QGridLayout(this);
@@ -85,15 +62,18 @@ void TFramePurchaseA::Init() {
                                    {.Param = "收购发生于",
                                     .Filter = kfDigits,
                                     .MaxLength = 3,
-                                    .Class = UpdateClass<TParamPurchaseYearReload>,
+                                    .Class = UpdateClass<TParamUpdate>,
                                     .Check = [this](Extended v) { return Edt1Check(v); }}));
   const std::pair<QLineEdit*, const char*> amounts[] = {
       {Edt2, "收购交易价格"}, {Edt3, "收购方借款"}, {Edt4, "预定还款期2"}};
   for (auto [edit, param] : amounts)
     FEdits.push_back(new TNumberEdit(
         *this, edit,
-        {.Param = param, .Filter = kfSignedDecimal, .MaxLength = 12, .Class = ReloadUpdate<kFramePurchaseA>}));
-  FMethod = BindRadios({Rb1, Rb2}, "还本付息方式2", ReloadUpdate<kFramePurchaseA>);
+        {.Param = param, .Filter = kfSignedDecimal, .MaxLength = 12, .Class = UpdateClass<TParamUpdate>}));
+  FMethod = BindRadios({Rb1, Rb2}, "还本付息方式2", UpdateClass<TParamUpdate>);
+  // The edits are number edits of their own: the frame follows their
+  // parameters (the acquisition year splits the tables of both enterprises).
+  DependsOn({"收购发生于", "收购交易价格", "收购方借款", "预定还款期2"});
 }
 
 bool TFramePurchaseA::Edt1Check(Extended v) {
@@ -107,11 +87,6 @@ bool TFramePurchaseA::Edt1Check(Extended v) {
 void TFramePurchaseA::RefreshTable() {
   for (TNumberEdit* e : FEdits) e->Load();
   if (FMethod) FMethod->Load();
-}
-
-void TFramePurchaseA::Refresh(const std::string& operation, Extended arg) {
-  if (operation == kReload) RefreshTable();
-  else TFrameBase::Refresh(operation, arg);
 }
 
 RAVO_REGISTER_FRAME(TFramePurchaseA);

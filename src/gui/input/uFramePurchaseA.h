@@ -20,7 +20,6 @@ public:
   void Init() override;
   /// The edits and the repayment method again.
   void RefreshTable() override;
-  void Refresh(const std::string& operation, Extended arg) override;
 
   QLineEdit* Edt1;  ///< "收购发生于第几年："
   QLineEdit* Edt2;  ///< price

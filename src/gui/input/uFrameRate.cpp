@@ -10,15 +10,11 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "uParamReload.h"
 
 namespace ravo::gui {
 
 namespace {
 
-constexpr char kFrame[] = "TFrameRate";
-using TUpdate = TParamReload<TParamUpdate, kFrame>;
-using TValueUpdate = TParamReload<TParamValueUpdate, kFrame>;
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, int width = 120) {
   auto* e = new QLineEdit(parent);
@@ -114,7 +110,7 @@ TFrameRate::TFrameRate(const TFrameContext& context, QWidget* parent) : TFrameBa
   tax->setColumnStretch(2, 1);
   layout->addLayout(tax);
 
-  grdYear = NewYearGrid(this, true, ValueUpdateClass<TValueUpdate>, UpdateClass<TUpdate>);
+  grdYear = NewYearGrid(this, true, ValueUpdateClass<TParamValueUpdate>, UpdateClass<TParamUpdate>);
   grdYear->setObjectName("grdYear");
   layout->addWidget(grdYear);
 }
@@ -128,18 +124,18 @@ void TFrameRate::Init() {
     BindEdit(edit, {.Param = param,
                     .Filter = kfSignedDecimal,
                     .MaxLength = maxLength,
-                    .Class = UpdateClass<TUpdate>,
+                    .Class = UpdateClass<TParamUpdate>,
                     .Text = etStoredText});
   };
   for (auto& [edit, param] : edits) bind(edit, param, 12);
   // The commands of the check boxes show and hide their panels.
-  BindCheckBox(cb1, "增值税即征即退50%", UpdateClass<TParamRateAddedTaxRefund>);
-  BindCheckBox(cb2, "所得税优惠政策", UpdateClass<TParamNFreeMHalved>);
+  BindCheckBox(cb1, "增值税即征即退50%", UpdateClass<TParamUpdate>);
+  BindCheckBox(cb2, "所得税优惠政策", UpdateClass<TParamUpdate>);
   pnl1->setVisible(cb1->isChecked());
   pnl2->setVisible(cb2->isChecked());
   bind(Edt7, "所得税免除年限", 2);
   bind(Edt8, "所得税减半年限", 2);
-  FTaxStyle = BindRadios({rb1, rb2}, "所得税率输入方式", UpdateClass<TParamEnterpriseTaxStyle>);
+  FTaxStyle = BindRadios({rb1, rb2}, "所得税率输入方式", UpdateClass<TParamUpdate>);
   RefreshSameDifferentYears(rb1->isChecked());
   bind(Edt9, "所得税率各年相同", 12);
   LoadTable();
@@ -166,23 +162,6 @@ void TFrameRate::Reload() {
   if (FTaxStyle) FTaxStyle->Load();
   RefreshSameDifferentYears(rb1->isChecked());
   LoadTable();
-}
-
-void TFrameRate::Refresh(const std::string& operation, Extended arg) {
-  if (operation == "ShowPnl1") {
-    SyncCheckBox(cb1, "增值税即征即退50%");
-    pnl1->setVisible(arg != 0);
-  } else if (operation == "ShowPnl2") {
-    SyncCheckBox(cb2, "所得税优惠政策");
-    pnl2->setVisible(arg != 0);
-  } else if (operation == "RefreshSameDifferentYears") {
-    if (FTaxStyle) FTaxStyle->Load();
-    RefreshSameDifferentYears(arg != 0);
-  } else if (operation == kReloadOperation) {
-    Reload();
-  } else {
-    TFrameBase::Refresh(operation, arg);
-  }
 }
 
 RAVO_REGISTER_FRAME(TFrameRate);

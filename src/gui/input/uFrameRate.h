@@ -19,11 +19,6 @@ public:
   /// With `ASame`, Edt9 is enabled and the year table read-only; else the
   /// reverse.
   void RefreshSameDifferentYears(bool ASame);
-  /// "ShowPnl1", "ShowPnl2" (the check boxes' commands),
-  /// "RefreshSameDifferentYears" (the rate method's command) and "Reload"
-  /// (undo and redo of the edits and year cells).  Undo sends the first
-  /// three with the restored value: the check box or the buttons take it.
-  void Refresh(const std::string& operation, Extended arg) override;
 
   QLineEdit* Edt1;  ///< "增值税率"
   QLineEdit* Edt2;  ///< "教育费附加费率"
@@ -43,7 +38,7 @@ public:
   TYearGrid* grdYear;
 
 private:
-  void Reload();
+  void Reload() override;
   /// A check box takes the stored value with its handler detached.
   void SyncCheckBox(QCheckBox* box, const char* param);
   TParamRadios* FTaxStyle = nullptr;

@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "shell/uGuiServices.h"
-#include "uParamReloadUpdate.h"
 
 namespace ravo::gui {
 
@@ -37,20 +36,22 @@ TFrameRentalFee::TFrameRentalFee(const TFrameContext& context, QWidget* parent) 
   mode->addStretch(1);
   layout->addLayout(mode);
 
-  grdYear2 = NewYearGrid(this, false, ValueUpdateClass<TParamValueUpdate>, ReloadUpdate<kFrameRentalFee>);
+  grdYear2 = NewYearGrid(this, false, ValueUpdateClass<TParamValueUpdate>, UpdateClass<TParamUpdate>);
   grdYear2->setObjectName("grdYear2");
   auto* sameRow = new QHBoxLayout;
   sameRow->addWidget(grdYear2);
   sameRow->addStretch(1);
   layout->addLayout(sameRow);
-  grdYear = NewYearGrid(this, true, ReloadValueUpdate<kFrameRentalFee>);
+  grdYear = NewYearGrid(this, true, ValueUpdateClass<TParamValueUpdate>);
   grdYear->setObjectName("grdYear");
   layout->addWidget(grdYear);
   layout->addStretch(1);
 }
 
 void TFrameRentalFee::Init() {
-  FMethod = BindRadios({rb1, rb2}, "合资企业租赁支出方式", ReloadUpdate<kFrameRentalFee>,
+  // The partners' rows follow their count and names, set in the partner frame.
+  DependsOn({"合资企业个数", "合资企业1股份", "合资企业2股份", "合资企业3股份", "合资企业4股份", "合资企业5股份"});
+  FMethod = BindRadios({rb1, rb2}, "合资企业租赁支出方式", UpdateClass<TParamUpdate>,
                        [this](int v) { ShowMethod(v); });
   RefreshTable();
 }
@@ -101,11 +102,6 @@ void TFrameRentalFee::RefreshTable() {
   if (FMethod) FMethod->Load();
   LoadTable();
   LoadTable2();
-}
-
-void TFrameRentalFee::Refresh(const std::string& operation, Extended arg) {
-  if (operation == kReload) RefreshTable();
-  else TFrameBase::Refresh(operation, arg);
 }
 
 RAVO_REGISTER_FRAME(TFrameRentalFee);

@@ -22,7 +22,6 @@ public:
   void LoadTable2();
   /// Both tables.
   void RefreshTable() override;
-  void Refresh(const std::string& operation, Extended arg) override;
 
   /// Partners shown: k when it is 1 to 4, else five.
   int RowCount() const;

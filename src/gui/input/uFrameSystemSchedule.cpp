@@ -68,12 +68,6 @@ void TFrameSystemSchedule::RefreshYearData() { grdYear->ReplaceRows(SchedulePara
 
 void TFrameSystemSchedule::RefreshInstall() { LoadTable(); }
 
-void TFrameSystemSchedule::Refresh(const std::string& operation, Extended arg) {
-  if (operation == "RefreshInstall") RefreshInstall();
-  else if (operation == "RefreshYearData") RefreshYearData();
-  else TFrameBase::Refresh(operation, arg);
-}
-
 bool TFrameSystemSchedule::grdYearColumnsUpdateData(int row, int column, const QString& text) {
   Extended a = 0;
   if (!text.trimmed().isEmpty() && !TryStrToFloat(text, a)) return false;

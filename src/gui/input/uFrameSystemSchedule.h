@@ -17,7 +17,6 @@ public:
   void Init() override;
   /// The schedule grid: one row per month, B year columns.
   void LoadTable() override;
-  void Refresh(const std::string& operation, Extended arg) override;
   /// Refills the rows with the current values (the columns stay).
   void RefreshYearData();
   /// After the construction period changed: the grid again.  The command

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "shell/uGuiServices.h"
-#include "uParamReloadUpdate.h"
 
 namespace ravo::gui {
 
@@ -79,7 +78,7 @@ TFrameWagesBenefits::TFrameWagesBenefits(const TFrameContext& context, QWidget* 
   pnlYear->setObjectName("pnlYear");
   auto* yearLayout = new QVBoxLayout(pnlYear);
   yearLayout->setContentsMargins(0, 0, 0, 0);
-  grdYear = NewYearGrid(pnlYear, true, ReloadValueUpdate<kFrameWagesBenefits>);
+  grdYear = NewYearGrid(pnlYear, true, ValueUpdateClass<TParamValueUpdate>);
   grdYear->setObjectName("grdYear");
   yearLayout->addWidget(grdYear);
   layout->addWidget(pnlYear);
@@ -87,9 +86,9 @@ TFrameWagesBenefits::TFrameWagesBenefits(const TFrameContext& context, QWidget* 
 }
 
 void TFrameWagesBenefits::Init() {
-  FMethod = BindRadios({Rb1, Rb2}, "人工费计算方式", ReloadUpdate<kFrameWagesBenefits>,
+  FMethod = BindRadios({Rb1, Rb2}, "人工费计算方式", UpdateClass<TParamUpdate>,
                        [this](int v) { ShowMethod(v); });
-  const TParamUpdateClass cls = ReloadUpdate<kFrameWagesBenefits>;
+  const TParamUpdateClass cls = UpdateClass<TParamUpdate>;
   BindEdit(EdtPersons1, {.Param = "风电场定员", .Filter = kfDigits, .MaxLength = 5, .Class = cls, .Text = etStoredText});
   BindEdit(EdtWages1,
            {.Param = "人工工资", .Filter = kfSignedDecimal, .MaxLength = 12, .Class = cls, .Text = etStoredText});
@@ -132,11 +131,6 @@ void TFrameWagesBenefits::RefreshTable() {
   for (QLineEdit* e : {EdtPersons1, EdtWages1, EdtOther1})
     if (TParamEdit* b = EditOf(e)) b->Load();
   LoadTable();
-}
-
-void TFrameWagesBenefits::Refresh(const std::string& operation, Extended arg) {
-  if (operation == kReload) RefreshTable();
-  else TFrameBase::Refresh(operation, arg);
 }
 
 RAVO_REGISTER_FRAME(TFrameWagesBenefits);

@@ -21,7 +21,6 @@ public:
   void LoadTable() override;
   /// Loads the method, the edits and the table again.
   void RefreshTable() override;
-  void Refresh(const std::string& operation, Extended arg) override;
 
   QRadioButton* Rb1;  ///< "参数计算" = 0
   QRadioButton* Rb2;  ///< "手动输入" = 1

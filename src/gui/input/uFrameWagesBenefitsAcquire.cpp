@@ -12,7 +12,6 @@
 
 #include "shell/uGuiServices.h"
 #include "uNumberEdit.h"
-#include "uParamReloadUpdate.h"
 
 namespace ravo::gui {
 
@@ -122,6 +121,8 @@ TFrameWagesBenefitsAcquire::TFrameWagesBenefitsAcquire(const TFrameContext& cont
 }
 
 void TFrameWagesBenefitsAcquire::Init() {
+  // The year columns of each side follow the acquisition year.
+  DependsOn({"收购发生于"});
   FMethod = BindRadios({Rb1, Rb2}, FNames.Method, FNames.Reload, [this](int v) { ShowMethod(v); });
   FCount = new TNumberEdit(*this, EdtPostTypeNum,
                            {.Param = FNames.Count,
@@ -218,11 +219,6 @@ void TFrameWagesBenefitsAcquire::RefreshTable() {
     if (TParamEdit* b = EditOf(e)) b->Load();
   ShowCategories();
   LoadTable();
-}
-
-void TFrameWagesBenefitsAcquire::Refresh(const std::string& operation, Extended arg) {
-  if (operation == kReload) RefreshTable();
-  else TFrameBase::Refresh(operation, arg);
 }
 
 }  // namespace ravo::gui

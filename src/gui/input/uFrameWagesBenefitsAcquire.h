@@ -44,7 +44,6 @@ public:
   void LoadTable() override;
   /// Loads everything again: method, boxes, edits, table.
   void RefreshTable() override;
-  void Refresh(const std::string& operation, Extended arg) override;
 
   /// Categories shown: k when it is 1 to 4, else all five.
   int CategoryCount() const;

@@ -4,13 +4,6 @@
 
 namespace ravo::gui {
 
-namespace {
-
-inline constexpr char kFrame[] = "TFrameWorkCapitalShortTermLoan";
-using TUpdate = TReloadAfterUndo<TParamUpdate, kFrame>;
-
-}  // namespace
-
 TFrameWorkCapitalShortTermLoan::TFrameWorkCapitalShortTermLoan(const TFrameContext& context, QWidget* parent)
     : TFrameWithReload(context, parent) {
   auto* grid = new QGridLayout(this);
@@ -32,7 +25,7 @@ void TFrameWorkCapitalShortTermLoan::Init() {
     BindEdit(edit, {.Param = name,
                     .Filter = kfSignedDecimal,
                     .MaxLength = 12,
-                    .Class = UpdateClass<TUpdate>,
+                    .Class = UpdateClass<TParamUpdate>,
                     .Text = etStoredText});
 }
 

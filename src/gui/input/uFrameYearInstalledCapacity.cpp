@@ -6,13 +6,11 @@
 #include <cmath>
 
 #include "uFrmProjectInfo.h"
-#include "uParamReloadUpdate.h"
 
 namespace ravo::gui {
 
 namespace {
 
-inline constexpr char kFrameYearInstalledCapacity[] = "TFrameYearInstalledCapacity";
 
 QLineEdit* NewEdit(QWidget* parent, const char* name) {
   auto* e = new QLineEdit(parent);
@@ -73,26 +71,18 @@ void TFrameYearInstalledCapacity::Init() {
   BindEdit(EdtBuildStartYear, {.Param = "建设起始年",
                                .Filter = kfSignedDecimal,
                                .MaxLength = 4,
-                               .Class = ReloadUpdate<kFrameYearInstalledCapacity>,
+                               .Class = UpdateClass<TParamUpdate>,
                                .After = [this](Extended, bool) { EdtBuildStartYearAfter(); }});
   BindEdit(EdtBuildStartMonth, {.Param = "建设起始月",
                                 .Filter = kfSignedDecimal,
                                 .MaxLength = 2,
-                                .Class = ReloadUpdate<kFrameYearInstalledCapacity>});
+                                .Class = UpdateClass<TParamUpdate>});
   BindEdit(EdtLastYearMonthNum, {.Param = "建设末年施工月数",
                                  .Filter = kfSignedDecimal,
                                  .MaxLength = 2,
-                                 .Class = ReloadUpdate<kFrameYearInstalledCapacity>});
+                                 .Class = UpdateClass<TParamUpdate>});
   BindEdit(EdtFirstYearMonthNum, {.Param = "建设首年施工月数", .Filter = kfSignedDecimal, .MaxLength = 2});
   FOldStartYear = static_cast<double>(PM().GetParamValueByName("建设起始年"));
-}
-
-void TFrameYearInstalledCapacity::Refresh(const std::string& operation, Extended arg) {
-  if (operation == "Reload") {
-    for (TParamEdit* e : Edits()) e->Load();
-    return;
-  }
-  TFrameBase::Refresh(operation, arg);
 }
 
 void TFrameYearInstalledCapacity::EdtBuildStartYearAfter() {

@@ -14,9 +14,6 @@ class TFrameYearInstalledCapacity : public TFrameBase {
 public:
   explicit TFrameYearInstalledCapacity(const TFrameContext& context, QWidget* parent = nullptr);
   void Init() override;
-  /// "Reload" (after a period change, its undo and redo): every edit shows
-  /// the stored value again.
-  void Refresh(const std::string& operation, Extended arg) override;
 
   QLineEdit* EdtBuild;               ///< "建设期"
   QLineEdit* EdtCal;                 ///< "运营期"

@@ -16,7 +16,6 @@ public:
   void LoadTable() override { Init(); }
   /// After a change of the construction period or of the year captions.
   void RefreshTable() override { Init(); }
-  void Refresh(const std::string& operation, Extended arg) override;
 
   TYearGrid* grdYearInvest;
 };

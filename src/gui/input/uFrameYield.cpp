@@ -9,15 +9,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "uParamReload.h"
 
 namespace ravo::gui {
 
 namespace {
 
-constexpr char kFrame[] = "TFrameYield";
-using TUpdate = TParamReload<TParamUpdate, kFrame>;
-using TValueUpdate = TParamReload<TParamValueUpdate, kFrame>;
 
 constexpr int kQuantityColumnWidth = 100;  // quantities in kWh need the room
 
@@ -57,9 +53,9 @@ TFrameYield::TFrameYield(const TFrameContext& context, QWidget* parent) : TFrame
 
   pnlTables = new QStackedWidget(this);
   pnlTables->setObjectName("pnlTables");
-  grdYear = NewYearGrid(pnlTables, true, ValueUpdateClass<TValueUpdate>, UpdateClass<TUpdate>);
+  grdYear = NewYearGrid(pnlTables, true, ValueUpdateClass<TParamValueUpdate>, UpdateClass<TParamUpdate>);
   grdYear->setObjectName("grdYear");
-  grdYear2 = NewYearGrid(pnlTables, true, ValueUpdateClass<TValueUpdate>, UpdateClass<TUpdate>);
+  grdYear2 = NewYearGrid(pnlTables, true, ValueUpdateClass<TParamValueUpdate>, UpdateClass<TParamUpdate>);
   grdYear2->setObjectName("grdYear2");
   pnlTables->addWidget(grdYear);
   pnlTables->addWidget(grdYear2);
@@ -70,10 +66,10 @@ void TFrameYield::Init() {
   BindEdit(EdtHours, {.Param = "年有效利用小时数",
                       .Filter = kfSignedDecimal,
                       .MaxLength = 12,
-                      .Class = UpdateClass<TUpdate>,
+                      .Class = UpdateClass<TParamUpdate>,
                       .Text = etStoredText});
   RefreshTable();
-  FMethod = BindRadios({Rb1, Rb2}, "上网电量计算方式", UpdateClass<TUpdate>, [this](int v) { ShowTable(v); });
+  FMethod = BindRadios({Rb1, Rb2}, "上网电量计算方式", UpdateClass<TParamUpdate>, [this](int v) { ShowTable(v); });
 }
 
 void TFrameYield::LoadTable() { LoadYearTable(grdYear, {&Param("折减后发电系数")}, CalcYears()); }
@@ -99,11 +95,6 @@ void TFrameYield::Reload() {
   for (TParamEdit* e : Edits()) e->Load();
   if (FMethod) FMethod->Load();
   RefreshTable();
-}
-
-void TFrameYield::Refresh(const std::string& operation, Extended arg) {
-  if (operation == kReloadOperation) Reload();
-  else TFrameBase::Refresh(operation, arg);
 }
 
 RAVO_REGISTER_FRAME(TFrameYield);

@@ -21,7 +21,6 @@ public:
   void LoadTable2();
   /// Both tables.
   void RefreshTable() override;
-  void Refresh(const std::string& operation, Extended arg) override;
 
   QLineEdit* EdtHours;
   QRadioButton* Rb1;  ///< "发电量系数" = 0
@@ -34,7 +33,7 @@ public:
 private:
   void ShowTable(int method);
   /// After an undo or a redo: every control from the stored values.
-  void Reload();
+  void Reload() override;
   TParamRadios* FMethod = nullptr;
 };
 

@@ -327,37 +327,11 @@ void TFrmProjectInfo::RefreshYearStyle() {
     if (p->Frame()) Guarded([&] { p->Frame()->RefreshTable(); });
 }
 
-void TFrmProjectInfo::RefreshRunYearChange() {
-  // Every table of the calculation period, in a fixed order.  The per-year
-  // lists were already resized by the command that changed the period.
-  auto refresh = [this](const char* name) {
-    if (TFrameBase* f = Frame(name)) f->RefreshTable();
-  };
-  auto load = [this](const char* name) {
-    if (TFrameBase* f = Frame(name)) f->LoadTable();
-  };
-  for (const char* n : {"TFrameWagesBenefits", "TFrameWagesBenefitsA1", "TFrameWagesBenefitsA2", "TFrameMaterial",
-                        "TFrameYield", "TFrameMaintenanceCostsA1", "TFrameMaintenanceCostsA2",
-                        "TFrameMaintenanceCosts", "TFrameInsurance", "TFrameOther", "TFrameOtherA1", "TFrameOtherA2"})
-    refresh(n);
-  load("TFrameElecPrice");
-  load("TFrameElecPricePv");
-  for (const char* n : {"TFrameRate", "TFrameElecPriceSubsidyTaxable", "TFrameElecPriceSubsidyDutyFree",
-                        "TFrameOther2", "TFrameOther2A", "TFrameOther2JV", "TFrameRentalFee", "TFrameCW"})
-    refresh(n);
-}
-
-void TFrmProjectInfo::OnViewRefresh(const TViewRefresh& r) {
-  // A view that fails to rebuild says so; the command that asked has done
-  // its work on the parameters and stays recorded.
-  Guarded([&] {
-    if (r.Frame == "TFrmProjectInfo") {
-      if (r.Operation == "RefreshRunYearChange") RefreshRunYearChange();
-      else if (r.Operation == "RefreshYearStyle") RefreshYearStyle();
-      return;
-    }
-    if (TFrameBase* f = Frame(r.Frame)) f->Refresh(r.Operation, r.Arg);
-  });
+void TFrmProjectInfo::OnParamsChanged(const TParamsChanged& change) {
+  // A view that fails to reload says so; the edit that changed the
+  // parameters is done and stays recorded.
+  for (TCategoryPanel* p : FPanels)
+    if (TFrameBase* f = p->Frame()) Guarded([&] { f->ParamsChanged(change); });
 }
 
 // ------------------------------------------------------------------ fill menu

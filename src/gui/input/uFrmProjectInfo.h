@@ -60,8 +60,9 @@ public:
   TFrmProjectInfo(TProject& project, TSysConfig& config, const QStringList& onlyFrames, QWidget* parent = nullptr);
   ~TFrmProjectInfo() override;
 
-  /// What commands ask of the frames (the project's view listener).
-  void OnViewRefresh(const TViewRefresh& r) override;
+  /// What an edit, its undo or its redo changed (the project's view
+  /// listener): every frame that follows one of the parameters reloads.
+  void OnParamsChanged(const TParamsChanged& change) override;
 
   // Open one input group (collapse all, expand its panel(s), scroll to it).
   void ShowYearInstalledCapacitySchedule();
@@ -88,8 +89,6 @@ public:
   /// Scrolls the panel group to the top.
   void ScrollToTop();
 
-  /// Rebuilds every table of the calculation period after a period changed.
-  void RefreshRunYearChange();
   /// Collapse all / expand all (the tool bar's Action1 and Action2).
   void CollapseAll();
   void ExpandAll();

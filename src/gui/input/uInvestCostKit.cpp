@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTimer>
 #include <cmath>
 
 namespace ravo::gui {
@@ -19,11 +18,6 @@ const char* const kAcquisitionYearName = "收购发生于";
 
 // ------------------------------------------------------------ TFrameWithReload
 
-void TFrameWithReload::Refresh(const std::string& operation, Extended arg) {
-  if (operation == kFrameReloadOp) ReloadValues();
-  else TFrameBase::Refresh(operation, arg);
-}
-
 void TFrameWithReload::ReloadValues() {
   for (TParamEdit* e : Edits()) e->Load();
   for (TParamRadios* r : findChildren<TParamRadios*>()) r->Load();
@@ -35,15 +29,6 @@ void TFrameWithReload::ReloadGrid(TYearGrid* grid) {
   for (const auto& row : grid->Model()->Rows())
     if (const TParameter* p = PM().GetParamByID(row.ID)) params.push_back(p);
   if (params.size() == grid->Model()->Rows().size()) grid->ReplaceRows(params);
-}
-
-void TFrameWithReload::ReloadValuesLater() {
-  if (FReloadQueued) return;
-  FReloadQueued = true;
-  QTimer::singleShot(0, this, [this] {
-    FReloadQueued = false;
-    if (!Destroying()) ReloadValues();
-  });
 }
 
 // ------------------------------------------------------------------ form rows

@@ -1,16 +1,13 @@
-// What the investment, financing and operating-cost frames share: commands
-// that have a frame show the stored values again after an undo or a redo,
-// the frame base that answers that request, the form rows of the frames, and
+// What the investment, financing and operating-cost frames share: the frame
+// base that binds once and reloads values in place, the form rows of the frames, and
 // the split of the year columns at the acquisition year.
 #pragma once
 
 #include <QString>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "uFrameBase.h"
-#include "uParamReload.h"
 
 class QGridLayout;
 class QHBoxLayout;
@@ -20,38 +17,22 @@ class QRadioButton;
 
 namespace ravo::gui {
 
-/// The refresh operation that has a frame show the stored values again in
-/// its edits, radio buttons and table cells, without rebuilding anything.
-inline constexpr const char* kFrameReloadOp = kReloadOperation;
-
-/// Commands of these frames reload their frames after an undo and a redo
-/// (the shared TParamReload); retyping a stored value records nothing
-/// because the parameter manager compares values as the file keeps them.
-template <class Base, const char*... Frames>
-using TReloadAfterUndo = TParamReload<Base, Frames...>;
-
-/// Base of the investment and cost frames: answers kFrameReloadOp.
+/// Base of the investment and cost frames: binds once, and reloads values
+/// in place when Init runs again.
 class TFrameWithReload : public TFrameBase {
   Q_OBJECT
 public:
   using TFrameBase::TFrameBase;
-  void Refresh(const std::string& operation, Extended arg) override;
   /// Every bound edit, every radio group and every table cell (names
   /// included) from the current parameters; columns, hidden years and the
   /// open cell editor stay as they are.
   virtual void ReloadValues();
   /// The cells and names of one table from the current parameters.
   void ReloadGrid(TYearGrid* grid);
-  /// Runs ReloadValues once the command that is running now has finished
-  /// (several requests make one reload).
-  void ReloadValuesLater();
 
 protected:
   /// Binding happens once; Init may run again to reload.
   bool FBound = false;
-
-private:
-  bool FReloadQueued = false;
 };
 
 // ------------------------------------------------------------------ form rows

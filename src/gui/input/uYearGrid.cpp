@@ -123,7 +123,34 @@ void TYearTableModel::Store(int r, int c, const QVariant& nv) {
   emit dataChanged(index(r, c), index(r, c));
 }
 
+namespace {
+
+bool SameShape(const std::vector<TGridColumn>& a, const std::vector<TGridColumn>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].Field != b[i].Field || a[i].Title != b[i].Title || a[i].Width != b[i].Width ||
+        a[i].ReadOnly != b[i].ReadOnly || a[i].Hidden != b[i].Hidden || a[i].Numeric != b[i].Numeric)
+      return false;
+  return true;
+}
+
+bool SameRows(const std::vector<TYearTableModel::TRow>& a, const std::vector<TYearTableModel::TRow>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].ID != b[i].ID) return false;
+  return true;
+}
+
+}  // namespace
+
 void TYearTableModel::Reset(std::vector<TGridColumn> columns, std::vector<TRow> rows) {
+  if (!FColumns.empty() && SameShape(FColumns, columns) && SameRows(FRows, rows)) {
+    FColumns = std::move(columns);  // the same columns with the handlers of this build
+    FRows = std::move(rows);
+    ++FGeneration;
+    if (!FRows.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    return;
+  }
   beginResetModel();
   FColumns = std::move(columns);
   FRows = std::move(rows);

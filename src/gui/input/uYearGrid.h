@@ -58,7 +58,10 @@ public:
 
   const std::vector<TGridColumn>& Columns() const { return FColumns; }
   const std::vector<TRow>& Rows() const { return FRows; }
-  /// Rebuilds the structure (columns and rows together).
+  /// Rebuilds the structure (columns and rows together).  When the columns
+  /// and the rows' parameters are those shown already, only the cells are
+  /// updated (no reset): the current cell and an open editor survive a
+  /// reload after an edit.
   void Reset(std::vector<TGridColumn> columns, std::vector<TRow> rows);
   /// New rows for the same columns; cells are updated in place (no reset)
   /// when the row count is unchanged, so an open editor survives.

@@ -76,9 +76,9 @@ int TQtMessageSink::MsgBox(const std::string& text, TMsgType type) {
   return it == results.end() ? escapeResult : it->second;
 }
 
-void TViewRefreshLog::OnViewRefresh(const TViewRefresh& r) {
+void TViewRefreshLog::OnParamsChanged(const TParamsChanged& change) {
   if (FItems.size() >= kKeep) FItems.erase(FItems.begin());
-  FItems.push_back(r);
+  FItems.push_back(change);
 }
 
 QColor ToQColor(TColor c) {

@@ -28,17 +28,16 @@ public:
   int MsgBox(const std::string& text, TMsgType type) override;
 };
 
-/// Input views subscribe to what commands change.  Until the input frames
-/// exist the shell only keeps the most recent requests, so a command's side
-/// effects can be inspected and nothing is lost silently.
+/// The most recent parameter changes the projects announced (what the
+/// input views followed), kept so that they can be inspected.
 class TViewRefreshLog : public IViewRefreshListener {
 public:
   static constexpr size_t kKeep = 64;
-  void OnViewRefresh(const TViewRefresh& r) override;
-  const std::vector<TViewRefresh>& Items() const { return FItems; }
+  void OnParamsChanged(const TParamsChanged& change) override;
+  const std::vector<TParamsChanged>& Items() const { return FItems; }
 
 private:
-  std::vector<TViewRefresh> FItems;
+  std::vector<TParamsChanged> FItems;
 };
 
 /// Runs `f`; an exception that escapes it (a database error, an unwritable

@@ -80,9 +80,9 @@ void TProjectPage::OnCommandRecorded() {
   if (OnRecorded) OnRecorded();
 }
 
-void TProjectPage::OnViewRefresh(const TViewRefresh& r) {
-  if (FLog) FLog->OnViewRefresh(r);
-  if (FInfo) FInfo->OnViewRefresh(r);
+void TProjectPage::OnParamsChanged(const TParamsChanged& change) {
+  if (FLog) FLog->OnParamsChanged(change);
+  if (FInfo) FInfo->OnParamsChanged(change);
 }
 
 }  // namespace ravo::gui

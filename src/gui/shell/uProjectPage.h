@@ -52,7 +52,7 @@ public:
   void ShowView(QWidget* view);
   QWidget* CurrentView() const;
 
-  void OnViewRefresh(const TViewRefresh& r) override;
+  void OnParamsChanged(const TParamsChanged& change) override;
   void OnCommandRecorded() override;
   /// Called after each recorded command (the main window updates its
   /// undo and redo actions).

@@ -43,8 +43,14 @@ struct TOpenProject {
   size_t UndoCount() const { return Project->UndoCmds().Count(); }
 };
 
+/// The parameter the last recorded command changed ("" when none).
+inline std::string LastRecordedParam(TOpenProject& p) {
+  auto c = std::dynamic_pointer_cast<TParamUpdate>(p.Project->UndoCmds().Peek());
+  return c && c->FParam ? c->FParam->Name() : std::string();
+}
+
 /// The navigator of a project (only the frames named, or all), shown,
-/// active, and receiving the commands' refresh requests.
+/// active, and following the changes the project announces.
 struct TNavigator {
   TProject& Project;
   std::unique_ptr<gui::TFrmProjectInfo> Info;

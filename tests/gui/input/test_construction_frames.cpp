@@ -4,6 +4,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 
+#include "input/uFrameElecPrice.h"
 #include "input/uFrameSystemSchedule.h"
 #include "input/uFrameYearInstalledCapacity.h"
 #include "input_fixture.h"
@@ -60,6 +61,7 @@ private slots:
   void startYearRebuildsCalendarTitles();
   void capacityChangeRefillsTheSchedule();
   void undoAndRedoShowTheStoredValues();
+  void undoOfAMethodSwitchRestoresThePanels();
 };
 
 void TestConstructionFrames::controlsShowTheParameters() {
@@ -504,6 +506,57 @@ void TestConstructionFrames::undoAndRedoShowTheStoredValues() {
     QVERIFY(p.Project->Redo());
     QCOMPARE(edit->text(), QString(typed));
   }
+  QVERIFY(p.Sink.Messages.empty());
+}
+
+void TestConstructionFrames::undoOfAMethodSwitchRestoresThePanels() {
+  // The construction frames and a frame whose panels follow a method
+  // choice, in one navigator: each follows what the edits change, also
+  // the edits made in another frame, and what undo and redo put back.
+  TOpenProject p;
+  TNavigator nav(p, {"TFrameYearInstalledCapacity", "TFrameSystemSchedule", "TFrameElecPrice"});
+  auto* f = nav.Frame<TFrameYearInstalledCapacity>("TFrameYearInstalledCapacity");
+  TYearGrid* schedule = nav.Frame<TFrameSystemSchedule>("TFrameSystemSchedule")->grdYear;
+  auto* price = nav.Frame<TFrameElecPrice>("TFrameElecPrice");
+  auto shown = [price] {
+    QStringList r;
+    for (QWidget* w : {price->pnlIsTwo, price->pnlfocus, price->pnlxmtz, price->pnlzbj})
+      if (w->isVisibleTo(price)) r << w->objectName();
+    return r;
+  };
+  const QStringList entered{"pnlIsTwo", "pnlfocus"};
+  QCOMPARE(shown(), entered);
+
+  Click(price->RbEle3);  // the tariff solved from the equity IRR
+  QCOMPARE(p.Value("电价输入方式"), 2.0L);
+  QCOMPARE(shown(), QStringList{"pnlzbj"});
+  TypeOver(f->EdtCapacity, "60000");
+  nav.Info->OccurOnExit();
+  QCOMPARE(schedule->Cell(8, 2).toDouble(), 18000.0);
+  QCOMPARE(shown(), QStringList{"pnlzbj"});  // the capacity is none of the tariff frame's business
+
+  // Undo the capacity: the schedule follows, the tariff panels stay.
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(schedule->Cell(8, 2).toDouble(), 8000.0);
+  QCOMPARE(shown(), QStringList{"pnlzbj"});
+  // Undo the method switch: the entered tariff's button and panels again.
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(p.Value("电价输入方式"), 0.0L);
+  QVERIFY(price->RbEle1->isChecked() && !price->RbEle3->isChecked());
+  QCOMPARE(shown(), entered);
+  QVERIFY(p.Project->Redo());
+  QVERIFY(price->RbEle3->isChecked());
+  QCOMPARE(shown(), QStringList{"pnlzbj"});
+  QCOMPARE(p.UndoCount(), size_t(1));  // showing the stored values recorded nothing
+
+  // A period typed in the construction frame resizes the tariff table; its undo too.
+  QCOMPARE(price->grdYear->YearCount(), 22);
+  TypeOver(f->EdtCal, "25");
+  nav.Info->OccurOnExit();
+  QCOMPARE(price->grdYear->YearCount(), 27);
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(price->grdYear->YearCount(), 22);
+  QCOMPARE(f->EdtCal->text(), QString("20"));
   QVERIFY(p.Sink.Messages.empty());
 }
 

@@ -375,7 +375,7 @@ void TestCostFrames::otherCostRate() {
   }
   QVERIFY(p.Sink.Messages.empty());
   QCOMPARE(double(p.Value("其他费用率")), typed.toDouble());
-  QVERIFY(std::dynamic_pointer_cast<TParamOtherNum>(p.Project->UndoCmds().Peek()));
+  QCOMPARE(LastRecordedParam(p), std::string("其他费用率"));
   QVERIFY(g->Model()->Generation() != generation);  // the command rebuilt the table
   QCOMPARE(g->Model()->rowCount(), 2);
   QVERIFY(p.Project->Undo());
@@ -499,7 +499,7 @@ void TestAcquisitionCostFrames::yearsSplitAtTheAcquisitionYear() {
   };
   check(5);
   // A new acquisition year moves the split; undoing it moves it back.
-  QVERIFY(p.PM().SaveParam(UpdateClass<TParamPurchaseYear>, p.Param("收购发生于").ID(), 8.0L));
+  QVERIFY(p.PM().SaveParam(UpdateClass<TParamUpdate>, p.Param("收购发生于").ID(), 8.0L));
   check(8);
   QVERIFY(p.Project->Undo());
   check(5);
@@ -553,9 +553,7 @@ void TestAcquisitionCostFrames::otherCostItemCount() {
   }
   QVERIFY(p.Sink.Messages.empty());
   QCOMPARE(double(p.Value(name.c_str())), typed.toDouble());
-  auto cmd = p.Project->UndoCmds().Peek();
-  QVERIFY(frame == "TFrameOtherA1" ? bool(std::dynamic_pointer_cast<TParamOtherNumA1>(cmd))
-                                   : bool(std::dynamic_pointer_cast<TParamOtherNumA2>(cmd)));
+  QCOMPARE(LastRecordedParam(p), name);
   QVERIFY(p.Project->Undo());
   QCOMPARE(p.Value(name.c_str()), stored);
   QCOMPARE(f->Edt1->text(), shown);

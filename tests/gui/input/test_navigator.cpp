@@ -75,7 +75,7 @@ private slots:
   void showOperations();
   void collapseAndExpand();
   void wheelScrolls();
-  void refreshRequestsReachTheirFrame();
+  void changedParametersReachTheFramesThatShowThem();
   void constructionPanelsAsShown();
 };
 
@@ -248,18 +248,21 @@ void TestNavigator::wheelScrolls() {
   QCOMPARE(bar->value(), 6);
 }
 
-void TestNavigator::refreshRequestsReachTheirFrame() {
+void TestNavigator::changedParametersReachTheFramesThatShowThem() {
   TOpenProject p;
   TNavigator nav(p, kBoth);
   auto* s = nav.Frame<TFrameSystemSchedule>("TFrameSystemSchedule");
-  // A value written behind the grid's back shows after the refill.
+  // A value written behind the grid's back shows once its change is announced.
   p.PM().SaveParamValue(p.Param("一月装机"), 0, 77);
   QCOMPARE(s->grdYear->Cell(0, 1).toDouble(), 0.0);
-  nav.Info->OnViewRefresh({"TFrameSystemSchedule", "RefreshYearData", 0, 0});
+  const int generation = s->grdYear->Model()->Generation();
+  nav.Info->OnParamsChanged({TChangeKind::ckUndo, {p.Param("一月装机").ID()}});
   QCOMPARE(s->grdYear->Cell(0, 1).toDouble(), 77.0);
-  // Requests for frames this project does not have are ignored.
-  nav.Info->OnViewRefresh({"TFrameRate", "RefreshSameDifferentYears", 1, 0});
-  nav.Info->OnViewRefresh({"TFrmProjectInfo", "RefreshRunYearChange", 0, 0});
+  QVERIFY(s->grdYear->Model()->Generation() != generation);
+  // A change no frame of this navigator shows (a tax rate) leaves the table alone.
+  p.PM().SaveParamValue(p.Param("一月装机"), 0, 55);
+  nav.Info->OnParamsChanged({TChangeKind::ckDo, {p.Param("增值税率").ID()}});
+  QCOMPARE(s->grdYear->Cell(0, 1).toDouble(), 77.0);
   // The year style changed in the options: every table is rebuilt.
   p.Config.SetYearStyle(1);
   nav.Info->RefreshYearStyle();

@@ -136,7 +136,7 @@ void TestJVEnterprise::newCountStartsFromEqualShares() {
   QTest::keyClick(f->EdtEnterprise, Qt::Key_Return);
   QCOMPARE(p.Value("合资企业个数"), 3.0L);
   QCOMPARE(p.UndoCount(), size_t(1));
-  QVERIFY(std::dynamic_pointer_cast<TParamJVEnterprise>(p.Project->UndoCmds().Peek()));
+  QVERIFY(std::dynamic_pointer_cast<TParamJVEnterpriseShares>(p.Project->UndoCmds().Peek()));
   const std::vector<double> equal{0.3333, 0.3333, 0.3334};
   QVERIFY(SameShares(Shares(p, 3), equal));
   QVERIFY(SameShares(GridShares(f->grdYear), equal));
@@ -470,7 +470,7 @@ void TestOther2Frames::cdmEnablesItsInputs() {
   const QPoint box(6, f->cb1->height() / 2);
   QTest::mouseClick(f->cb1, Qt::LeftButton, {}, box);
   QCOMPARE(p.Value("CDM项目"), 1.0L);
-  QVERIFY(std::dynamic_pointer_cast<TParamCDM>(p.Project->UndoCmds().Peek()));
+  QCOMPARE(LastRecordedParam(p), std::string("CDM项目"));
   QVERIFY(enabled());
   QTest::mouseClick(f->cb1, Qt::LeftButton, {}, box);
   QCOMPARE(p.Value("CDM项目"), 0.0L);
@@ -578,7 +578,7 @@ void TestPurchaseA::acquisitionYear() {
   nav.Info->OccurOnExit();
   if (accepted) {
     QCOMPARE(double(p.Value("收购发生于")), typed.toDouble());
-    QVERIFY(std::dynamic_pointer_cast<TParamPurchaseYear>(p.Project->UndoCmds().Peek()));
+    QCOMPARE(LastRecordedParam(p), std::string("收购发生于"));
     QVERIFY(p.Sink.Messages.empty());
     return;
   }

@@ -276,8 +276,8 @@ void TestElecPriceFrame::solvedMethodUntiksTwoStagesFirst() {
   QCOMPARE(p.Value("电价输入方式"), 2.0L);
   const auto& done = p.Project->UndoCmds().Items();
   QCOMPARE(done.size(), size_t(2));
-  QVERIFY(std::dynamic_pointer_cast<TParamTwoElec>(done[0]));
-  QVERIFY(std::dynamic_pointer_cast<TParamElecRb>(done[1]));
+  QCOMPARE(std::dynamic_pointer_cast<TParamUpdate>(done[0])->FParam->Name(), std::string("两阶段电价"));
+  QCOMPARE(std::dynamic_pointer_cast<TParamUpdate>(done[1])->FParam->Name(), std::string("电价输入方式"));
   QVERIFY(!f->chkCbIsTwo->isChecked());
   QVERIFY(f->RbEle3->isChecked());
   QCOMPARE(Shown(f, kWindPanels), Split("pnlelecprice pnlzbj"));
@@ -311,7 +311,7 @@ void TestElecPriceFrame::twoStageBoxAndItsUndo() {
   auto* f = nav.Frame<TFrameElecPrice>("TFrameElecPrice");
   Click(f->chkCbIsTwo);
   QCOMPARE(p.Value("两阶段电价"), 1.0L);
-  QVERIFY(LastCommand<TParamTwoElec>(p));
+  QCOMPARE(LastRecordedParam(p), std::string("两阶段电价"));
   QCOMPARE(Shown(f, kWindPanels), Split("pnlelecprice pnlIsTwo pnlElecPrice2"));
   TypeOver(f->Edt2ndElec, "0.35");
   nav.Info->OccurOnExit();
@@ -337,7 +337,7 @@ void TestElecPriceFrame::sameOrYearlyPrices() {
   QCOMPARE(p.UndoCount(), size_t(0));
   Click(f->Rb2);
   QCOMPARE(p.Value("电价各年是否相同"), 1.0L);
-  QVERIFY(LastCommand<TParamElecRb>(p));
+  QCOMPARE(LastRecordedParam(p), std::string("电价各年是否相同"));
   QVERIFY(!f->Edt1->isEnabled());
   QVERIFY(!g->IsReadOnly());
   EditCell(g, 0, 3, "0.55");
@@ -507,7 +507,7 @@ void TestElecPricePvFrame::distributedSwitchesAndTheirUndo() {
     Click(s.Button);
     QCOMPARE(p.Value(s.Param), s.Value);
     QCOMPARE(p.UndoCount(), ++n);
-    QVERIFY(LastCommand<TParamElecRb>(p));
+    QCOMPARE(LastRecordedParam(p), std::string(s.Param));
     QCOMPARE(Shown(f, kPvPanels), Split(s.Shown));
   }
   // Undo walks back through the same layouts, with the buttons following.

@@ -366,31 +366,24 @@ void TestRateFrame::checkBoxesShowTheirPanels_data() {
   QTest::addColumn<QString>("box");
   QTest::addColumn<QString>("panel");
   QTest::addColumn<QString>("param");
-  QTest::addColumn<QString>("command");
-  QTest::newRow("VAT refund") << "cb1" << "pnl1" << "增值税即征即退50%" << "TParamRateAddedTaxRefund";
-  QTest::newRow("income-tax holiday") << "cb2" << "pnl2" << "所得税优惠政策" << "TParamNFreeMHalved";
+  QTest::newRow("VAT refund") << "cb1" << "pnl1" << "增值税即征即退50%";
+  QTest::newRow("income-tax holiday") << "cb2" << "pnl2" << "所得税优惠政策";
 }
 
 void TestRateFrame::checkBoxesShowTheirPanels() {
   QFETCH(QString, box);
   QFETCH(QString, panel);
   QFETCH(QString, param);
-  QFETCH(QString, command);
   TOpenProject p;
   TNavigator nav(p, {"TFrameRate"});
   auto* f = nav.Frame<TFrameRate>("TFrameRate");
   auto* cb = f->findChild<QCheckBox*>(box);
   auto* pnl = f->findChild<QWidget*>(panel);
   const std::string name = param.toStdString();
-  auto isCommand = [&] {
-    auto c = p.Project->UndoCmds().Peek();
-    return command == "TParamRateAddedTaxRefund" ? !!std::dynamic_pointer_cast<TParamRateAddedTaxRefund>(c)
-                                                  : !!std::dynamic_pointer_cast<TParamNFreeMHalved>(c);
-  };
   QVERIFY(cb->isChecked() && pnl->isVisibleTo(f));
   Click(cb);
   QCOMPARE(p.Value(name.c_str()), 0.0L);
-  QVERIFY(isCommand());
+  QCOMPARE(LastRecordedParam(p), name);
   QVERIFY(!pnl->isVisibleTo(f));
   Click(cb);
   QCOMPARE(p.Value(name.c_str()), 1.0L);
@@ -421,7 +414,7 @@ void TestRateFrame::sameOrYearlyIncomeTax() {
   QVERIFY(!CellTakesTyping(g, 4));
   Click(f->rb2);
   QCOMPARE(p.Value("所得税率输入方式"), 1.0L);
-  QVERIFY(std::dynamic_pointer_cast<TParamEnterpriseTaxStyle>(p.Project->UndoCmds().Peek()));
+  QCOMPARE(LastRecordedParam(p), std::string("所得税率输入方式"));
   QVERIFY(!f->Edt9->isEnabled());
   QVERIFY(!g->IsReadOnly());
   EditCell(g, 0, 4, "0.125");

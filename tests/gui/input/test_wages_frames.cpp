@@ -295,7 +295,7 @@ void TestWagesBenefitsAcquire::countEdit() {
   const int k = typed.toInt();
   QVERIFY(p.Sink.Messages.empty());
   QCOMPARE(double(p.Value("目标劳动岗位类别（类）")), double(k));
-  QVERIFY(LastCommand<TParamPostTypeNumA1>(p));
+  QCOMPARE(LastRecordedParam(p), std::string("目标劳动岗位类别（类）"));
   QCOMPARE(VisibleBoxes(f), k);
   QCOMPARE(f->grdYear->Model()->rowCount(), k);
   QCOMPARE(VisibleBoxes(other), 3);  // the other enterprise keeps its count
