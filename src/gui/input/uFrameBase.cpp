@@ -1,6 +1,8 @@
 #include "uFrameBase.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -186,7 +188,14 @@ bool TFrameBase::Follows(const TParamsChanged& change) const {
 }
 
 void TFrameBase::ParamsChanged(const TParamsChanged& change) {
-  if (!Destroying() && Follows(change)) Reload();
+  if (Destroying() || !Follows(change)) return;
+  // Re-laying out panels may hide the edit the focus has just moved to
+  // (leaving one edit for the next commits the first): it keeps the focus.
+  QPointer<QWidget> focus = QApplication::focusWidget();
+  const bool inside = focus && isAncestorOf(focus);
+  Reload();
+  if (inside && focus && !focus->hasFocus() && focus->isVisibleTo(window()) && focus->isEnabled())
+    focus->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrameBase::Reload() {

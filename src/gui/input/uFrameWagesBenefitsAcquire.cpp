@@ -142,6 +142,10 @@ void TFrameWagesBenefitsAcquire::Init() {
     FNumbers.push_back(new TNumberEdit(
         *this, EdtOther[i], {.Param = FNames.Others[i], .Filter = kfSignedDecimal, .Class = FNames.Reload}));
   }
+  // The count and the numbers are number edits of their own: the frame
+  // follows their parameters too.
+  DependsOn({FNames.Count});
+  for (int i = 0; i < 5; ++i) DependsOn({FNames.Persons[i], FNames.Wages[i], FNames.Others[i]});
   ShowCategories();
   LoadTable();
 }
