@@ -13,6 +13,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 P="$T/并行.ravo"
 "$CLI" new "$P" --sort sole --type wind >/dev/null 2>&1 || fail "new"
+# Below what the writers write, so that a reader that reads before the
+# first write sees its values rise too (the template holds 30).
+"$CLI" set "$P" 其他费用率 10 >/dev/null 2>&1 || fail "set the start value"
 SECONDS_TO_RUN=4
 END=$(( $(date +%s) + SECONDS_TO_RUN ))
 
