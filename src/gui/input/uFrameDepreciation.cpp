@@ -17,27 +17,27 @@ TFrameDepreciation::TFrameDepreciation(const TFrameContext& context, QWidget* pa
   pnlMethod->setObjectName("pnlMethod");
   auto* method = new QVBoxLayout(pnlMethod);
   method->setContentsMargins(0, 0, 0, 0);
-  TRadioRow mode = AddRadioRow(pnlMethod, "折旧费计算方式：", "RbZHZJL", "综合折旧率", "RbZJNX", "折旧年限");
-  RbZHZJL = mode.First;
-  RbZJNX = mode.Second;
+  TRadioRow mode = AddRadioRow(pnlMethod, "折旧费计算方式：", "compositeRateRadio", "综合折旧率", "depreciationYearsRadio", "折旧年限");
+  compositeRateRadio = mode.First;
+  depreciationYearsRadio = mode.Second;
   method->addLayout(mode.Layout);
   auto* rateForm = new QGridLayout;
-  EdtZHZJL = AddFormEdit(pnlMethod, rateForm, 0, 0, "EdtZHZJL", "综合折旧率：");
+  compositeRateEdit = AddFormEdit(pnlMethod, rateForm, 0, 0, "compositeRateEdit", "综合折旧率：");
   method->addLayout(rateForm);
   pnlMethod->hide();
   layout->addWidget(pnlMethod);
 
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(8);
-  EdtCZL = AddFormEdit(this, grid, 0, 0, "EdtCZL", "固定资产净残值率：");
-  EdtZJNX = AddFormEdit(this, grid, 0, 1, "EdtZJNX", "折旧年限：");
+  residualRateEdit = AddFormEdit(this, grid, 0, 0, "residualRateEdit", "固定资产净残值率：");
+  depreciationYearsEdit = AddFormEdit(this, grid, 0, 1, "depreciationYearsEdit", "折旧年限：");
   grid->setColumnMinimumWidth(2, 40);
   grid->setColumnStretch(5, 1);
   layout->addLayout(grid);
 }
 
 void TFrameDepreciation::Init() {
-  for (auto [edit, name] : {std::pair{EdtCZL, "固定资产净残值率"}, std::pair{EdtZJNX, "折旧年限"}})
+  for (auto [edit, name] : {std::pair{residualRateEdit, "固定资产净残值率"}, std::pair{depreciationYearsEdit, "折旧年限"}})
     BindEdit(edit, {.Param = name,
                     .Filter = kfSignedDecimal,
                     .MaxLength = 12,

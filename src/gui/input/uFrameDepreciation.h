@@ -12,14 +12,14 @@ public:
   explicit TFrameDepreciation(const TFrameContext& context, QWidget* parent = nullptr);
   void Init() override;
 
-  QLineEdit* EdtCZL;   ///< "固定资产净残值率"
-  QLineEdit* EdtZJNX;  ///< "折旧年限"
+  QLineEdit* residualRateEdit;   ///< "固定资产净残值率"
+  QLineEdit* depreciationYearsEdit;  ///< "折旧年限"
   /// A composite depreciation rate as the other method: kept in the frame
   /// but neither shown nor bound.
   QWidget* pnlMethod;
-  QRadioButton* RbZHZJL;
-  QRadioButton* RbZJNX;
-  QLineEdit* EdtZHZJL;
+  QRadioButton* compositeRateRadio;
+  QRadioButton* depreciationYearsRadio;
+  QLineEdit* compositeRateEdit;
 };
 
 }  // namespace ravo::gui

@@ -32,15 +32,15 @@ TFrameRate::TFrameRate(const TFrameContext& context, QWidget* parent) : TFrameBa
 
   auto* form = new QGridLayout;
   form->setHorizontalSpacing(8);
-  Edt1 = NewEdit(this, "Edt1");
-  Edt2 = NewEdit(this, "Edt2");
-  Edt3 = NewEdit(this, "Edt3");
-  Edt4 = NewEdit(this, "Edt4");
-  Edt5 = NewEdit(this, "Edt5");
-  Edt6 = NewEdit(this, "Edt6");
+  vatRateEdit = NewEdit(this, "vatRateEdit");
+  educationSurchargeRateEdit = NewEdit(this, "educationSurchargeRateEdit");
+  profitPayoutRatioEdit = NewEdit(this, "profitPayoutRatioEdit");
+  cityConstructionTaxRateEdit = NewEdit(this, "cityConstructionTaxRateEdit");
+  statutoryReserveRatioEdit = NewEdit(this, "statutoryReserveRatioEdit");
+  discretionaryReserveRatioEdit = NewEdit(this, "discretionaryReserveRatioEdit");
   const std::pair<const char*, QLineEdit*> rates[] = {
-      {"增值税率：", Edt1},         {"教育费附加：", Edt2},         {"应付利润比例：", Edt3},
-      {"城市维护建设税率：", Edt4}, {"法定盈余公积金比例：", Edt5}, {"任意盈余公积金比例：", Edt6},
+      {"增值税率：", vatRateEdit},         {"教育费附加：", educationSurchargeRateEdit},         {"应付利润比例：", profitPayoutRatioEdit},
+      {"城市维护建设税率：", cityConstructionTaxRateEdit}, {"法定盈余公积金比例：", statutoryReserveRatioEdit}, {"任意盈余公积金比例：", discretionaryReserveRatioEdit},
   };
   int i = 0;
   for (auto& [caption, edit] : rates) {
@@ -57,56 +57,56 @@ TFrameRate::TFrameRate(const TFrameContext& context, QWidget* parent) : TFrameBa
 
   // The VAT refund; its panel has nothing of its own to show.
   auto* refund = new QHBoxLayout;
-  cb1 = new QCheckBox("增值税即征即退50%", this);
-  cb1->setObjectName("cb1");
-  pnl1 = new QWidget(this);
-  pnl1->setObjectName("pnl1");
-  refund->addWidget(cb1);
-  refund->addWidget(pnl1);
+  vatRefundCheck = new QCheckBox("增值税即征即退50%", this);
+  vatRefundCheck->setObjectName("vatRefundCheck");
+  vatRefundPanel = new QWidget(this);
+  vatRefundPanel->setObjectName("vatRefundPanel");
+  refund->addWidget(vatRefundCheck);
+  refund->addWidget(vatRefundPanel);
   refund->addStretch(1);
   layout->addLayout(refund);
 
   // The income-tax holiday: N years exempt, M years at half the rate.
   auto* holiday = new QHBoxLayout;
-  cb2 = new QCheckBox("所得税N免M减半", this);
-  cb2->setObjectName("cb2");
-  pnl2 = new QWidget(this);
-  pnl2->setObjectName("pnl2");
-  auto* years = new QHBoxLayout(pnl2);
+  taxHolidayCheck = new QCheckBox("所得税N免M减半", this);
+  taxHolidayCheck->setObjectName("taxHolidayCheck");
+  taxHolidayPanel = new QWidget(this);
+  taxHolidayPanel->setObjectName("taxHolidayPanel");
+  auto* years = new QHBoxLayout(taxHolidayPanel);
   years->setContentsMargins(0, 0, 0, 0);
-  Edt7 = NewEdit(pnl2, "Edt7", 40);
-  Edt8 = NewEdit(pnl2, "Edt8", 40);
-  years->addWidget(Edt7);
-  years->addWidget(new QLabel("免", pnl2));
-  years->addWidget(Edt8);
-  years->addWidget(new QLabel("减半", pnl2));
-  holiday->addWidget(cb2);
+  taxExemptYearsEdit = NewEdit(taxHolidayPanel, "taxExemptYearsEdit", 40);
+  taxHalvedYearsEdit = NewEdit(taxHolidayPanel, "taxHalvedYearsEdit", 40);
+  years->addWidget(taxExemptYearsEdit);
+  years->addWidget(new QLabel("免", taxHolidayPanel));
+  years->addWidget(taxHalvedYearsEdit);
+  years->addWidget(new QLabel("减半", taxHolidayPanel));
+  holiday->addWidget(taxHolidayCheck);
   holiday->addSpacing(16);
-  holiday->addWidget(pnl2);
+  holiday->addWidget(taxHolidayPanel);
   holiday->addStretch(1);
   layout->addLayout(holiday);
 
   auto* tax = new QGridLayout;
   tax->setHorizontalSpacing(8);
-  rb1 = new QRadioButton("各年相同", this);
-  rb1->setObjectName("rb1");
-  rb2 = new QRadioButton("各年不同", this);
-  rb2->setObjectName("rb2");
+  sameTaxRateRadio = new QRadioButton("各年相同", this);
+  sameTaxRateRadio->setObjectName("sameTaxRateRadio");
+  yearlyTaxRateRadio = new QRadioButton("各年不同", this);
+  yearlyTaxRateRadio->setObjectName("yearlyTaxRateRadio");
   auto* group = new QButtonGroup(this);
-  group->addButton(rb1);
-  group->addButton(rb2);
+  group->addButton(sameTaxRateRadio);
+  group->addButton(yearlyTaxRateRadio);
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(16);
-  buttons->addWidget(rb1);
-  buttons->addWidget(rb2);
+  buttons->addWidget(sameTaxRateRadio);
+  buttons->addWidget(yearlyTaxRateRadio);
   buttons->addStretch(1);
   tax->addWidget(new QLabel("企业所得税税率：", this), 0, 0, Qt::AlignRight);
   tax->addLayout(buttons, 0, 1);
-  Edt9 = NewEdit(this, "Edt9");
+  incomeTaxRateEdit = NewEdit(this, "incomeTaxRateEdit");
   auto* lbRate = new QLabel("税率：", this);
-  lbRate->setBuddy(Edt9);
+  lbRate->setBuddy(incomeTaxRateEdit);
   tax->addWidget(lbRate, 1, 0, Qt::AlignRight);
-  tax->addWidget(Edt9, 1, 1, Qt::AlignLeft);
+  tax->addWidget(incomeTaxRateEdit, 1, 1, Qt::AlignLeft);
   tax->setColumnStretch(2, 1);
   layout->addLayout(tax);
 
@@ -117,8 +117,8 @@ TFrameRate::TFrameRate(const TFrameContext& context, QWidget* parent) : TFrameBa
 
 void TFrameRate::Init() {
   const std::pair<QLineEdit*, const char*> edits[] = {
-      {Edt1, "增值税率"},           {Edt2, "教育费附加费率"},     {Edt3, "应付利润比例"},
-      {Edt4, "城市维护建设税率"},   {Edt5, "法定盈余公积金比例"}, {Edt6, "任意盈余公积金比例"},
+      {vatRateEdit, "增值税率"},           {educationSurchargeRateEdit, "教育费附加费率"},     {profitPayoutRatioEdit, "应付利润比例"},
+      {cityConstructionTaxRateEdit, "城市维护建设税率"},   {statutoryReserveRatioEdit, "法定盈余公积金比例"}, {discretionaryReserveRatioEdit, "任意盈余公积金比例"},
   };
   auto bind = [this](QLineEdit* edit, const char* param, int maxLength) {
     BindEdit(edit, {.Param = param,
@@ -129,22 +129,22 @@ void TFrameRate::Init() {
   };
   for (auto& [edit, param] : edits) bind(edit, param, 12);
   // The commands of the check boxes show and hide their panels.
-  BindCheckBox(cb1, "增值税即征即退50%", UpdateClass<TParamUpdate>);
-  BindCheckBox(cb2, "所得税优惠政策", UpdateClass<TParamUpdate>);
-  pnl1->setVisible(cb1->isChecked());
-  pnl2->setVisible(cb2->isChecked());
-  bind(Edt7, "所得税免除年限", 2);
-  bind(Edt8, "所得税减半年限", 2);
-  FTaxStyle = BindRadios({rb1, rb2}, "所得税率输入方式", UpdateClass<TParamUpdate>);
-  RefreshSameDifferentYears(rb1->isChecked());
-  bind(Edt9, "所得税率各年相同", 12);
+  BindCheckBox(vatRefundCheck, "增值税即征即退50%", UpdateClass<TParamUpdate>);
+  BindCheckBox(taxHolidayCheck, "所得税优惠政策", UpdateClass<TParamUpdate>);
+  vatRefundPanel->setVisible(vatRefundCheck->isChecked());
+  taxHolidayPanel->setVisible(taxHolidayCheck->isChecked());
+  bind(taxExemptYearsEdit, "所得税免除年限", 2);
+  bind(taxHalvedYearsEdit, "所得税减半年限", 2);
+  FTaxStyle = BindRadios({sameTaxRateRadio, yearlyTaxRateRadio}, "所得税率输入方式", UpdateClass<TParamUpdate>);
+  RefreshSameDifferentYears(sameTaxRateRadio->isChecked());
+  bind(incomeTaxRateEdit, "所得税率各年相同", 12);
   LoadTable();
 }
 
 void TFrameRate::LoadTable() { LoadYearTable(grdYear, {&Param("所得税率各年不同")}, CalcYears()); }
 
 void TFrameRate::RefreshSameDifferentYears(bool ASame) {
-  Edt9->setEnabled(ASame);
+  incomeTaxRateEdit->setEnabled(ASame);
   SetGridReadOnly(grdYear, ASame);
 }
 
@@ -155,12 +155,12 @@ void TFrameRate::SyncCheckBox(QCheckBox* box, const char* param) {
 
 void TFrameRate::Reload() {
   for (TParamEdit* e : Edits()) e->Load();
-  SyncCheckBox(cb1, "增值税即征即退50%");
-  SyncCheckBox(cb2, "所得税优惠政策");
-  pnl1->setVisible(cb1->isChecked());
-  pnl2->setVisible(cb2->isChecked());
+  SyncCheckBox(vatRefundCheck, "增值税即征即退50%");
+  SyncCheckBox(taxHolidayCheck, "所得税优惠政策");
+  vatRefundPanel->setVisible(vatRefundCheck->isChecked());
+  taxHolidayPanel->setVisible(taxHolidayCheck->isChecked());
   if (FTaxStyle) FTaxStyle->Load();
-  RefreshSameDifferentYears(rb1->isChecked());
+  RefreshSameDifferentYears(sameTaxRateRadio->isChecked());
   LoadTable();
 }
 

@@ -16,25 +16,25 @@ public:
   void Init() override;
   /// The table of "所得税率各年不同" over the calculation period.
   void LoadTable() override;
-  /// With `ASame`, Edt9 is enabled and the year table read-only; else the
+  /// With `ASame`, incomeTaxRateEdit is enabled and the year table read-only; else the
   /// reverse.
   void RefreshSameDifferentYears(bool ASame);
 
-  QLineEdit* Edt1;  ///< "增值税率"
-  QLineEdit* Edt2;  ///< "教育费附加费率"
-  QLineEdit* Edt3;  ///< "应付利润比例"
-  QLineEdit* Edt4;  ///< "城市维护建设税率"
-  QLineEdit* Edt5;  ///< "法定盈余公积金比例"
-  QLineEdit* Edt6;  ///< "任意盈余公积金比例"
-  QCheckBox* cb1;   ///< "增值税即征即退50%"
-  QWidget* pnl1;    ///< shown while cb1 is ticked
-  QCheckBox* cb2;   ///< "所得税N免M减半"
-  QWidget* pnl2;    ///< the holiday years, shown while cb2 is ticked
-  QLineEdit* Edt7;  ///< "所得税免除年限" (N)
-  QLineEdit* Edt8;  ///< "所得税减半年限" (M)
-  QRadioButton* rb1;  ///< "各年相同" = 0
-  QRadioButton* rb2;  ///< "各年不同" = 1
-  QLineEdit* Edt9;    ///< "所得税率各年相同"
+  QLineEdit* vatRateEdit;  ///< "增值税率"
+  QLineEdit* educationSurchargeRateEdit;  ///< "教育费附加费率"
+  QLineEdit* profitPayoutRatioEdit;  ///< "应付利润比例"
+  QLineEdit* cityConstructionTaxRateEdit;  ///< "城市维护建设税率"
+  QLineEdit* statutoryReserveRatioEdit;  ///< "法定盈余公积金比例"
+  QLineEdit* discretionaryReserveRatioEdit;  ///< "任意盈余公积金比例"
+  QCheckBox* vatRefundCheck;   ///< "增值税即征即退50%"
+  QWidget* vatRefundPanel;    ///< shown while vatRefundCheck is ticked
+  QCheckBox* taxHolidayCheck;   ///< "所得税N免M减半"
+  QWidget* taxHolidayPanel;    ///< the holiday years, shown while taxHolidayCheck is ticked
+  QLineEdit* taxExemptYearsEdit;  ///< "所得税免除年限" (N)
+  QLineEdit* taxHalvedYearsEdit;  ///< "所得税减半年限" (M)
+  QRadioButton* sameTaxRateRadio;  ///< "各年相同" = 0
+  QRadioButton* yearlyTaxRateRadio;  ///< "各年不同" = 1
+  QLineEdit* incomeTaxRateEdit;    ///< "所得税率各年相同"
   TYearGrid* grdYear;
 
 private:

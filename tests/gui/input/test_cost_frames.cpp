@@ -113,9 +113,9 @@ void TestCostFrames::editsShowTheirParameters_data() {
                                << "0.01" << "-1.5";
   QTest::newRow("insurance") << "TFrameInsurance" << "EdtInsuranceRate" << "保险费率：" << "保险费率各年相同" << 12
                              << "0.0025" << "-1.5";
-  QTest::newRow("residual") << "TFrameDepreciation" << "EdtCZL" << "固定资产净残值率：" << "固定资产净残值率" << 12
+  QTest::newRow("residual") << "TFrameDepreciation" << "residualRateEdit" << "固定资产净残值率：" << "固定资产净残值率" << 12
                             << "0.05" << "-1.5";
-  QTest::newRow("depreciation years") << "TFrameDepreciation" << "EdtZJNX" << "折旧年限：" << "折旧年限" << 12 << "15"
+  QTest::newRow("depreciation years") << "TFrameDepreciation" << "depreciationYearsEdit" << "折旧年限：" << "折旧年限" << 12 << "15"
                                       << "-1.5";
   QTest::newRow("intangible years") << "TFrameAmortization" << "Edt1" << "无形资产摊销年限：" << "无形资产摊销年限" << 3
                                     << "20" << "15";
@@ -157,8 +157,8 @@ void TestCostFrames::editsRecordAndUndoShowsTheOldValue_data() {
   QTest::newRow("material") << "TFrameMaterial" << "EdtMaterial" << "材料费率" << "18.5" << "15";
   QTest::newRow("maintenance") << "TFrameMaintenanceCosts" << "EdtRate" << "修理费率各年相同" << "0.012" << "0.01";
   QTest::newRow("insurance") << "TFrameInsurance" << "EdtInsuranceRate" << "保险费率各年相同" << "0.003" << "0.0025";
-  QTest::newRow("residual") << "TFrameDepreciation" << "EdtCZL" << "固定资产净残值率" << "0.04" << "0.05";
-  QTest::newRow("depreciation years") << "TFrameDepreciation" << "EdtZJNX" << "折旧年限" << "20" << "15";
+  QTest::newRow("residual") << "TFrameDepreciation" << "residualRateEdit" << "固定资产净残值率" << "0.04" << "0.05";
+  QTest::newRow("depreciation years") << "TFrameDepreciation" << "depreciationYearsEdit" << "折旧年限" << "20" << "15";
   QTest::newRow("intangible years") << "TFrameAmortization" << "Edt1" << "无形资产摊销年限" << "10" << "20";
   QTest::newRow("other assets years") << "TFrameAmortization" << "Edt2" << "其他资产摊销年限" << "8" << "5";
   QTest::newRow("other costs") << "TFrameOther" << "Edt1" << "其他费用率" << "45" << "30";
@@ -390,11 +390,11 @@ void TestCostFrames::unusedControlsStayHiddenAndUnbound() {
   auto* dep = nav.Frame<TFrameDepreciation>("TFrameDepreciation");
   QCOMPARE(ins->RbOriginal->text(), QString("固定资产原值"));
   QCOMPARE(ins->RbNet->text(), QString("固定资产净值"));
-  QCOMPARE(dep->RbZHZJL->text(), QString("综合折旧率"));
-  QCOMPARE(dep->RbZJNX->text(), QString("折旧年限"));
-  QCOMPARE(LabelOf(dep->EdtZHZJL), QString("综合折旧率："));
-  for (QWidget* w : std::initializer_list<QWidget*>{ins->RbOriginal, ins->RbNet, dep->RbZHZJL, dep->RbZJNX,
-                                                    dep->EdtZHZJL}) {
+  QCOMPARE(dep->compositeRateRadio->text(), QString("综合折旧率"));
+  QCOMPARE(dep->depreciationYearsRadio->text(), QString("折旧年限"));
+  QCOMPARE(LabelOf(dep->compositeRateEdit), QString("综合折旧率："));
+  for (QWidget* w : std::initializer_list<QWidget*>{ins->RbOriginal, ins->RbNet, dep->compositeRateRadio, dep->depreciationYearsRadio,
+                                                    dep->compositeRateEdit}) {
     QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     QVERIFY2(!w->property("Tag").isValid(), qPrintable(w->objectName()));
   }

@@ -287,15 +287,15 @@ void TestRateFrame::controlsShowTheParameters() {
     int MaxLength;
     const char* Label;
   } const edits[] = {
-      {f->Edt1, "增值税率", "0.13", 12, "增值税率："},
-      {f->Edt2, "教育费附加费率", "0.05", 12, "教育费附加："},
-      {f->Edt3, "应付利润比例", "0.3", 12, "应付利润比例："},
-      {f->Edt4, "城市维护建设税率", "0.05", 12, "城市维护建设税率："},
-      {f->Edt5, "法定盈余公积金比例", "0.1", 12, "法定盈余公积金比例："},
-      {f->Edt6, "任意盈余公积金比例", "0", 12, "任意盈余公积金比例："},
-      {f->Edt7, "所得税免除年限", "3", 2, nullptr},
-      {f->Edt8, "所得税减半年限", "3", 2, nullptr},
-      {f->Edt9, "所得税率各年相同", "0.25", 12, "税率："},
+      {f->vatRateEdit, "增值税率", "0.13", 12, "增值税率："},
+      {f->educationSurchargeRateEdit, "教育费附加费率", "0.05", 12, "教育费附加："},
+      {f->profitPayoutRatioEdit, "应付利润比例", "0.3", 12, "应付利润比例："},
+      {f->cityConstructionTaxRateEdit, "城市维护建设税率", "0.05", 12, "城市维护建设税率："},
+      {f->statutoryReserveRatioEdit, "法定盈余公积金比例", "0.1", 12, "法定盈余公积金比例："},
+      {f->discretionaryReserveRatioEdit, "任意盈余公积金比例", "0", 12, "任意盈余公积金比例："},
+      {f->taxExemptYearsEdit, "所得税免除年限", "3", 2, nullptr},
+      {f->taxHalvedYearsEdit, "所得税减半年限", "3", 2, nullptr},
+      {f->incomeTaxRateEdit, "所得税率各年相同", "0.25", 12, "税率："},
   };
   for (auto& e : edits) {
     QCOMPARE(e.Edit->text(), QString(e.Text));
@@ -306,35 +306,35 @@ void TestRateFrame::controlsShowTheParameters() {
     for (auto* l : f->findChildren<QLabel*>()) labelled = labelled || (l->buddy() == e.Edit && l->text() == e.Label);
     QVERIFY2(labelled, e.Label);
   }
-  QCOMPARE(f->cb1->text(), QString("增值税即征即退50%"));
-  QCOMPARE(f->cb2->text(), QString("所得税N免M减半"));
-  QVERIFY(f->cb1->isChecked() && f->pnl1->isVisibleTo(f));
-  QVERIFY(f->cb2->isChecked() && f->pnl2->isVisibleTo(f));
-  QVERIFY(f->rb1->isChecked());
-  QVERIFY(f->Edt9->isEnabled());
+  QCOMPARE(f->vatRefundCheck->text(), QString("增值税即征即退50%"));
+  QCOMPARE(f->taxHolidayCheck->text(), QString("所得税N免M减半"));
+  QVERIFY(f->vatRefundCheck->isChecked() && f->vatRefundPanel->isVisibleTo(f));
+  QVERIFY(f->taxHolidayCheck->isChecked() && f->taxHolidayPanel->isVisibleTo(f));
+  QVERIFY(f->sameTaxRateRadio->isChecked());
+  QVERIFY(f->incomeTaxRateEdit->isEnabled());
   QVERIFY(f->grdYear->IsReadOnly());
   QCOMPARE(f->grdYear->Model()->Rows()[0].ID, p.Param("所得税率各年不同").ID());
   QCOMPARE(f->grdYear->YearCount(), 22);
   QVERIFY(f->grdYear->HasFillMenu());
   QCOMPARE(p.UndoCount(), size_t(0));
   // The holiday years take two characters.
-  TypeOver(f->Edt7, "123");
-  QCOMPARE(f->Edt7->text(), QString("12"));
+  TypeOver(f->taxExemptYearsEdit, "123");
+  QCOMPARE(f->taxExemptYearsEdit->text(), QString("12"));
 }
 
 void TestRateFrame::editsRecordAndUndoShowsTheStoredText_data() {
   QTest::addColumn<QString>("edit");
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("param");
-  QTest::newRow("VAT") << "Edt1" << "0.17" << "增值税率";
-  QTest::newRow("education surcharge") << "Edt2" << "0.03" << "教育费附加费率";
-  QTest::newRow("profit payable") << "Edt3" << "0.5" << "应付利润比例";
-  QTest::newRow("city tax") << "Edt4" << "0.07" << "城市维护建设税率";
-  QTest::newRow("statutory reserve") << "Edt5" << "0.12" << "法定盈余公积金比例";
-  QTest::newRow("discretionary reserve") << "Edt6" << "0.05" << "任意盈余公积金比例";
-  QTest::newRow("exempt years") << "Edt7" << "2" << "所得税免除年限";
-  QTest::newRow("half-rate years") << "Edt8" << "6" << "所得税减半年限";
-  QTest::newRow("income tax") << "Edt9" << "0.15" << "所得税率各年相同";
+  QTest::newRow("VAT") << "vatRateEdit" << "0.17" << "增值税率";
+  QTest::newRow("education surcharge") << "educationSurchargeRateEdit" << "0.03" << "教育费附加费率";
+  QTest::newRow("profit payable") << "profitPayoutRatioEdit" << "0.5" << "应付利润比例";
+  QTest::newRow("city tax") << "cityConstructionTaxRateEdit" << "0.07" << "城市维护建设税率";
+  QTest::newRow("statutory reserve") << "statutoryReserveRatioEdit" << "0.12" << "法定盈余公积金比例";
+  QTest::newRow("discretionary reserve") << "discretionaryReserveRatioEdit" << "0.05" << "任意盈余公积金比例";
+  QTest::newRow("exempt years") << "taxExemptYearsEdit" << "2" << "所得税免除年限";
+  QTest::newRow("half-rate years") << "taxHalvedYearsEdit" << "6" << "所得税减半年限";
+  QTest::newRow("income tax") << "incomeTaxRateEdit" << "0.15" << "所得税率各年相同";
 }
 
 void TestRateFrame::editsRecordAndUndoShowsTheStoredText() {
@@ -366,8 +366,8 @@ void TestRateFrame::checkBoxesShowTheirPanels_data() {
   QTest::addColumn<QString>("box");
   QTest::addColumn<QString>("panel");
   QTest::addColumn<QString>("param");
-  QTest::newRow("VAT refund") << "cb1" << "pnl1" << "增值税即征即退50%";
-  QTest::newRow("income-tax holiday") << "cb2" << "pnl2" << "所得税优惠政策";
+  QTest::newRow("VAT refund") << "vatRefundCheck" << "vatRefundPanel" << "增值税即征即退50%";
+  QTest::newRow("income-tax holiday") << "taxHolidayCheck" << "taxHolidayPanel" << "所得税优惠政策";
 }
 
 void TestRateFrame::checkBoxesShowTheirPanels() {
@@ -412,10 +412,10 @@ void TestRateFrame::sameOrYearlyIncomeTax() {
   auto* f = nav.Frame<TFrameRate>("TFrameRate");
   TYearGrid* g = f->grdYear;
   QVERIFY(!CellTakesTyping(g, 4));
-  Click(f->rb2);
+  Click(f->yearlyTaxRateRadio);
   QCOMPARE(p.Value("所得税率输入方式"), 1.0L);
   QCOMPARE(LastRecordedParam(p), std::string("所得税率输入方式"));
-  QVERIFY(!f->Edt9->isEnabled());
+  QVERIFY(!f->incomeTaxRateEdit->isEnabled());
   QVERIFY(!g->IsReadOnly());
   EditCell(g, 0, 4, "0.125");
   QCOMPARE(p.Value("所得税率各年不同", 3), 0.125L);
@@ -424,8 +424,8 @@ void TestRateFrame::sameOrYearlyIncomeTax() {
   // Undoing the choice makes the table read-only again.
   QVERIFY(p.Project->Undo());
   QCOMPARE(p.Value("所得税率输入方式"), 0.0L);
-  QVERIFY(f->rb1->isChecked());
-  QVERIFY(f->Edt9->isEnabled());
+  QVERIFY(f->sameTaxRateRadio->isChecked());
+  QVERIFY(f->incomeTaxRateEdit->isEnabled());
   QVERIFY(g->IsReadOnly());
   QVERIFY(!CellTakesTyping(g, 4));
   QCOMPARE(p.UndoCount(), size_t(0));
@@ -433,7 +433,7 @@ void TestRateFrame::sameOrYearlyIncomeTax() {
   Preset(p.PM(), "所得税率输入方式", 1);
   TNavigator again(p, {"TFrameRate"});
   auto* h = again.Frame<TFrameRate>("TFrameRate");
-  QVERIFY(h->rb2->isChecked() && !h->Edt9->isEnabled() && !h->grdYear->IsReadOnly());
+  QVERIFY(h->yearlyTaxRateRadio->isChecked() && !h->incomeTaxRateEdit->isEnabled() && !h->grdYear->IsReadOnly());
 }
 
 // --------------------------------------------------------------- profitability
