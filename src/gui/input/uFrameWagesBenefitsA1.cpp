@@ -14,10 +14,6 @@ const TWageNames kNames{
     .Others = {"福利费及其他", "福利费及其他2", "福利费及其他3", "福利费及其他4", "福利费及其他5"},
     .Amounts = {"目标企业人工工资及福利", "目标企业人工工资及福利2", "目标企业人工工资及福利3",
                 "目标企业人工工资及福利4", "目标企业人工工资及福利5"},
-    .CountClass = UpdateClass<TParamUpdate>,
-    .Reload = UpdateClass<TParamUpdate>,
-    .ReloadNow = UpdateClass<TParamUpdate>,
-    .ReloadValue = ValueUpdateClass<TParamValueUpdate>,
     .AfterAcquisition = false,
     .FirstNameMaxLength = 100,
 };

@@ -14,10 +14,6 @@ const TWageNames kNames{
     .Others = {"M福利费及其他", "M福利费及其他2", "M福利费及其他3", "M福利费及其他4", "M福利费及其他5"},
     .Amounts = {"收购后企业人工工资及福利", "M企业人工工资及福利2", "M企业人工工资及福利3", "M企业人工工资及福利4",
                 "M企业人工工资及福利5"},
-    .CountClass = UpdateClass<TParamUpdate>,
-    .Reload = UpdateClass<TParamUpdate>,
-    .ReloadNow = UpdateClass<TParamUpdate>,
-    .ReloadValue = ValueUpdateClass<TParamValueUpdate>,
     .AfterAcquisition = true,
     .FirstNameMaxLength = 0,
 };

@@ -110,7 +110,7 @@ TFrameWagesBenefitsAcquire::TFrameWagesBenefitsAcquire(const TFrameContext& cont
   pnlYear->setObjectName("pnlYear");
   auto* yearLayout = new QVBoxLayout(pnlYear);
   yearLayout->setContentsMargins(0, 0, 0, 0);
-  grdYear = NewYearGrid(pnlYear, false, FNames.ReloadValue);
+  grdYear = NewYearGrid(pnlYear, false, ValueUpdateClass<TParamValueUpdate>);
   grdYear->setObjectName("grdYear");
   grdYear->OnSetField = [this](int row, int column, const QVariant& o, const QVariant& n) {
     return mtYearSetFieldValue(row, column, o, n);
@@ -123,24 +123,24 @@ TFrameWagesBenefitsAcquire::TFrameWagesBenefitsAcquire(const TFrameContext& cont
 void TFrameWagesBenefitsAcquire::Init() {
   // The year columns of each side follow the acquisition year.
   DependsOn({"收购发生于"});
-  FMethod = BindRadios({Rb1, Rb2}, FNames.Method, FNames.Reload, [this](int v) { ShowMethod(v); });
+  FMethod = BindRadios({Rb1, Rb2}, FNames.Method, UpdateClass<TParamUpdate>, [this](int v) { ShowMethod(v); });
   FCount = new TNumberEdit(*this, EdtPostTypeNum,
                            {.Param = FNames.Count,
                             .Filter = kfDigits,
                             .MaxLength = 1,
-                            .Class = FNames.CountClass,
+                            .Class = UpdateClass<TParamUpdate>,
                             .Check = [this](Extended v) {
                               if (v < 1 || v > 5) return FailKeeping(EdtPostTypeNum, "劳动岗位类别（类）取值范围：[1,5]");
                               return true;
                             }});
   for (int i = 0; i < 5; ++i) {
-    BindNameEdit(EdtName[i], FNames.Names[i], FNames.ReloadNow, i == 0 ? FNames.FirstNameMaxLength : 0);
+    BindNameEdit(EdtName[i], FNames.Names[i], UpdateClass<TParamUpdate>, i == 0 ? FNames.FirstNameMaxLength : 0);
     FNumbers.push_back(new TNumberEdit(
-        *this, EdtPersons[i], {.Param = FNames.Persons[i], .Filter = kfDigits, .Class = FNames.Reload}));
+        *this, EdtPersons[i], {.Param = FNames.Persons[i], .Filter = kfDigits, .Class = UpdateClass<TParamUpdate>}));
     FNumbers.push_back(new TNumberEdit(
-        *this, EdtWages[i], {.Param = FNames.Wages[i], .Filter = kfSignedDecimal, .Class = FNames.Reload}));
+        *this, EdtWages[i], {.Param = FNames.Wages[i], .Filter = kfSignedDecimal, .Class = UpdateClass<TParamUpdate>}));
     FNumbers.push_back(new TNumberEdit(
-        *this, EdtOther[i], {.Param = FNames.Others[i], .Filter = kfSignedDecimal, .Class = FNames.Reload}));
+        *this, EdtOther[i], {.Param = FNames.Others[i], .Filter = kfSignedDecimal, .Class = UpdateClass<TParamUpdate>}));
   }
   // The count and the numbers are number edits of their own: the frame
   // follows their parameters too.
@@ -211,7 +211,7 @@ bool TFrameWagesBenefitsAcquire::mtYearSetFieldValue(int row, int column, const 
   if (columns[static_cast<size_t>(column)].Field != kPostType) return false;  // years: the grid records them
   const int idColumn = grdYear->ColumnOf(kPostTypeID);
   const int nameId = grdYear->Model()->Rows()[static_cast<size_t>(row)].Cells[static_cast<size_t>(idColumn)].toInt();
-  PM().SaveParamDisplayName(FNames.ReloadNow, nameId, S(newValue.toString()));
+  PM().SaveParamDisplayName(UpdateClass<TParamUpdate>, nameId, S(newValue.toString()));
   return true;
 }
 

@@ -26,10 +26,6 @@ struct TWageNames {
   std::array<const char*, 5> Wages;    ///< average wage
   std::array<const char*, 5> Others;   ///< welfare and other
   std::array<const char*, 5> Amounts;  ///< yearly amounts
-  TParamUpdateClass CountClass;    ///< records the category count
-  TParamUpdateClass Reload;        ///< edits: the frame reloads after undo / redo
-  TParamUpdateClass ReloadNow;     ///< names: the frame reloads at once too
-  TParamValueUpdateClass ReloadValue;
   bool AfterAcquisition;           ///< shows the years after the acquisition year
   int FirstNameMaxLength;          ///< of EdtName1 (0: none)
 };
