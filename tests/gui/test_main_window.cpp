@@ -350,7 +350,7 @@ void TestMainWindow::undoRedoShortcuts() {
   // In a number box: Ctrl+A selects its text; once a value is committed
   // (Enter keeps the cursor there) Ctrl+Z undoes the project's last change,
   // while text still being typed is undone in the box itself.
-  main.Action("ActShowMaterail")->trigger();
+  main.Action("ActShowMaterial")->trigger();
   auto* box = main.ActivePage()->Info()->findChild<QLineEdit*>("EdtMaterial");
   QVERIFY(box && box->isVisible());
   const Extended rate = p.GetValueByName("材料费率");

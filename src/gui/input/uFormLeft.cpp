@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "shell/uGuiServices.h"
+#include "shell/uNavigation.h"
 
 namespace ravo::gui {
 
@@ -15,67 +16,6 @@ constexpr TColor kPanelColor = 15920353;
 const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
 constexpr int kTitleHeight = 25;
 constexpr int kButtonHeight = 25;
-
-enum : unsigned { kSole = 1, kJoint = 2, kPurchase = 4, kAll = 7, kNever = 0 };
-
-struct TButtonDef {
-  int Box;  // 0 basic, 1 reports, 2 sensitivity, 3 charts
-  const char* Name;
-  const char* Action;
-  const char* Caption;
-  unsigned Shown;
-};
-
-const TButtonDef kButtons[] = {
-    {0, "MlSkinImageButton2", "ActBaseInfo1", "年限装机容量及进度", kAll},
-    {0, "MlSkinImageButton5", "ActBaseInfo2", "分年度投资及资本金投入", kAll},
-    {0, "MlSkinImageButton21", "ActBaseInfo3", "流动资金短期借款及长期借款利息", kAll},
-    {0, "MlSkinImageButton4", "ActShowMaterail", "材料费", kAll},
-    {0, "MlSkinImageButton20", "ActWagesBenefits", "人工工资及福利费", kAll},
-    {0, "MlSkinImageButton19", "ActMaintenanceCosts", "修理费", kAll},
-    {0, "MlSkinImageButton18", "ActShowDepreciationMaterail", "折旧费", kAll},
-    {0, "MlSkinImageButton17", "ActShowAmortization", "摊销费", kAll},
-    {0, "MlSkinImageButton23", "ActShowInsuranceAmortization", "保险费", kAll},
-    {0, "MlSkinImageButton24", "ActShowOther", "其他费用", kAll},
-    {0, "MlSkinImageButton16", "ActShowCW", "财务费用", kAll},
-    {0, "MlSkinImageButton25", "ActShowYieldElecPrice", "产量", kAll},
-    {0, "MlSkinImageButton15", "ActShowElecPrice", "电价", kAll},
-    {0, "MlSkinImageButton22", "ActShowElecPriceSubsidy", "电价补贴应税、免税", kAll},
-    {0, "MlSkinImageButton26", "ActShowOther2", "其他", kAll},
-    {0, "MlSkinImageButton1", "ActShowTax", "税率", kAll},
-    {1, "ImgBtnTargetValue", "ActTargetValue", "目标企业账面价值表", kPurchase},
-    {1, "ImgBtnBeforePurchase", "ActBeforePurchase", "收购发生前目标企业绩效指标表", kPurchase},
-    {1, "ImgBtnTargetFlow", "ActTargetFlow", "目标企业净现金流量预测表", kPurchase},
-    {1, "ImgBtnInvestment", "ActInvestment", "项目总投资使用计划与资金筹措表", kSole | kJoint},
-    {1, "ImgBtnProfit", "ActCredit", "借款还本付息计划表", kAll},
-    {1, "ImgBtnEVA", "ActCost", "总成本费用估算表", kAll},
-    {1, "ImgBtnFinance", "ActProInvest", "项目投资现金流量表", kAll},
-    {1, "ImgBtnProInvest", "ActProCash", "项目资本金现金流量表", kAll},
-    {1, "ImgBtnReport", "ActProfit", "利润与利润分配表", kAll},
-    {1, "ImgBtnCredit", "ActFinance", "财务计划现金流量表", kSole | kJoint},
-    {1, "ImgBtnJoint", "ActJoint", "投资各方现金流量表", kJoint},
-    {1, "ImgBtnProCash1", "ActLoan", "资产负债表", kSole | kJoint},
-    {1, "ImgBtnProCash2", "ActIndexCollect", "财务指标汇总表", kAll},
-    {1, "ImgBtnIndexCollect", "ActEVA", "EVA测算表", kAll},
-    {2, "MlSkinImageButton6", "ActSensitiveMore", "多因素敏感性分析表", kAll},
-    {2, "MlSkinImageButton7", "ActSensitiveSingle", "单因素敏感性分性表", kAll},
-    {2, "MlSkinImageButton8", "ActSensitiveCoefficient", "敏感性系数与临界点", kAll},
-    {3, "MlSkinImageButton9", "ActShowProjectInvestInnerYieldChart", "项目投资财务内部收益率分析图", kAll},
-    {3, "MlSkinImageButton14", "ActShowOwnInvestInnerYieldChart", "资本金财务内部收益率分析图", kAll},
-    {3, "MlSkinImageButton13", "ActShowBreakEvenChart", "项目盈亏平衡分析图", kAll},
-    {3, "MlSkinImageButton12", "ActShowCashFlowChart", "项目投资净现金流分析图", kAll},
-    {3, "MlSkinImageButton11", "ActShowCapitalCashFlowChart", "项目资本金净现金流分析图", kAll},
-    {3, "MlSkinImageButton10", "ActShowEnergyYiledChart", "上网电量趋势图", kAll},
-};
-
-unsigned SortBit(TProjectSort s) {
-  switch (s) {
-    case psSole: return kSole;
-    case psJoint: return kJoint;
-    case psPurchase: return kPurchase;
-  }
-  return 0;
-}
 
 void Paint(QAbstractButton* b, bool marked) {
   b->setProperty("marked", marked);
@@ -168,17 +108,19 @@ TFrmLeft::TFrmLeft(TProjectSort sort, const std::function<QAction*(const QString
   MlSkinExpandBox3->setObjectName("MlSkinExpandBox3");
   MlSkinExpandBox4 = new TExpandBox("图表", panel);
   MlSkinExpandBox4->setObjectName("MlSkinExpandBox4");
+  // In the order of the sections: input, reports, sensitivity, charts.
   const TExpandBox* boxes[] = {MlSkinExpandBox2, MlSkinExpandBox1, MlSkinExpandBox3, MlSkinExpandBox4};
   for (TExpandBox* b : Boxes()) layout->addWidget(b);
   layout->addStretch(1);
 
-  const unsigned kind = SortBit(sort);
-  for (const TButtonDef& d : kButtons) {
-    TExpandBox* box = const_cast<TExpandBox*>(boxes[d.Box]);
+  // The buttons of the navigation table this kind of project has.
+  for (const TNavEntry& d : NavigationTable()) {
+    if (!NavShownFor(d, sort)) continue;
+    TExpandBox* box = const_cast<TExpandBox*>(boxes[static_cast<int>(d.Section)]);
     auto* b = new QToolButton(box);
-    b->setObjectName(d.Name);
+    b->setObjectName(NavButtonName(d));
     QAction* a = action ? action(d.Action) : nullptr;
-    b->setText(a && !a->text().isEmpty() ? a->text() : QString::fromUtf8(d.Caption));
+    b->setText(a && !a->text().isEmpty() ? a->text() : NavCaption(d));
     b->setToolTip(b->text());
     b->setFixedHeight(kButtonHeight);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -191,7 +133,9 @@ TFrmLeft::TFrmLeft(TProjectSort sort, const std::function<QAction*(const QString
       FByAction[a] = b;
     }
     box->Body()->insertWidget(box->Body()->count() - 1, b);
-    b->setVisible(d.Shown & kind);
+    // Shown (and so polished by its style sheet) now: polished only when
+    // the form shows, it would lose the marking colours set below.
+    b->setVisible(true);
     FButtons.push_back(b);
   }
 
@@ -204,7 +148,7 @@ TFrmLeft::TFrmLeft(TProjectSort sort, const std::function<QAction*(const QString
   for (TExpandBox* b : {MlSkinExpandBox1, MlSkinExpandBox3, MlSkinExpandBox4}) b->SetExpanded(false);
   for (TExpandBox* b : Boxes()) connect(b, &TExpandBox::Changed, this, &TFrmLeft::SetExpandBox);
   SetImgButtonDefaultColor();
-  SetImgButtonSelectedColor(Button("MlSkinImageButton2"));
+  SetImgButtonSelectedColor(Button("BtnBaseInfo1"));
 }
 
 std::vector<TExpandBox*> TFrmLeft::Boxes() const {

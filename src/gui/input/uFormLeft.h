@@ -58,7 +58,8 @@ public:
   /// The button bound to `action`; nullptr when the form has none.
   QAbstractButton* ButtonOf(const QAction* action) const;
 
-  /// The button of that object name ("MlSkinImageButton2", "ImgBtnJoint" …).
+  /// The button of that object name ("BtnBaseInfo1", "BtnJoint" …: the
+  /// action's name with "Btn" for "Act").
   QToolButton* Button(const QString& objectName) const;
   /// Whether a button is the marked one.
   static bool IsMarked(const QAbstractButton* button);

@@ -71,6 +71,16 @@ const TPanelDef kPanels[] = {
     {"盈利能力分析指标计算采用所得税类型", "TFrameProfitabilityAnalysis", kAll, TPlant::Any},
 };
 
+}  // namespace
+
+std::vector<std::string> PanelFrameClasses() {
+  std::vector<std::string> r;
+  for (const TPanelDef& d : kPanels) r.push_back(d.Frame);
+  return r;
+}
+
+namespace {
+
 unsigned SortBit(TProjectSort s) {
   switch (s) {
     case psSole: return kSole;
@@ -219,8 +229,10 @@ void TFrmProjectInfo::InitUI(const QStringList& onlyFrames) {
     if (d.Plant == TPlant::Wind && type != ptWindPower) continue;
     if (d.Plant == TPlant::Pv && type != ptPv) continue;
     if (!onlyFrames.isEmpty() && !onlyFrames.contains(d.Frame)) continue;
+    // Every panel's frame class exists: the navigation check at start-up
+    // (NavigationProblems) names one that does not.
     const TFrameFactory* factory = FindFrameClass(d.Frame);
-    if (!factory) continue;  // a frame class this build does not have
+    if (!factory) continue;
     TFrameBase* frame = nullptr;
     Guarded([&] { frame = (*factory)(context); });
     if (!frame) continue;
@@ -273,50 +285,24 @@ void TFrmProjectInfo::ExpandAll() {
   FGroup->setFocus();
 }
 
-void TFrmProjectInfo::ShowPanels(const QString& first, const QString& second, bool toTop) {
+void TFrmProjectInfo::ShowFrames(std::span<const char* const> frameClasses, bool toTop) {
   TFreeze freeze(this);
   for (auto* p : FPanels) p->Collapse();
-  TCategoryPanel* a = FindCategoryPanel(first);
-  if (a) a->Expand();
-  if (!second.isEmpty())
-    if (TCategoryPanel* b = FindCategoryPanel(second)) b->Expand();
+  TCategoryPanel* first = nullptr;
+  for (const char* frame : frameClasses) {
+    if (!frame) continue;
+    for (auto* p : FPanels)
+      if (p->Frame() && p->Frame() == Frame(frame)) {
+        p->Expand();
+        if (!first) first = p;
+      }
+  }
   FContainer->layout()->activate();
   FContainer->adjustSize();
-  if (toTop || !a) FGroup->verticalScrollBar()->setValue(0);
-  else FGroup->verticalScrollBar()->setValue(std::min(a->y(), FGroup->verticalScrollBar()->maximum()));
+  if (toTop || !first) FGroup->verticalScrollBar()->setValue(0);
+  else FGroup->verticalScrollBar()->setValue(std::min(first->y(), FGroup->verticalScrollBar()->maximum()));
   FGroup->setFocus();
 }
-
-void TFrmProjectInfo::ShowYearInstalledCapacitySchedule() { ShowPanels("年限及装机容量", "系统及装机进度", true); }
-void TFrmProjectInfo::ShowYearInvestCapitalInvestment() { ShowPanels("建设期分年度投资", "资本金投入"); }
-void TFrmProjectInfo::ShowWorkCapitalShortLongTermLoan() { ShowPanels("流动资金及短期借款", "长期借款利息"); }
-
-void TFrmProjectInfo::ShowWagesBenefits() {
-  if (FProject.ProjectSort() == psPurchase) ShowPanels("目标企业人工工资及福利", "收购后企业人工工资及福利");
-  else ShowPanels("人工工资及福利费");
-}
-
-void TFrmProjectInfo::ShowMaintenanceCosts() {
-  if (FProject.ProjectSort() == psPurchase) ShowPanels("目标企业修理费", "收购后企业修理费");
-  else ShowPanels("修理费");
-}
-
-void TFrmProjectInfo::ShowDepreciationMaterail() { ShowPanels("折旧费"); }
-void TFrmProjectInfo::ShowMaterail() { ShowPanels("材料费"); }
-void TFrmProjectInfo::ShowInsuranceAmortization() { ShowPanels("保险费"); }
-void TFrmProjectInfo::ShowAmortization() { ShowPanels("摊销费"); }
-
-void TFrmProjectInfo::ShowOther() {
-  if (FProject.ProjectSort() == psPurchase) ShowPanels("目标企业其他费用", "收购后企业其他费用");
-  else ShowPanels("其他费用");
-}
-
-void TFrmProjectInfo::ShowCW() { ShowPanels("财务费用"); }
-void TFrmProjectInfo::ShowYieldElecPrice() { ShowPanels("产量"); }
-void TFrmProjectInfo::ShowElecPrice() { ShowPanels("电价"); }
-void TFrmProjectInfo::ShowElecPriceSubsidy() { ShowPanels("电价补贴应税", "电价补贴免税"); }
-void TFrmProjectInfo::ShowOther2() { ShowPanels(FProject.ProjectSort() == psSole ? "其他" : "其它"); }
-void TFrmProjectInfo::ShowTax() { ShowPanels("税率"); }
 
 void TFrmProjectInfo::OccurOnExit() { FGroup->setFocus(Qt::OtherFocusReason); }
 

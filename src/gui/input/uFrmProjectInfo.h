@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ class QVBoxLayout;
 namespace ravo::gui {
 
 class TFrameBase;
+
+/// The frame class of every input panel any project may have, in panel
+/// order (each must be a registered frame class).
+std::vector<std::string> PanelFrameClasses();
 
 /// A collapsible panel: a bold caption bar that collapses and expands the
 /// frame below it.
@@ -64,23 +69,10 @@ public:
   /// listener): every frame that follows one of the parameters reloads.
   void OnParamsChanged(const TParamsChanged& change) override;
 
-  // Open one input group (collapse all, expand its panel(s), scroll to it).
-  void ShowYearInstalledCapacitySchedule();
-  void ShowYearInvestCapitalInvestment();
-  void ShowWorkCapitalShortLongTermLoan();
-  void ShowWagesBenefits();
-  void ShowMaintenanceCosts();
-  void ShowDepreciationMaterail();
-  void ShowMaterail();
-  void ShowInsuranceAmortization();
-  void ShowAmortization();
-  void ShowOther();
-  void ShowCW();
-  void ShowYieldElecPrice();
-  void ShowElecPrice();
-  void ShowElecPriceSubsidy();
-  void ShowOther2();
-  void ShowTax();
+  /// Opens one input section: collapses every panel, expands the panels of
+  /// those frame classes the project has and scrolls the first into view
+  /// (or the page to its top).
+  void ShowFrames(std::span<const char* const> frameClasses, bool toTop = false);
 
   /// Commits the edit box being typed in (focus to the panel group).
   void OccurOnExit();
@@ -130,7 +122,6 @@ protected:
 
 private:
   void InitUI(const QStringList& onlyFrames);
-  void ShowPanels(const QString& first, const QString& second = {}, bool toTop = false);
   void ScrollWheel(int delta);
 
   TProject& FProject;

@@ -1,5 +1,7 @@
 #include "uMain.h"
 
+#include "uNavigation.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -208,90 +210,6 @@ void TFrmMain::CreateActions() {
   CreateViewActions();
 }
 
-namespace {
-
-struct TInputAction {
-  const char* Name;
-  const char* Caption;
-  void (TFrmProjectInfo::*Show)();
-};
-
-const TInputAction kInputActions[] = {
-    {"ActBaseInfo1", "年限装机容量及进度", &TFrmProjectInfo::ShowYearInstalledCapacitySchedule},
-    {"ActBaseInfo2", "分年度投资及资本金投入", &TFrmProjectInfo::ShowYearInvestCapitalInvestment},
-    {"ActBaseInfo3", "流动资金短期借款及长期借款利息", &TFrmProjectInfo::ShowWorkCapitalShortLongTermLoan},
-    {"ActWagesBenefits", "人工工资及福利费", &TFrmProjectInfo::ShowWagesBenefits},
-    {"ActMaintenanceCosts", "修理费", &TFrmProjectInfo::ShowMaintenanceCosts},
-    {"ActShowDepreciationMaterail", "折旧费", &TFrmProjectInfo::ShowDepreciationMaterail},
-    {"ActShowInsuranceAmortization", "保险费", &TFrmProjectInfo::ShowInsuranceAmortization},
-    {"ActShowOther", "其他费用", &TFrmProjectInfo::ShowOther},
-    {"ActShowYieldElecPrice", "产量", &TFrmProjectInfo::ShowYieldElecPrice},
-    {"ActShowElecPriceSubsidy", "电价补贴应税、免税", &TFrmProjectInfo::ShowElecPriceSubsidy},
-    {"ActShowOther2", "其他", &TFrmProjectInfo::ShowOther2},
-    {"ActShowMaterail", "材料费", &TFrmProjectInfo::ShowMaterail},
-    {"ActShowAmortization", "摊销费", &TFrmProjectInfo::ShowAmortization},
-    {"ActShowCW", "财务费用", &TFrmProjectInfo::ShowCW},
-    {"ActShowElecPrice", "电价", &TFrmProjectInfo::ShowElecPrice},
-    {"ActShowTax", "税率", &TFrmProjectInfo::ShowTax},
-};
-
-struct TReportAction {
-  const char* Name;
-  const char* Caption;
-  int ReportID;
-  bool Marks;
-};
-
-const TReportAction kReportActions[] = {
-    {"ActInvestment", "项目总投资使用计划与资金筹措表", 1, true},
-    {"ActCost", "总成本费用估算表", 2, true},
-    {"ActProfit", "利润与利润分配表", 3, true},
-    {"ActCredit", "借款还本付息计划表", 4, true},
-    {"ActFinance", "财务计划现金流量表", 5, true},
-    {"ActProInvest", "项目投资现金流量表", 6, true},
-    {"ActProCash", "项目资本金现金流量表", 7, true},
-    {"ActSourceCash", "资金来源与运用表", 8, false},
-    {"ActLoan", "资产负债表", 9, true},
-    {"ActIndexCollect", "财务指标汇总表", 10, true},
-    {"ActEVA", "EVA测算表", 11, true},
-    {"ActJoint", "投资各方现金流量表", 15, true},
-    {"ActTargetValue", "目标企业账面价值表", 16, false},
-    {"ActBeforePurchase", "收购发生前目标企业绩效指标表", 17, false},
-    {"ActTargetFlow", "目标企业净现金流量预测表", 18, false},
-};
-
-struct TSensitiveAction {
-  const char* Name;
-  const char* Caption;
-  int ReportID;
-};
-
-const TSensitiveAction kSensitiveActions[] = {
-    {"ActSensitiveMore", "多因素敏感性分析表", 12},
-    {"ActSensitiveSingle", "单因素敏感性分性表", 13},
-    {"ActSensitiveCoefficient", "敏感性系数与临界点", 14},
-};
-
-enum class TChartKind { IrrProject, IrrCapital, BreakEven, CashFlow, CapitalCashFlow, EnergyYield };
-
-struct TChartAction {
-  const char* Name;
-  const char* Caption;
-  TChartKind Kind;
-  bool Marks;
-};
-
-const TChartAction kChartActions[] = {
-    {"ActShowProjectInvestInnerYieldChart", "项目投资财务内部收益率分析图", TChartKind::IrrProject, true},
-    {"ActShowOwnInvestInnerYieldChart", "资本金财务内部收益率分析图", TChartKind::IrrCapital, true},
-    {"ActShowBreakEvenChart", "项目盈亏平衡分析图", TChartKind::BreakEven, true},
-    {"ActShowCashFlowChart", "项目投资净现金流分析图", TChartKind::CashFlow, false},
-    {"ActShowCapitalCashFlowChart", "项目资本金净现金流分析图", TChartKind::CapitalCashFlow, false},
-    {"ActShowEnergyYiledChart", "上网电量趋势图", TChartKind::EnergyYield, false},
-};
-
-}  // namespace
-
 void TFrmMain::CreateViewActions() {
   auto make = [this](const char* name, const QString& caption) {
     auto* a = new QAction(caption, this);
@@ -325,45 +243,30 @@ void TFrmMain::CreateViewActions() {
   ActReport = make("ActReport", "");
   connect(ActReport, &QAction::triggered, this, &TFrmMain::ShowReport);
 
-  for (const TInputAction& d : kInputActions) {
-    QAction* a = make(d.Name, d.Caption);
-    connect(a, &QAction::triggered, this, [this, a, show = d.Show] { ShowInput(show, a); });
-  }
-  for (const TReportAction& d : kReportActions) {
-    QAction* a = make(d.Name, d.Caption);
-    connect(a, &QAction::triggered, this, [this, a, d] {
-      FReportID = d.ReportID;
-      ShowReport();
-      FWheelHook = false;
-      if (d.Marks && ActivePage()) MarkButton(a);
-    });
-  }
-  for (const TSensitiveAction& d : kSensitiveActions) {
-    QAction* a = make(d.Name, d.Caption);
-    connect(a, &QAction::triggered, this, [this, a, id = d.ReportID] { ShowSensitiveTable(id, a); });
-  }
-  for (const TChartAction& d : kChartActions) {
-    QAction* a = make(d.Name, d.Caption);
-    connect(a, &QAction::triggered, this, [this, a, d] {
-      TProjectPage* page = ActivePage();
-      if (!page) return;
-      FLastChartAction = a;
-      Guarded([&] {
-        switch (d.Kind) {
-          case TChartKind::IrrProject: page->IrrChart()->DrawAllLinesIRR(); break;
-          case TChartKind::IrrCapital: page->IrrChart()->DrawAllLinesIRRCapital(); break;
-          case TChartKind::BreakEven: page->ChartAnalysis()->DrawBEP(); break;
-          case TChartKind::CashFlow: page->ChartAnalysis()->DrawNetCashFlowChart(); break;
-          case TChartKind::CapitalCashFlow: page->ChartAnalysis()->DrawNetCashFlowCapitalChart(); break;
-          case TChartKind::EnergyYield: page->ChartAnalysis()->DrawElecYearChart(); break;
-        }
-      });
-      const bool irr = d.Kind == TChartKind::IrrProject || d.Kind == TChartKind::IrrCapital;
-      page->ShowView(irr ? static_cast<QWidget*>(page->IrrChart()) : page->ChartAnalysis());
-      page->Project()->SetCurModule(miChart);
-      if (d.Marks) MarkButton(a);
-      UpdateActions();
-    });
+  // One action per entry of the navigation table; an entry that names
+  // nothing stops the start (CheckNavigationTable throws).
+  CheckNavigationTable();
+  for (const TNavEntry& d : NavigationTable()) {
+    QAction* a = make(d.Action, NavCaption(d));
+    switch (d.Section) {
+      case nsInput:
+        connect(a, &QAction::triggered, this, [this, a, &d] { ShowInput(d, a); });
+        break;
+      case nsReport:
+        connect(a, &QAction::triggered, this, [this, a, &d] {
+          FReportID = d.ReportID;
+          ShowReport();
+          FWheelHook = false;
+          if (d.Marks && ActivePage()) MarkButton(a);
+        });
+        break;
+      case nsSensitivity:
+        connect(a, &QAction::triggered, this, [this, a, id = d.ReportID] { ShowSensitiveTable(id, a); });
+        break;
+      case nsChart:
+        connect(a, &QAction::triggered, this, [this, a, &d] { ShowChart(d, a); });
+        break;
+    }
   }
   qApp->installEventFilter(this);
 }
@@ -379,11 +282,32 @@ void TFrmMain::MarkButton(QAction* action) {
   page->Left()->SetImgButtonSelectedColor(action ? page->Left()->ButtonOf(action) : nullptr);
 }
 
-void TFrmMain::ShowInput(void (TFrmProjectInfo::*show)(), QAction* action) {
+void TFrmMain::ShowChart(const TNavEntry& entry, QAction* action) {
+  TProjectPage* page = ActivePage();
+  if (!page) return;
+  FLastChartAction = action;
+  Guarded([&] {
+    switch (entry.Chart) {
+      case ckIrrProject: page->IrrChart()->DrawAllLinesIRR(); break;
+      case ckIrrCapital: page->IrrChart()->DrawAllLinesIRRCapital(); break;
+      case ckBreakEven: page->ChartAnalysis()->DrawBEP(); break;
+      case ckCashFlow: page->ChartAnalysis()->DrawNetCashFlowChart(); break;
+      case ckCapitalCashFlow: page->ChartAnalysis()->DrawNetCashFlowCapitalChart(); break;
+      case ckEnergyYield: page->ChartAnalysis()->DrawElecYearChart(); break;
+    }
+  });
+  const bool irr = entry.Chart == ckIrrProject || entry.Chart == ckIrrCapital;
+  page->ShowView(irr ? static_cast<QWidget*>(page->IrrChart()) : page->ChartAnalysis());
+  page->Project()->SetCurModule(miChart);
+  if (entry.Marks) MarkButton(action);
+  UpdateActions();
+}
+
+void TFrmMain::ShowInput(const TNavEntry& entry, QAction* action) {
   TProjectPage* page = ActivePage();
   if (!page) return;
   page->ShowView(page->Info());
-  Guarded([&] { (page->Info()->*show)(); });
+  Guarded([&] { page->Info()->ShowFrames(entry.Frames, entry.ToTop); });
   page->Project()->SetCurModule(miBaseInfo);
   MarkButton(action);
   FWheelHook = true;

@@ -23,6 +23,8 @@ class QTextBrowser;
 
 namespace ravo::gui {
 
+struct TNavEntry;
+
 class TFrmWelcome;
 class TGuiPasswordPrompt;
 class TFrmProjectInfo;
@@ -109,7 +111,10 @@ public:
   void ShowReport();
   /// Shows the input view at one group of panels: `show` is one of the
   /// navigator's Show operations; `action` marks its left-form button.
-  void ShowInput(void (TFrmProjectInfo::*show)(), QAction* action);
+  /// Opens an input section of the navigation table (the panels it names).
+  void ShowInput(const TNavEntry& entry, QAction* action);
+  /// Draws a chart of the navigation table and brings its view to the front.
+  void ShowChart(const TNavEntry& entry, QAction* action);
   /// Shows sensitivity table 12, 13 or 14 with its stored data.
   void ShowSensitiveTable(int reportId, QAction* action);
   /// The sensitivity set-up dialog of the active project, modal.

@@ -30,7 +30,7 @@ void TestChartActions::actionsDrawAndShowTheirChart_data() {
   QTest::newRow("break-even") << "ActShowBreakEvenChart" << false << "项目盈亏平衡分析图" << 4;
   QTest::newRow("net cash flow") << "ActShowCashFlowChart" << false << "项目投资净现金流分析图" << 1;
   QTest::newRow("equity net cash flow") << "ActShowCapitalCashFlowChart" << false << "项目资本金净现金流分析图" << 1;
-  QTest::newRow("on-grid output") << "ActShowEnergyYiledChart" << false << "上网电量趋势图" << 1;
+  QTest::newRow("on-grid output") << "ActShowEnergyYieldChart" << false << "上网电量趋势图" << 1;
 }
 
 void TestChartActions::actionsDrawAndShowTheirChart() {

@@ -17,7 +17,9 @@
 #include "input/uFrameSystemSchedule.h"
 #include "input/uFrameYearInstalledCapacity.h"
 #include "input_fixture.h"
+#include "reports/uReport.h"
 #include "shell/uMain.h"
+#include "shell/uNavigation.h"
 #include "shell/uProjectPage.h"
 
 using namespace ravo;
@@ -120,7 +122,8 @@ void TestNavigator::findCategoryPanel() {
   TNavigator empty(p, {"NoSuchFrame"});
   QVERIFY(empty.Info->Panels().empty());
   QVERIFY(!empty.Info->FindCategoryPanel("年限及装机容量"));
-  empty.Info->ShowTax();  // nothing to open, nothing breaks
+  const char* const tax[] = {"TFrameRate"};
+  empty.Info->ShowFrames(tax);  // nothing to open, nothing breaks
 }
 
 void TestNavigator::showOperations_data() {
@@ -170,7 +173,7 @@ void TestNavigator::showOperations() {
   for (TCategoryPanel* panel : info->Panels())
     QCOMPARE(!panel->Collapsed(), expanded.contains(panel->Caption()));
   QVERIFY(TFrmLeft::IsMarked(button));
-  QVERIFY(!TFrmLeft::IsMarked(page->Left()->Button("MlSkinImageButton2")) || action == "ActBaseInfo1");
+  QVERIFY(!TFrmLeft::IsMarked(page->Left()->Button("BtnBaseInfo1")) || action == "ActBaseInfo1");
   QVERIFY(info->CategoryPanelGroup()->hasFocus());
   QCOMPARE(page->Project()->CurModule(), miBaseInfo);
   // The first panel is in view.
@@ -281,7 +284,7 @@ void TestNavigator::constructionPanelsAsShown() {
   QApplication::setActiveWindow(&main);
   QVERIFY(main.OpenProject(QString::fromStdString(file)));
   TProjectPage* page = main.ActivePage();
-  QTest::mouseClick(page->Left()->Button("MlSkinImageButton2"), Qt::LeftButton);
+  QTest::mouseClick(page->Left()->Button("BtnBaseInfo1"), Qt::LeftButton);
   QApplication::processEvents();
   TFrmProjectInfo* info = page->Info();
   QCOMPARE(info->CategoryPanelGroup()->verticalScrollBar()->value(), 0);
@@ -300,7 +303,7 @@ void TestNavigator::constructionPanelsAsShown() {
     g->setCurrentIndex(g->Model()->index(5, 2));
     QApplication::processEvents();
     QVERIFY(s->grab().save(dir + "/schedule-grid.png"));
-    QTest::mouseClick(page->Left()->Button("MlSkinImageButton4"), Qt::LeftButton);  // 材料费
+    QTest::mouseClick(page->Left()->Button("BtnShowMaterial"), Qt::LeftButton);  // 材料费
     QApplication::processEvents();
     QVERIFY(main.grab().save(dir + "/navigator-material.png"));
   }
@@ -443,6 +446,7 @@ private slots:
   void accordion();
   void marking();
   void buttonsRunTheirActions();
+  void navigationTableNamesSomething();
 };
 
 namespace {
@@ -476,11 +480,12 @@ void TestLeftForm::buttonsPerKind_data() {
   QTest::addColumn<int>("sort");
   QTest::addColumn<QStringList>("reports");
   QTest::addColumn<int>("reportHeight");
-  const QStringList common{"ImgBtnProfit", "ImgBtnEVA", "ImgBtnFinance", "ImgBtnProInvest",
-                           "ImgBtnReport", "ImgBtnProCash2", "ImgBtnIndexCollect"};
-  QStringList sole = common + QStringList{"ImgBtnInvestment", "ImgBtnCredit", "ImgBtnProCash1"};
-  QStringList joint = sole + QStringList{"ImgBtnJoint"};
-  QStringList purchase = common + QStringList{"ImgBtnTargetValue", "ImgBtnBeforePurchase", "ImgBtnTargetFlow"};
+  // Each button is named after the action it runs.
+  const QStringList common{"BtnCredit", "BtnCost",         "BtnProInvest", "BtnProCash",
+                           "BtnProfit", "BtnIndexCollect", "BtnEVA"};
+  QStringList sole = common + QStringList{"BtnInvestment", "BtnFinance", "BtnBalanceSheet"};
+  QStringList joint = sole + QStringList{"BtnJoint"};
+  QStringList purchase = common + QStringList{"BtnTargetValue", "BtnBeforePurchase", "BtnTargetFlow"};
   sole.sort();
   joint.sort();
   purchase.sort();
@@ -500,11 +505,12 @@ void TestLeftForm::buttonsPerKind() {
   QCOMPARE(Visible(f.MlSkinExpandBox1), reports);
   QCOMPARE(Visible(f.MlSkinExpandBox2).size(), 16);
   QCOMPARE(Visible(f.MlSkinExpandBox3),
-           (QStringList{"MlSkinImageButton6", "MlSkinImageButton7", "MlSkinImageButton8"}));
+           (QStringList{"BtnSensitiveCoefficient", "BtnSensitiveMore", "BtnSensitiveSingle"}));
   // The three analysis charts and the three yearly bar charts.
   QCOMPARE(Visible(f.MlSkinExpandBox4),
-           (QStringList{"MlSkinImageButton10", "MlSkinImageButton11", "MlSkinImageButton12", "MlSkinImageButton13",
-                        "MlSkinImageButton14", "MlSkinImageButton9"}));
+           (QStringList{"BtnShowBreakEvenChart", "BtnShowCapitalCashFlowChart", "BtnShowCashFlowChart",
+                        "BtnShowEnergyYieldChart", "BtnShowOwnInvestInnerYieldChart",
+                        "BtnShowProjectInvestInnerYieldChart"}));
   QCOMPARE(f.MlSkinExpandBox1->BoxHeight(), reportHeight);
   QCOMPARE(f.MlSkinExpandBox2->BoxHeight(), 500);
   QCOMPARE(f.MlSkinExpandBox3->BoxHeight(), 120);
@@ -517,9 +523,9 @@ void TestLeftForm::buttonsPerKind() {
   QCOMPARE(f.MlSkinExpandBox4->Title(), QString("图表"));
   QVERIFY(f.MlSkinExpandBox2->Expanded());
   for (TExpandBox* b : {f.MlSkinExpandBox1, f.MlSkinExpandBox3, f.MlSkinExpandBox4}) QVERIFY(!b->Expanded());
-  QVERIFY(TFrmLeft::IsMarked(f.Button("MlSkinImageButton2")));
+  QVERIFY(TFrmLeft::IsMarked(f.Button("BtnBaseInfo1")));
   // Buttons show their action's caption.
-  QCOMPARE(f.Button("ImgBtnReport")->text(), QString("caption of ActProfit"));
+  QCOMPARE(f.Button("BtnProfit")->text(), QString("caption of ActProfit"));
 }
 
 void TestLeftForm::accordion() {
@@ -550,7 +556,7 @@ void TestLeftForm::marking() {
   f.resize(226, 700);
   f.show();
   QAbstractButton* joint = f.ButtonOf(actions.Make("ActJoint"));
-  QCOMPARE(joint, static_cast<QAbstractButton*>(f.Button("ImgBtnJoint")));
+  QCOMPARE(joint, static_cast<QAbstractButton*>(f.Button("BtnJoint")));
   QVERIFY(!f.ButtonOf(actions.Make("ActSourceCash")));  // no button for it
   f.SetImgButtonDefaultColor();
   for (auto* b : f.findChildren<QToolButton*>())
@@ -558,8 +564,8 @@ void TestLeftForm::marking() {
   f.SetImgButtonSelectedColor(joint);
   QVERIFY(TFrmLeft::IsMarked(joint));
   QVERIFY(joint->autoFillBackground());
-  QVERIFY(!TFrmLeft::IsMarked(f.Button("MlSkinImageButton2")));
-  QCOMPARE(f.Button("MlSkinImageButton2")->palette().color(QPalette::Window), QColor(Qt::white));
+  QVERIFY(!TFrmLeft::IsMarked(f.Button("BtnBaseInfo1")));
+  QCOMPARE(f.Button("BtnBaseInfo1")->palette().color(QPalette::Window), QColor(Qt::white));
   // Painted: the marked button shows money green.
   QTest::mouseClick(f.MlSkinExpandBox1->TitleBar(), Qt::LeftButton);
   QApplication::processEvents();
@@ -577,12 +583,49 @@ void TestLeftForm::buttonsRunTheirActions() {
   int tax = 0, more = 0;
   QObject::connect(actions.Make("ActShowTax"), &QAction::triggered, [&] { ++tax; });
   QObject::connect(actions.Make("ActSensitiveMore"), &QAction::triggered, [&] { ++more; });
-  QTest::mouseClick(f.Button("MlSkinImageButton1"), Qt::LeftButton);
+  QTest::mouseClick(f.Button("BtnShowTax"), Qt::LeftButton);
   QCOMPARE(tax, 1);
   QTest::mouseClick(f.MlSkinExpandBox3->TitleBar(), Qt::LeftButton);
-  QTest::mouseClick(f.Button("MlSkinImageButton6"), Qt::LeftButton);
+  QTest::mouseClick(f.Button("BtnSensitiveMore"), Qt::LeftButton);
   QCOMPARE(more, 1);
   QCOMPARE(tax, 1);
+}
+
+void TestLeftForm::navigationTableNamesSomething() {
+  auto joined = [](const std::vector<std::string>& lines) {
+    QString r;
+    for (const std::string& l : lines) r += QString::fromStdString(l) + "\n";
+    return r;
+  };
+  const std::vector<std::string> none = NavigationProblems(NavigationTable());
+  QVERIFY2(none.empty(), qPrintable(joined(none)));
+  // What names nothing is found, one line each: a misspelt frame class, a
+  // report the catalogue lacks, a sensitivity table that is a report, an
+  // action named twice, an input section without panels.
+  const TNavEntry broken[] = {
+      {.Action = "ActA", .Section = nsInput, .Caption = "甲", .Frames = {"TFrameRates"}},
+      {.Action = "ActB", .Section = nsReport, .ReportID = 19},
+      {.Action = "ActB", .Section = nsSensitivity, .Caption = "乙", .ReportID = 3},
+      {.Action = "ActC", .Section = nsInput, .Caption = "丙"},
+  };
+  const std::vector<std::string> found = NavigationProblems(broken);
+  QCOMPARE(found.size(), size_t(5));
+  const QString text = joined(found);
+  for (const char* part : {"TFrameRates", "报表编号19", "【ActB】重复", "敏感性分析表编号3", "【ActC】没有指定输入面板"})
+    QVERIFY2(text.contains(QString::fromUtf8(part)), qPrintable(text));
+
+  // Every entry is an action of the main window with its caption; a
+  // report's caption is the catalogue's title.
+  TFrmMain main;
+  for (const TNavEntry& d : NavigationTable()) {
+    QAction* a = main.Action(d.Action);
+    QVERIFY2(a, d.Action);
+    QCOMPARE(a->text(), NavCaption(d));
+    QVERIFY(!a->text().isEmpty());
+    if (d.Section == nsReport) QCOMPARE(a->text(), QString::fromStdString(GetReportTitle(d.ReportID)));
+  }
+  QCOMPARE(main.Action("ActSensitiveSingle")->text(), QString("单因素敏感性分析表"));
+  QCOMPARE(main.Action("ActBalanceSheet")->text(), QString("资产负债表"));
 }
 
 RAVO_GUI_TEST(TestNavigator);

@@ -37,7 +37,7 @@ inline const char* ReportActionName(int id) {
     case 6: return "ActProInvest";
     case 7: return "ActProCash";
     case 8: return "ActSourceCash";
-    case 9: return "ActLoan";
+    case 9: return "ActBalanceSheet";
     case 10: return "ActIndexCollect";
     case 11: return "ActEVA";
     case 12: return "ActSensitiveMore";

@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QProcess>
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QThread>
@@ -19,7 +21,9 @@
 #include "sensitivity/uSensitive.h"
 #include "shell/uFormSysOption.h"
 #include "shell/uGuiServices.h"
+#include "input/uFormLeft.h"
 #include "shell/uMain.h"
+#include "shell/uProjectPage.h"
 #include "shell/uNewProject.h"
 #include "shell/uRecentFiles.h"
 #include "store/uProject.h"
@@ -43,7 +47,7 @@ bool Shoot(const QString& dir, const QString& name) {
   Settle();
   const QString file = QDir(dir).filePath(name + ".png");
   const int rc = QProcess::execute("/usr/bin/import", {"-window", "root", file});
-  std::cout << (rc == 0 ? "wrote " : "FAILED ") << file.toStdString() << "\n";
+  std::cout << (rc == 0 ? "wrote " : "FAILED ") << file.toStdString() << std::endl;
   return rc == 0;
 }
 
@@ -107,6 +111,19 @@ int main(int argc, char* argv[]) {
     main.OpenProject(QString::fromStdString(pv));
     main.ShowHint("计算完成");
     failed += !Shoot(out, "two-projects");
+    // The left navigation, box by box, and the file menu.
+    if (TProjectPage* page = main.ActivePage()) {
+      for (TExpandBox* box : page->Left()->Boxes()) {
+        box->SetExpanded(true);
+        failed += !Shoot(out, "left-" + box->Title());
+      }
+      page->Left()->MlSkinExpandBox2->SetExpanded(true);
+    }
+    if (QMenu* file = main.menuBar()->actions().front()->menu()) {
+      file->popup(main.mapToGlobal(QPoint(10, main.menuBar()->height())));
+      failed += !Shoot(out, "file-menu");
+      file->hide();
+    }
 
     // Tables a method does not use: grey, with the reason above them.
     main.PageControl()->setCurrentIndex(1);
