@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace ravo {
@@ -79,6 +81,78 @@ Extended Bisect(std::span<const double> flows, TBracket b) {
   return lowSign == 0 ? low : (low + high) / 2;
 }
 
+/// The log-ratio ln(-NEG/POS) of the present value's negative and positive
+/// parts at t, and its slope in t (see SolveIrr); 0 at a root.  Both parts
+/// are scaled by e^-(max t i), which leaves the ratio unchanged.  False when
+/// a part is missing or not finite at t.
+bool LogRatio(std::span<const double> flows, Extended t, Extended& value, Extended& slope) {
+  const Extended top = std::max<Extended>(0, t * static_cast<Extended>(flows.size() - 1));
+  Extended neg = 0, pos = 0, dneg = 0, dpos = 0;
+  for (size_t i = 0; i < flows.size(); ++i) {
+    if (flows[i] == 0) continue;
+    const Extended term = static_cast<Extended>(flows[i]) * std::exp(t * static_cast<Extended>(i) - top);
+    if (flows[i] < 0) {
+      neg += term;
+      dneg += static_cast<Extended>(i) * term;
+    } else {
+      pos += term;
+      dpos += static_cast<Extended>(i) * term;
+    }
+  }
+  if (!Finite(neg) || !Finite(pos) || !Finite(dneg) || !Finite(dpos) || neg >= 0 || pos <= 0) return false;
+  value = std::log(-neg / pos);
+  slope = dneg / neg - dpos / pos;
+  return Finite(value) && Finite(slope);
+}
+
+/// How far the log-ratio may stay from 0 at a point where the present value
+/// touches 0 without changing sign (a double root): flows rounded to double
+/// move a true double root by about this much, and a near miss that stays
+/// farther away has no root.
+constexpr Extended kTouchTolerance = 1e-10L;
+
+/// The present value touches 0 without changing sign (the flows' polynomial
+/// has a root of even order, as -1, 2.2, -1.21 = -(1 - 1.1 x)^2 at r = 10 %):
+/// no grid interval brackets it.  The log-ratio then has a local minimum of
+/// its absolute value at the root, where its slope changes sign: every such
+/// grid minimum is bisected on the slope's sign, and one whose log-ratio is
+/// within kTouchTolerance of 0 is a root.  The touching point nearest to
+/// `start`; nullopt when there is none.
+std::optional<Extended> FindTouchingRoot(std::span<const double> flows, Extended start) {
+  const int points = static_cast<int>(std::ceil((kGridHigh - kGridLow) / kGridStep));
+  auto gridT = [points](int k) { return k == points ? kGridHigh : kGridLow + kGridStep * k; };
+  std::vector<Extended> magnitude(static_cast<size_t>(points) + 1);
+  for (int k = 0; k <= points; ++k) {
+    Extended value = 0, slope = 0;
+    magnitude[static_cast<size_t>(k)] =
+        LogRatio(flows, gridT(k), value, slope) ? std::fabs(value) : std::numeric_limits<Extended>::infinity();
+  }
+  std::optional<Extended> best;
+  for (int k = 1; k < points; ++k) {
+    const Extended here = magnitude[static_cast<size_t>(k)];
+    if (!Finite(here) || here > magnitude[static_cast<size_t>(k - 1)] || here > magnitude[static_cast<size_t>(k + 1)])
+      continue;
+    // The slope of |log-ratio| goes from falling to rising between the
+    // neighbours; bisect on the sign of the log-ratio's slope times its sign.
+    Extended low = gridT(k - 1), high = gridT(k + 1), value = 0, slope = 0;
+    if (!LogRatio(flows, low, value, slope)) continue;
+    const int side = value >= 0 ? 1 : -1;  // the log-ratio keeps its sign here
+    for (int i = 0; i < 200; ++i) {
+      const Extended mid = (low + high) / 2;
+      if (high - low < 1e-15L + 1e-12L * std::fabs(mid)) break;
+      if (!LogRatio(flows, mid, value, slope)) break;
+      if (slope * side < 0)
+        low = mid;
+      else
+        high = mid;
+    }
+    const Extended t = (low + high) / 2;
+    if (!LogRatio(flows, t, value, slope) || std::fabs(value) > kTouchTolerance) continue;
+    if (!best || std::fabs(t - start) < std::fabs(*best - start)) best = t;
+  }
+  return best;
+}
+
 /// How often the signs of the non-zero flows change.
 int SignChanges(std::span<const double> flows) {
   int changes = 0, last = 0;
@@ -107,7 +181,10 @@ TIrrResult Found(std::span<const double> flows, Extended t, int steps, bool brac
 /// converge): the root of the grid's bracket nearest to the start.
 TIrrResult SearchBracketed(std::span<const double> flows, Extended start, int steps) {
   const std::vector<TBracket> roots = ScanRoots(flows);
-  if (roots.empty()) return Failed(ifNoRoot, steps);
+  if (roots.empty()) {
+    if (const std::optional<Extended> touch = FindTouchingRoot(flows, start)) return Found(flows, *touch, steps, true);
+    return Failed(ifNoRoot, steps);
+  }
   const TBracket* best = &roots.front();
   auto distance = [start](const TBracket& b) {
     return start < b.Low ? b.Low - start : start > b.High ? start - b.High : Extended(0);

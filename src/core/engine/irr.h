@@ -51,7 +51,10 @@ const char* IrrFailureText(TIrrFailure f);
 /// - when Newton fails (flat slope, leaving the range, no convergence) the
 ///   present value is scanned on a grid of t over rates from -99 % to
 ///   +100 000 %; the sign change nearest the start is bisected to the same
-///   tolerance (Bracketed); none gives ifNoRoot;
+///   tolerance (Bracketed); without a sign change, a point where the
+///   present value touches 0 (a double root, found as a minimum of
+///   |ln(-NEG/POS)| within 1e-10 of 0) is the rate (Bracketed); none of
+///   either gives ifNoRoot;
 /// - flows whose sign changes more than once are scanned on the same grid:
 ///   more than one sign change of the present value sets NotUnique.
 TIrrResult SolveIrr(double guess, std::span<const double> flows);
