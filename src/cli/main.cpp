@@ -300,9 +300,11 @@ private:
         Common::MsgBox("参数“" + param.FName + "”没有第" + std::to_string(y) + "年的值！", mtError);
         return kExitError;
       }
-      std::cout << Format(param.GetParamValues(y)) << "\n";
+      // A figure that does not exist holds a 0 that is no figure: "—".
+      std::cout << (IsYearNotDefined(*p.ParamManager(), param.FName, y) ? kNotDefinedText : Format(param.GetParamValues(y)))
+                << "\n";
     } else {
-      std::cout << Format(param.FValue) << "\n";
+      std::cout << (IsNotDefined(*p.ParamManager(), param.FName) ? kNotDefinedText : Format(param.FValue)) << "\n";
     }
     return kExitOk;
   }
@@ -417,16 +419,25 @@ private:
 
   int Dump() {
     TProject& p = Open(kForReading);
+    const TParamManager& pm = *p.ParamManager();
+    // A figure that does not exist is the text "—", as `report --format
+    // json` gives it, not the 0 the file holds.
+    const std::string notDefined = cli::JsonString(kNotDefinedText);
     std::string out = "[\n";
     bool first = true;
-    for (const TParameter* param : p.ParamManager()->Params()) {
+    for (const TParameter* param : pm.Params()) {
       out += first ? "  {" : ",\n  {";
       first = false;
       out += "\"id\": " + std::to_string(param->FID) + ", \"name\": " + cli::JsonString(param->FName) +
-             ", \"showName\": " + cli::JsonString(param->FShowName) + ", \"value\": " + Format(param->FValue);
+             ", \"showName\": " + cli::JsonString(param->FShowName) +
+             ", \"value\": " + (IsNotDefined(pm, param->FName) ? notDefined : Format(param->FValue));
       if (param->FHaveValueList) {
+        const bool mayLackYears = HasYearsNotDefined(param->FName);
         out += ", \"values\": [";
-        for (int i = 0; i < param->ValueCount(); ++i) out += (i ? ", " : "") + Format(param->GetParamValues(i));
+        for (int i = 0; i < param->ValueCount(); ++i)
+          out += (i ? ", " : "") + (mayLackYears && IsYearNotDefined(pm, param->FName, i)
+                                        ? notDefined
+                                        : Format(param->GetParamValues(i)));
         out += "]";
       }
       out += "}";

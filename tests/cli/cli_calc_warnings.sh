@@ -3,7 +3,8 @@
 # funds are negative in every year before short-term loans (the inputs of
 # deficit_joint_pv.json) calculates to the end with its short-term loans,
 # shows the equity IRR that does not exist as "—" (summary, text, JSON and
-# workbook) and lists its warnings on stderr; a forgotten column of a wind
+# workbook), shows the same in `get`, `dump` and the coverage ratios of
+# years with nothing due, and lists its warnings on stderr; a forgotten column of a wind
 # project is warned about with its year and the amount of the year before.
 # Usage: cli_calc_warnings.sh RAVO_CLI APP_DIR
 set -u
@@ -55,6 +56,41 @@ for row in ws.iter_rows(values_only=True):
         cells[row[1]] = row[3]
 assert cells.get("资本金财务内部收益率") == "—", cells.get("资本金财务内部收益率")
 PY
+
+# get and dump show what does not exist as "—" too, not the stored 0: the
+# equity IRR, and the coverage ratios of a construction year (nothing due).
+expect_rc 0 "$CLI" get "$P" 项目资本金财务内部收益率
+[ "$(cat "$T/out")" = "—" ] || { cat "$T/out"; fail "get of the equity IRR"; }
+expect_rc 0 "$CLI" get "$P" 利息备付率 --year 0
+[ "$(cat "$T/out")" = "—" ] || { cat "$T/out"; fail "get of a construction year's interest cover"; }
+expect_rc 0 "$CLI" get "$P" 所得税后项目投资财务内部收益率
+$PY -c "import sys; float(open(sys.argv[1]).read())" "$T/out" || fail "get of a defined IRR is no number"
+expect_rc 0 "$CLI" dump "$P"
+cp "$T/out" "$T/dump.json"
+expect_rc 0 "$CLI" report "$P" 4 --format json
+cp "$T/out" "$T/r4.json"
+$PY - "$T/dump.json" "$T/r4.json" <<'PY' || fail "dump / loan report"
+import json, sys
+dump = {p["name"]: p for p in json.load(open(sys.argv[1], encoding="utf-8"))}
+assert dump["项目资本金财务内部收益率"]["value"] == "—", dump["项目资本金财务内部收益率"]["value"]
+assert isinstance(dump["所得税后项目投资财务内部收益率"]["value"], (int, float))
+for name in ("利息备付率", "偿债备付率"):
+    values = dump[name]["values"]
+    assert values[0] == "—", (name, values)           # the construction year
+    assert any(isinstance(v, float) for v in values), (name, values)
+r4 = json.load(open(sys.argv[2], encoding="utf-8"))
+rows = [x for x in r4["rows"] if x["Name"] in ("利息备付率", "偿债备付率")]
+assert len(rows) == 2, rows
+for row in rows:
+    assert row["Value1"] == "—", row
+    # Year by year the report and the dump agree on which years are figures.
+    values = dump[row["Name"]]["values"]
+    for k, v in enumerate(values, 1):
+        if ("Value%d" % k) in row:
+            assert (row["Value%d" % k] == "—") == (v == "—"), (row["Name"], k, row["Value%d" % k], v)
+PY
+expect_rc 0 "$CLI" report "$P" 4
+grep -q "^计算指标 *利息备付率 *—" "$T/out" || { cat "$T/out"; fail "text loan report without —"; }
 
 # A forgotten column: the labour cost entered per year, year 8 left at 0.
 W="$T/wind.ravo"

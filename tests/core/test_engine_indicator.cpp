@@ -133,10 +133,10 @@ TEST(IrrSolve, FailuresSayWhatFailed) {
       // 1 - 2x + 2x^2 > 0 for every x: sign changes but no root; Newton
       // fails and the bracketed search finds no sign change either.
       {"no root", 0.07, {1, -2, 2}, ifNoRoot},
-      // A double root at r = 0 approached from 7 %: Newton only halves the
-      // distance each step, and the present value touches 0 there without
-      // changing sign, so no bracket holds it.
-      {"double root from afar", 0.07, {1, -2, 1}, ifNoRoot},
+      // -1 + 2.2 x - 1.2101 x^2 comes within 8.3e-5 of 0 at x = 1 / 1.1 but
+      // never reaches it (discriminant 4.84 - 4 * 1.2101 < 0): a near miss
+      // is no double root.
+      {"near miss of a double root", 0.07, {-1, 2.2, -1.2101}, ifNoRoot},
   };
   for (const auto& c : cases) {
     const TIrrResult r = SolveIrr(c.Guess, c.Flows);
@@ -184,6 +184,34 @@ TEST(IrrSolve, MoreThanOneRootIsNotUnique) {
     ExpectRel(r.Rate, c.Rate, c.What);
     EXPECT_EQ(r.NotUnique, c.NotUnique) << c.What;
   }
+}
+
+TEST(IrrSolve, ADoubleRootIsFound) {
+  // The present value touches 0 without changing sign: Newton only halves
+  // the distance each step and no grid interval brackets the root, yet it
+  // is the rate.  With x = 1 / (1 + r):
+  struct TCase {
+    const char* What;
+    std::vector<double> Flows;
+    long double Rate;
+  };
+  const TCase cases[] = {
+      // (1 - x)^2 = 1 - 2x + x^2: 0 at x = 1, r = 0.
+      {"(1 - x)^2", {1, -2, 1}, 0.0L},
+      // -(1 - 1.1x)^2 = -1 + 2.2x - 1.21x^2: 0 at x = 1/1.1, r = 10 %;
+      // check: -1 + 2.2/1.1 - 1.21/1.21 = -1 + 2 - 1 = 0.
+      {"-(1 - 1.1x)^2", {-1, 2.2, -1.21}, 0.1L},
+      // -(1 - 1.1x)^2 (1 + x) = -1 + 1.2x + 0.99x^2 - 1.21x^3, four years;
+      // check: -1 + 1.0909… + 0.8181… - 0.9090… = 0.
+      {"-(1 - 1.1x)^2 (1 + x)", {-1, 1.2, 0.99, -1.21}, 0.1L},
+  };
+  for (const auto& c : cases)
+    for (double guess : {0.07, 0.5, -0.3}) {
+      const TIrrResult r = SolveIrr(guess, c.Flows);
+      ASSERT_TRUE(r.Ok()) << c.What << " from " << guess << ": " << IrrFailureText(r.Failure);
+      EXPECT_NEAR(static_cast<double>(r.Rate), static_cast<double>(c.Rate), 1e-7) << c.What << " from " << guess;
+      EXPECT_FALSE(r.NotUnique) << c.What << " from " << guess;
+    }
 }
 
 TEST(IrrSolve, StartOnADoubleRootIsTheRoot) {
@@ -417,6 +445,10 @@ TEST(IndicatorCoverage, RatiosOnlyInTheRepaymentYears) {
       const bool repaying = i >= 2 && i <= c.LastRepaymentYear;
       ExpectRel(e.Y("利息备付率", i), repaying ? icr[i] : 0, at);
       ExpectRel(e.Y("偿债备付率", i), repaying ? dscr[i] : 0, at);
+      // A ratio exists only where it was computed: a repayment year with
+      // something due (year 3 owes no interest, year 6 nothing at all).
+      EXPECT_EQ(IsYearNotDefined(*e.PM, "利息备付率", i), !(repaying && i != 3 && i != 6)) << at;
+      EXPECT_EQ(IsYearNotDefined(*e.PM, "偿债备付率", i), !(repaying && i != 6)) << at;
     }
   }
 }

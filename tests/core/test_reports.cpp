@@ -538,6 +538,33 @@ TEST(ReportRows, BargainGainOnlyWhenThePriceIsBelowTheFairValue) {
   EXPECT_FALSE(HasLabel(Build(sole, 3), "营业外收入"));
 }
 
+// A coverage ratio of a year with nothing due, or outside the repayment
+// years, holds 0 in the file but is no figure: "—" in its year cell, while a
+// ratio that is 0 where something is due stays "0.0000".
+TEST(ReportCells, CoverageRatiosOfYearsWithNothingDueAreDashes) {
+  TEngineProject e;
+  Periods(e, 1, 4);  // years 1..5, repayment years 2..4
+  Store(e, "预定还款期", 3);
+  e.SetYears("利息支出", {0, 10, 5, 0, 0});
+  e.SetYears("借款本金偿还", {0, 50, 40, 20, 0});
+  e.SetYears("利息备付率", {0, 6, 0, 0, 0});       // year 3: EBIT 0 over interest 5
+  e.SetYears("偿债备付率", {0, 2.5L, 3, 4, 0});
+  const TReportTable t = Build(e, 4);
+  const char* const interestCover[] = {"—", "6.0000", "0.0000", "—", "—"};
+  const char* const debtCover[] = {"—", "2.5000", "3.0000", "4.0000", "—"};
+  for (auto [name, cells] : {std::pair{"利息备付率", interestCover}, std::pair{"偿债备付率", debtCover}}) {
+    const TReportRow& row = Row(t, "计算指标", name);
+    for (int k = 1; k <= 5; ++k) {
+      SCOPED_TRACE(std::string(name) + " year " + std::to_string(k));
+      const int column = t.FindColumn("Value" + std::to_string(k));
+      ASSERT_GE(column, 0);
+      const TReportColumn& col = t.Columns[static_cast<size_t>(column)];
+      EXPECT_EQ(cells[k - 1], t.CellText(row, col));
+      EXPECT_EQ(std::string(cells[k - 1]) == "—", !t.Number(row, col).has_value());
+    }
+  }
+}
+
 TEST(ReportRows, LoanScheduleByOwnershipKind) {
   TEngineProject sole, acq(psPurchase);
   const auto s = Labels(Build(sole, 4));

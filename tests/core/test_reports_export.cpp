@@ -190,7 +190,9 @@ std::string Expectations(const std::vector<TReportTable>& tables) {
           const TReportValue v = t.Number(t.Rows[r], t.Columns[c]);
           char buf[40];
           std::snprintf(buf, sizeof buf, "%.17g", v ? static_cast<double>(*v) : 0.0);
-          out += v ? buf : "null";
+          // A cell without a number is empty, or "—" where a figure does not exist.
+          const std::string text = t.CellText(t.Rows[r], t.Columns[c]);
+          out += v ? std::string(buf) : text.empty() ? std::string("null") : Json(text);
         } else {
           out += Json(t.DisplayText(r, c));
         }

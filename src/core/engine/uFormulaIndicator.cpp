@@ -8,8 +8,9 @@
 // payback that never comes, a ratio whose divisor is 0: no operation years,
 // no investment, no equity, no contribution margin) is a result, not a
 // failure: it is stored as 0 with its "not defined" flag (uNotDefined.h) and
-// the reason goes to the run's warnings.  The coverage ratios of a year with
-// nothing due are 0, the value they also hold outside the repayment years.
+// the reason goes to the run's warnings.  A coverage ratio of a year with
+// nothing due, or outside the repayment years, holds 0 and is shown as "—"
+// (IsYearNotDefined decides it from the stored results).
 // No infinity or NaN ever reaches a parameter.
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "irr.h"
 #include "store/uPubFunc.h"
 #include "uFormula.h"
+#include "uNotDefined.h"
 
 namespace ravo {
 
@@ -80,14 +82,6 @@ const std::span<const char* const> kIndicatorParamNames{kNames};
 
 namespace {
 
-/// A count held in a parameter, rounded to the nearest integer with halves
-/// to even and kept within 0..limit.
-int RoundCount(Extended v, int limit) {
-  const Extended r = std::nearbyint(static_cast<double>(v));
-  if (!(r > 0)) return 0;  // also NaN
-  return r >= limit ? limit : static_cast<int>(r);
-}
-
 /// The payback period in years, counted from the start of year 0: the first
 /// year whose cumulative flow is >= 0, less the share of that year's flow
 /// not needed to cover what was still outstanding.  -1 when it never pays
@@ -114,9 +108,6 @@ std::string Percent(Extended rate) { return FormatFixed(rate * 100, 2) + "%"; }
 
 void TFormulaManager::CalInterestRate() {
   const int n = CalcYears();
-  const int b = BuildYears();
-  // The repayment years B..B+n-1 (those past the calculation period do not exist).
-  const int repay = RoundCount(V("预定还款期"), std::max(n, 0));
   TParameter& ebit = P("息税前利润");
   TParameter& ebitda = P("息税折旧摊销前利润");
   TParameter& interestCover = P("利息备付率");
@@ -127,14 +118,15 @@ void TFormulaManager::CalInterestRate() {
     const Extended ed = e + Y("折旧费", i) + Y("摊销费", i);
     SetY(ebit, i, e);
     SetY(ebitda, i, ed);
+    // A ratio exists only in a repayment year with something due
+    // (IsYearNotDefined); every other year holds 0, shown as "—".
     Extended icr = 0;
     Extended dscr = 0;
-    if (i >= b && i < b + repay) {
+    if (!IsYearNotDefined(*FParamManager, interestCover.FName, i)) icr = e / interest;
+    if (!IsYearNotDefined(*FParamManager, debtCover.FName, i)) {
       const Extended service = Y("借款本金偿还", i) + interest;
-      // Nothing due in a repayment year: nothing to cover, 0 as outside the period.
-      if (interest != 0) icr = e / interest;
-      if (service != 0) dscr = ed / service;
-      if (service != 0 && dscr < 1)
+      dscr = ed / service;
+      if (dscr < 1)
         Warn("第" + std::to_string(i + 1) + "年偿债备付率为" + FormatFixed(dscr, 2) + "，低于1.0（应还本付息" +
              FormatFixed(service, 2) + "万元）");
     }

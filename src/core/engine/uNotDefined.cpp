@@ -1,6 +1,10 @@
 #include "uNotDefined.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "store/uProjectInfo.h"
+#include "store/uPubFunc.h"
 
 namespace ravo {
 
@@ -43,6 +47,39 @@ bool IsNotDefined(const TParamManager& pm, std::string_view indicator) {
 void SetNotDefined(TParamManager& pm, std::string_view indicator, bool notDefined) {
   const char* flag = NotDefinedFlagName(indicator);
   if (TParameter* p = flag ? pm.GetParamByName(flag) : nullptr) p->SetValue(notDefined ? 1 : 0);
+}
+
+namespace {
+
+constexpr std::string_view kInterestCover = "利息备付率";
+constexpr std::string_view kDebtCover = "偿债备付率";
+
+Extended ValueOf(const TParamManager& pm, std::string_view name) {
+  const TParameter* p = pm.GetParamByName(name);
+  return p ? p->FValue : 0;
+}
+
+Extended YearOf(const TParamManager& pm, std::string_view name, int year) {
+  const TParameter* p = pm.GetParamByName(name);
+  return p ? p->GetParamValues(year) : 0;
+}
+
+}  // namespace
+
+bool HasYearsNotDefined(std::string_view indicator) { return indicator == kInterestCover || indicator == kDebtCover; }
+
+bool IsYearNotDefined(const TParamManager& pm, std::string_view indicator, int year) {
+  if (!HasYearsNotDefined(indicator) || !pm.GetParamByName(indicator)) return false;
+  const int calcYears = RoundYears(ValueOf(pm, "计算期"));
+  const int buildYears = RoundYears(ValueOf(pm, "建设期"));
+  // The repayment period, rounded half to even and kept within the period.
+  const Extended repayValue = std::nearbyint(static_cast<double>(ValueOf(pm, "预定还款期")));
+  const int repay = !(repayValue > 0) ? 0 : repayValue >= std::max(calcYears, 0) ? std::max(calcYears, 0)
+                                                                                    : static_cast<int>(repayValue);
+  if (year < buildYears || year >= buildYears + repay) return true;
+  const Extended interest = YearOf(pm, "利息支出", year);
+  if (indicator == kInterestCover) return interest == 0;
+  return YearOf(pm, "借款本金偿还", year) + interest == 0;
 }
 
 }  // namespace ravo

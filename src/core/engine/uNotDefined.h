@@ -34,4 +34,18 @@ bool IsNotDefined(const TParamManager& pm, std::string_view indicator);
 /// Marks `indicator` as (not) defined; nothing when the file has no flag.
 void SetNotDefined(TParamManager& pm, std::string_view indicator, bool notDefined);
 
+// Per-year indicators whose figure of a year may not exist.  The coverage
+// ratios "利息备付率" and "偿债备付率" are computed only in the repayment
+// years (建设期 .. 建设期 + 预定还款期 - 1, 0-based) and only where something
+// is due (利息支出, resp. 借款本金偿还 + 利息支出, not 0); every other year
+// holds 0, which is no figure.  The rule reads the stored results, so no
+// flag is stored: the engine and every view ask this one function.
+
+/// Whether `indicator` has years that may not be defined.
+bool HasYearsNotDefined(std::string_view indicator);
+
+/// Whether the figure of year `year` (0-based) of `indicator` is no figure;
+/// false for every other parameter and for a parameter the project lacks.
+bool IsYearNotDefined(const TParamManager& pm, std::string_view indicator, int year);
+
 }  // namespace ravo

@@ -104,6 +104,17 @@ void TReportRow::SetYear(int k, TReportValue v) {
   Years[static_cast<size_t>(k - 1)] = v;
 }
 
+bool TReportRow::YearNotDefined(int k) const {
+  return k >= 1 && static_cast<size_t>(k) <= YearsNotDefined.size() && YearsNotDefined[static_cast<size_t>(k - 1)];
+}
+
+void TReportRow::SetYearNotDefined(int k) {
+  if (k < 1) return;
+  SetYear(k, std::nullopt);
+  if (static_cast<size_t>(k) > YearsNotDefined.size()) YearsNotDefined.resize(static_cast<size_t>(k));
+  YearsNotDefined[static_cast<size_t>(k - 1)] = true;
+}
+
 int TReportTable::FindColumn(const std::string& field) const {
   for (size_t i = 0; i < Columns.size(); ++i)
     if (Columns[i].Field == field) return static_cast<int>(i);
@@ -134,7 +145,8 @@ std::string TReportTable::CellText(const TReportRow& row, const TReportColumn& c
   }
   const TReportValue v = Number(row, column);
   if (v) return FormatReportNumber(*v);
-  return row.NotDefined && column.Kind != ckYear ? std::string(kNotDefinedText) : std::string();
+  const bool notDefined = column.Kind == ckYear ? row.YearNotDefined(column.Year) : row.NotDefined;
+  return notDefined ? std::string(kNotDefinedText) : std::string();
 }
 
 std::string TReportTable::DisplayText(size_t row, size_t column) const {

@@ -109,10 +109,18 @@ struct TReportRow {
   /// An indicator that does not exist: its total and value cells are
   /// empty as numbers and show "—".
   bool NotDefined = false;
+  /// YearsNotDefined[k - 1]: year k holds no figure of a per-year indicator
+  /// (a coverage ratio of a year with nothing due); the cell is empty as a
+  /// number and shows "—".
+  std::vector<bool> YearsNotDefined;
 
   /// The cell of year k (1-based); empty outside the row.
   TReportValue Year(int k) const;
   void SetYear(int k, TReportValue v);
+  /// Whether year k (1-based) holds no figure.
+  bool YearNotDefined(int k) const;
+  /// Marks year k (1-based) as holding no figure; its cell becomes empty.
+  void SetYearNotDefined(int k);
 };
 
 /// One report as built: its columns, its rows and its note.
@@ -149,7 +157,8 @@ public:
   /// The number in a numeric column (empty for text columns and empty cells).
   TReportValue Number(const TReportRow& row, const TReportColumn& column) const;
   /// The cell as the grid shows it: text as stored, numbers as "0.0000",
-  /// the value of an indicator that does not exist as "—", empty cells as "".  Consecutive equal texts of the first column are
+  /// the value of an indicator that does not exist (and a year of a
+  /// per-year indicator that holds no figure) as "—", empty cells as "".  Consecutive equal texts of the first column are
   /// shown once (the "计算指标" rows), so the row index is needed.
   std::string DisplayText(size_t row, size_t column) const;
   /// The raw text of a cell without hiding duplicates.

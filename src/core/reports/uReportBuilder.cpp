@@ -215,7 +215,12 @@ TReportRow& TReportBuilder::AddYearRow(const std::string& no, const std::string&
   const TFormatType digits = FOptions.DigitsSumPrice;
   const double factor = Factor(p);
   Extended total = 0;
+  const bool mayLackYears = HasYearsNotDefined(param);
   for (int i = FirstIndex(); i < FColCount; ++i) {
+    if (mayLackYears && IsYearNotDefined(FPM, param, i)) {
+      row.SetYearNotDefined(i + 1);  // adds nothing to the total: its stored 0 is no figure
+      continue;
+    }
     const Extended raw = p.GetParamValues(i);
     const Extended v = raw == 0 ? 0 : RoundByType(digits, raw / factor);
     row.SetYear(i + 1, Rounded(digits, v));

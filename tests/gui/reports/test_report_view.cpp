@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/uNotDefined.h"
 #include "reports/uReportGrid.h"
 #include "test_report_helpers.h"
 
@@ -101,7 +102,8 @@ void TestReportView::showsTheCoreTable() {
         const QString text = m->index(r, c).data().toString();
         QCOMPARE(text, QS(core.DisplayText(static_cast<size_t>(r), static_cast<size_t>(c))));
         // Rounded by the setting, shown with four decimals.
-        if (digits == ftTwoNull && core.Columns[static_cast<size_t>(c)].Numeric() && !text.isEmpty())
+        if (digits == ftTwoNull && core.Columns[static_cast<size_t>(c)].Numeric() && !text.isEmpty() &&
+            text != QS(kNotDefinedText))
           QVERIFY2(text.endsWith("00"), qPrintable(text));
       }
     QCOMPARE(f.View()->grdReport()->FrozenColumns(), core.FrozenColumns);
