@@ -228,20 +228,26 @@ TExportSheet SheetFromReport(const TReportTable& t) {
   return sheet;
 }
 
+std::string ProjectFileTargetRefusal(const std::string& fileName, const std::string& example) {
+  // A protected project is never replaced by an export.
+  if (FileKeying(fileName) != TFileKeying::fkProgramKey) return "文件【" + fileName + "】是加密的项目文件，不能覆盖！";
+  std::string lowerName = fs::path(fileName).filename().string();
+  for (char& c : lowerName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (IsProjectFileName(lowerName))
+    return "【" + fileName + "】是项目文件，不能导出到项目文件！请换一个文件名（例如以" + example + "结尾）。";
+  return {};
+}
+
 std::string WriteFileBeside(const std::string& fileName, const std::function<bool(const std::string&)>& write) {
   const std::string failed = ExportFileOpenMessage(fileName);
   if (fileName.empty()) return failed;
-  // A protected project is never replaced by an export.
-  if (FileKeying(fileName) != TFileKeying::fkProgramKey) return "文件【" + fileName + "】是加密的项目文件，不能覆盖！";
   std::error_code ec;
   const fs::path target(fileName);
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  if (FileKeying(fileName) != TFileKeying::fkProgramKey) return ProjectFileTargetRefusal(fileName, ".xlsx");
   if (fs::is_directory(target, ec)) return "【" + fileName + "】是一个文件夹，请给出要导出的文件名！";
   if (!fs::is_directory(dir, ec)) return "文件夹【" + dir.string() + "】不存在！";
-  std::string lowerName = target.filename().string();
-  for (char& c : lowerName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (IsProjectFileName(lowerName))
-    return "【" + fileName + "】是项目文件，不能导出到项目文件！请换一个文件名（例如以.xlsx结尾）。";
+  if (std::string refused = ProjectFileTargetRefusal(fileName, ".xlsx"); !refused.empty()) return refused;
   const auto diskFull = [&] {
     struct statvfs vfs {};
     return errno == ENOSPC || (::statvfs(dir.c_str(), &vfs) == 0 && vfs.f_bavail == 0);

@@ -43,6 +43,12 @@ struct TExportSheet {
 /// The message shown when a file cannot be written.
 std::string ExportFileOpenMessage(const std::string& fileName);
 
+/// Why `fileName` may not be the target of an export (a report, a chart):
+/// a protected project (told by its first bytes, whatever its name), or a
+/// name the program opens as a project (containing ".ravo"); `example` is
+/// the ending the message suggests (".xlsx").  Empty when it may be.
+std::string ProjectFileTargetRefusal(const std::string& fileName, const std::string& example);
+
 /// Writes a new file beside `fileName` with `write` (given the new file's
 /// name; true when it wrote everything) and renames it onto the target when
 /// complete, keeping the target's permissions; the target is untouched on

@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "reports/uXlsxExport.h"
 #include "shell/uGuiServices.h"
 
 namespace ravo::gui {
@@ -202,6 +203,12 @@ bool TChartPanel::SaveChartTo(const QString& fileName) {
   if (suffix.isEmpty()) {
     suffix = "png";
     file += ".png";
+  }
+  // Neither a project (this one's own file included) nor a protected
+  // project under another name is ever replaced by a picture.
+  if (const std::string refused = ProjectFileTargetRefusal(S(file), ".png"); !refused.empty()) {
+    Common::MsgBox(refused, mtInfo);
+    return false;
   }
   static const QStringList kPictures{"png", "jpg", "jpeg", "bmp"};
   if (suffix != "pdf" && suffix != "svg" && !kPictures.contains(suffix)) {

@@ -15,6 +15,7 @@
 #include "chart_fixture.h"
 #include "charts/uFrmChartAnalysis.h"
 #include "charts/uFrmProjectInvestInnerYieldChart.h"
+#include "store/uProjectKey.h"
 
 using namespace ravo;
 using namespace ravo::gui;
@@ -53,6 +54,7 @@ private slots:
   void copyToTheClipboard();
   void printANeverShownChart();
   void cancelledChoicesDoNothing();
+  void projectFilesAreNeverReplaced();
 };
 
 void TestChartOutput::saveFromTheToolBar() {
@@ -226,6 +228,52 @@ void TestChartOutput::cancelledChoicesDoNothing() {
   Click(chart, chart.ActPrintChart);
   QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
   QVERIFY(p.Sink.Messages.empty());
+}
+
+void TestChartOutput::projectFilesAreNeverReplaced() {
+  TChartProject p;
+  QVERIFY(p.Calculate());
+  TFrmChartAnalysis chart(*p.Project, p.Config);
+  chart.DrawBEP();
+  QTemporaryDir dir;
+  // An unprotected project with a picture's ending (the program opens any
+  // name containing ".ravo"), and a protected project under a picture's
+  // name: the first bytes tell it, whatever the name.
+  const QString named = dir.filePath("other.ravo.png");
+  QVERIFY(QFile::copy(QString::fromStdString(p.File), named));
+  TSysConfig config(dir.filePath("SysConfig.ini").toStdString());
+  const QString disguised = dir.filePath("secret.png");
+  {
+    const std::string file = ravo::test::MakeProject(dir.filePath("secret.ravo").toStdString(), psSole, ptWindPower);
+    TProjects projects(config);
+    TProject* secret = projects.OpenProject(file, nullptr);
+    QVERIFY(secret);
+    QCOMPARE(ChangeProjectPassword(*secret, config, "", "pw", "pw"), std::string());
+    projects.CloseProject(secret);
+    QVERIFY(QFile::rename(QString::fromStdString(file), disguised));
+  }
+  struct TCase {
+    QString Target;
+    QString Message;
+  };
+  const TCase cases[] = {
+      {QString::fromStdString(p.File), "是项目文件，不能导出到项目文件"},  // the open project itself
+      {named, "是项目文件，不能导出到项目文件"},
+      {disguised, "是加密的项目文件，不能覆盖"},
+  };
+  for (const TCase& c : cases) {
+    QFile f(c.Target);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    p.Sink.Messages.clear();
+    chart.SetFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return c.Target; });
+    Click(chart, chart.ActSaveChart);
+    QVERIFY2(QString::fromStdString(p.Sink.Last()).contains(c.Message), p.Sink.Last().c_str());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY2(f.readAll() == before, qPrintable(c.Target));
+  }
+  QCOMPARE(FileKeying(disguised.toStdString()), TFileKeying::fkProtected);
 }
 
 RAVO_GUI_TEST(TestChartOutput);
