@@ -3,6 +3,7 @@
 // re-encryption is atomic; wrong passwords change nothing and cost a
 // growing wait.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,6 +140,14 @@ TEST_F(TProtectionFixture, RecoveryPasswordOpensFilesProtectedWhileItWasSet) {
 TEST_F(TProtectionFixture, ChangingAndRemovingThePasswordKeepEveryValue) {
   const auto f = Make("a.ravo");
   TSnapshot before = *OpenWith(f, {});
+  // Permissions other than the default of a new file: every re-encrypted
+  // replacement keeps them.
+  constexpr mode_t kMode = 0640;
+  ASSERT_EQ(0, ::chmod(f.c_str(), kMode));
+  auto modeOf = [](const std::string& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(0);
+  };
   struct TStep {
     const char* Old;
     const char* New;
@@ -170,6 +179,7 @@ TEST_F(TProtectionFixture, ChangingAndRemovingThePasswordKeepEveryValue) {
     Projects.CloseProject(p);
     if (!*s.Message) current = s.New;
     EXPECT_EQ(current.empty() ? TFileKeying::fkProgramKey : TFileKeying::fkProtected, FileKeying(f));
+    EXPECT_EQ(kMode, modeOf(f));
     const auto reopened = OpenWith(f, {current});
     ASSERT_TRUE(reopened);
     EXPECT_EQ(before, *reopened);
@@ -178,6 +188,51 @@ TEST_F(TProtectionFixture, ChangingAndRemovingThePasswordKeepEveryValue) {
   EXPECT_NE(nullptr, Projects.OpenProject(f, nullptr));
   EXPECT_FALSE(std::filesystem::exists(TProject::RekeyTempName(f)));
   EXPECT_FALSE(std::filesystem::exists(TProject::RekeyBackupName(f)));
+}
+
+TEST_F(TProtectionFixture, TheUnrecoverableQuestionComesOnlyAfterTheChecks) {
+  const auto f = Make("q.ravo");
+  TProject* p = Projects.OpenProject(f, nullptr);
+  ASSERT_NE(nullptr, p);
+  struct TCase {
+    const char* What;
+    const char* Old;
+    const char* New;
+    const char* Confirm;
+    bool Answer;
+    bool Asked;
+    std::string Message;
+    TFileKeying Keying;  // afterwards
+  };
+  const TCase cases[] = {
+      {"wrong old password", "x", "a", "a", true, false, "原密码错误，请重新输入！", TFileKeying::fkProgramKey},
+      {"confirmation differs", "", "a", "b", true, false, "输入密码和确认应一致，请重新输入！",
+       TFileKeying::fkProgramKey},
+      {"declined", "", "a", "a", false, true, kProtectCancelled, TFileKeying::fkProgramKey},
+      {"accepted", "", "a", "a", true, true, "", TFileKeying::fkProtected},
+      // Removing the password protects nothing: no question.
+      {"removed", "a", "", "", false, false, "", TFileKeying::fkProgramKey},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    int asked = 0;
+    EXPECT_EQ(c.Message, ChangeProjectPassword(*p, Config, c.Old, c.New, c.Confirm, {}, [&] {
+                ++asked;
+                return c.Answer;
+              }));
+    EXPECT_EQ(c.Asked ? 1 : 0, asked);
+    EXPECT_EQ(c.Keying, FileKeying(f));
+  }
+  // With a recovery password set the file can always be recovered: no question.
+  Config.SetRecoveryPassword(TRecoveryRecord::Make("机构恢复-1").ToText());
+  int asked = 0;
+  EXPECT_EQ("", ChangeProjectPassword(*p, Config, "", "b", "b", {}, [&] {
+    ++asked;
+    return false;
+  }));
+  EXPECT_EQ(0, asked);
+  EXPECT_EQ(TFileKeying::fkProtected, FileKeying(f));
+  Projects.CloseProject(p);
 }
 
 TEST_F(TProtectionFixture, WrongPasswordsLeaveTheFileByteForByteUnchanged) {

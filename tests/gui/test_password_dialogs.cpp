@@ -236,9 +236,12 @@ void TestPasswordDialogs::protectedDialogRules() {
   dlg.edtNewPassword2()->setText(confirm);
   sink.Answer = answer;
   dlg.OnOk();
-  // Setting a password without a recovery password is asked first.
+  // Setting a password without a recovery password is asked, but only once
+  // the old password and the confirmation have been found right: a wrong
+  // old password is said at once, without the question before it.
   std::vector<std::string> expected;
-  if (!newPwd.isEmpty() && newPwd == confirm) expected.push_back(kAskNoRecovery);
+  const bool checksPass = message.isEmpty() || message == "-";
+  if (!newPwd.isEmpty() && newPwd == confirm && checksPass) expected.push_back(kAskNoRecovery);
   if (message.isEmpty()) {
     QCOMPARE(sink.Texts(), expected);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include "engine/ProjectCalc.h"
@@ -284,6 +285,20 @@ void TProject::Rekey(const std::optional<TProjectKey>& newKey, const std::string
     copy->Execute("update ProjectInfo set Value1='' where Name='PassWord'");
     checked(*copy);
   }
+  // The replacement keeps the file's permissions, and its owner and group
+  // where this process may set them (the owner only as root; a group change
+  // that is not allowed leaves the new file's group).
+  if (struct stat original {}; ::stat(file.c_str(), &original) == 0) {
+    if (::chmod(temp.c_str(), original.st_mode & 07777) != 0) {
+      std::error_code removeError;
+      std::filesystem::remove(temp, removeError);
+      throw EDatabaseError(3, "cannot set the permissions of " + temp);
+    }
+    if (::chown(temp.c_str(), original.st_uid, original.st_gid) != 0 &&
+        ::chown(temp.c_str(), static_cast<uid_t>(-1), original.st_gid) != 0) {
+      // Neither owner nor group could be kept: the new file stays the user's.
+    }
+  }
   // 2: the old connection closes, folding its log into the old file, so no
   // log of the old file is left for the new one.
   step(2);
@@ -555,7 +570,8 @@ namespace ravo {
 
 std::string ChangeProjectPassword(TProject& project, const TSysConfig& config, const std::string& oldPassword,
                                   const std::string& newPassword, const std::string& confirmPassword,
-                                  const std::function<void(int)>& stepHook) {
+                                  const std::function<void(int)>& stepHook,
+                                  const std::function<bool()>& confirmUnrecoverable) {
   std::string stored;
   bool hasRow = false;
   {
@@ -585,6 +601,10 @@ std::string ChangeProjectPassword(TProject& project, const TSysConfig& config, c
     if (!stored.empty()) project.Connection().Execute("update ProjectInfo set Value1='' where Name='PassWord'");
     return {};
   }
+  // Only now, with the old password known to fit, is the user asked
+  // whether to protect a file no recovery password will open.
+  if (!newPassword.empty() && config.RecoveryPassword().empty() && confirmUnrecoverable && !confirmUnrecoverable())
+    return kProtectCancelled;
   std::optional<TProjectKey> key;
   if (!newPassword.empty()) key = NewProjectKey(newPassword, config.RecoveryPassword());
   project.Rekey(key, config.DatabaseKey(), stepHook);

@@ -272,10 +272,17 @@ inline constexpr char kNoRecoveryWarning[] = "未设置恢复密码：忘记项�
 /// from it (and for the recovery password of `config`, when one is set);
 /// an empty new password re-encrypts it with the program key.  Returns the
 /// message to show, or empty on success.  A refused change leaves the file
-/// untouched.
+/// untouched.  `confirmUnrecoverable`, when given, is asked once the old
+/// password and the confirmation have been checked and a new password would
+/// protect the file while no recovery password is set (kNoRecoveryWarning);
+/// false returns kProtectCancelled and changes nothing.
 std::string ChangeProjectPassword(TProject& project, const TSysConfig& config, const std::string& oldPassword,
                                   const std::string& newPassword, const std::string& confirmPassword,
-                                  const std::function<void(int step)>& stepHook = {});
+                                  const std::function<void(int step)>& stepHook = {},
+                                  const std::function<bool()>& confirmUnrecoverable = {});
+/// What ChangeProjectPassword returns when the user declined to protect a
+/// project that no recovery password could open.
+inline constexpr char kProtectCancelled[] = "未加密：已取消。";
 
 /// Whether `fileName` is a protected project, so that replacing it needs its
 /// password: a file with the header of a protected project, or a project of

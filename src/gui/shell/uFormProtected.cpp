@@ -55,16 +55,22 @@ TFrmProtected::TFrmProtected(TProject& project, const TSysConfig& config, QWidge
 }
 
 void TFrmProtected::OnOk() {
-  if (!FEdtNew->text().isEmpty() && FEdtNew->text() == FEdtNew2->text() && FConfig.RecoveryPassword().empty() &&
-      Common::MsgBox(std::string(kNoRecoveryWarning) + "是否继续加密？", mtQuery) != mrYes)
-    return;
   std::string msg;
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The old password and the confirmation are checked first; only then,
+  // when no recovery password is set, is the user asked to go on.
+  auto confirmUnrecoverable = [] {
+    QApplication::restoreOverrideCursor();
+    const bool yes = Common::MsgBox(std::string(kNoRecoveryWarning) + "是否继续加密？", mtQuery) == mrYes;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return yes;
+  };
   const bool done = Guarded([&] {
-    msg = ChangeProjectPassword(FProject, FConfig, S(FEdtOld->text()), S(FEdtNew->text()), S(FEdtNew2->text()));
+    msg = ChangeProjectPassword(FProject, FConfig, S(FEdtOld->text()), S(FEdtNew->text()), S(FEdtNew2->text()), {},
+                                confirmUnrecoverable);
   });
   QApplication::restoreOverrideCursor();
-  if (!done) return;
+  if (!done || msg == kProtectCancelled) return;
   if (msg.empty()) {
     accept();
     return;
