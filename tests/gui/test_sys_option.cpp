@@ -1,7 +1,9 @@
 // The options dialog "系统设置": controls loaded from the settings,
 // "恢复默认设置", "确定" writing SysConfig.ini and applying the undo limit,
-// the welcome background.
+// the welcome background, the recovery password.
+#include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -13,6 +15,7 @@
 #include "shell/uMain.h"
 #include "shell/uWelcome.h"
 #include "store/uIniFile.h"
+#include "store/uProjectKey.h"
 
 using namespace ravo;
 using namespace ravo::gui;
@@ -35,6 +38,7 @@ private slots:
   void restoreDefaultsTouchesOnlyTheControls();
   void cancelWritesNothing();
   void backgroundIsReloaded();
+  void recoveryPasswordSetChangedAndRemoved();
 };
 
 void TestSysOption::pagesAndControlsFromTheSettings() {
@@ -49,9 +53,10 @@ void TestSysOption::pagesAndControlsFromTheSettings() {
   TProjects projects(config);
   TFrmSysOption dlg(config, projects);
   QCOMPARE(dlg.windowTitle(), QString("系统设置"));
-  QCOMPARE(dlg.Pages()->count(), 2);
+  QCOMPARE(dlg.Pages()->count(), 3);
   QCOMPARE(dlg.Pages()->tabText(0), QString("常规"));
   QCOMPARE(dlg.Pages()->tabText(1), QString("颜色"));
+  QCOMPARE(dlg.Pages()->tabText(2), QString("恢复密码"));
   QVERIFY(dlg.RbCalendarYear()->isChecked());
   QCOMPARE(dlg.RbCalendarYear()->text(), QString("日历年形式（2016年）"));
   QCOMPARE(dlg.RbNthYear()->text(), QString("第N年（第1年）"));
@@ -161,6 +166,86 @@ void TestSysOption::backgroundIsReloaded() {
   dlg2.OnOk();
   QVERIFY(!main.Welcome()->HasBackground());
   QVERIFY(sink.Messages.empty());
+}
+
+void TestSysOption::recoveryPasswordSetChangedAndRemoved() {
+  ravo::test::TAppFolder app;
+  TRecordingSink sink;
+  TSysConfig config;
+  TProjects projects(config);
+  const std::string iniFile = Common::GetConfigFile();
+  // What the settings file holds once written, read back by a new reader.
+  auto stored = [] { return TSysConfig().RecoveryPassword(); };
+
+  // Set: the two entries must match; a refused entry changes nothing.
+  {
+    TFrmSysOption dlg(config, projects);
+    QVERIFY(dlg.LblRecoveryState()->text().startsWith("未设置恢复密码"));
+    QVERIFY(!dlg.EdtRecoveryOld()->isEnabled());
+    QVERIFY(!dlg.ChkRecoveryRemove()->isEnabled());
+    QCOMPARE(dlg.EdtRecoveryNew()->echoMode(), QLineEdit::Password);
+    dlg.RbCalendarYear()->setChecked(true);
+    dlg.EdtRecoveryNew()->setText("机构恢复-1");
+    dlg.EdtRecoveryConfirm()->setText("机构恢复-2");
+    dlg.OnOk();
+    QCOMPARE(sink.Last(), std::string("新恢复密码和确认应一致，请重新输入！"));
+    QVERIFY(dlg.result() != QDialog::Accepted);
+    QVERIFY(config.RecoveryPassword().empty());
+    QCOMPARE(config.YearStyle(), int(TSysConfig::ysNthYear));  // nothing else was set either
+    dlg.EdtRecoveryConfirm()->setText("机构恢复-1");
+    dlg.OnOk();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+  }
+  const std::string first = stored();
+  auto record = TRecoveryRecord::FromText(first);
+  QVERIFY(record);
+  QVERIFY(record->Unseal("机构恢复-1"));
+  QVERIFY(!record->Unseal("机构恢复-2"));
+  QVERIFY(ReadAll(iniFile).find("机构恢复") == std::string::npos);  // never the password itself
+
+  // Left empty: unchanged.
+  {
+    TFrmSysOption dlg(config, projects);
+    QVERIFY(dlg.LblRecoveryState()->text().startsWith("已设置恢复密码"));
+    dlg.OnOk();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+  }
+  QCOMPARE(stored(), first);
+
+  // Change: only with the current recovery password.
+  {
+    TFrmSysOption dlg(config, projects);
+    QVERIFY(dlg.EdtRecoveryOld()->isEnabled());
+    dlg.EdtRecoveryOld()->setText("机构恢复-9");
+    dlg.EdtRecoveryNew()->setText("机构恢复-3");
+    dlg.EdtRecoveryConfirm()->setText("机构恢复-3");
+    dlg.OnOk();
+    QCOMPARE(sink.Last(), std::string("原恢复密码错误，请重新输入！"));
+    QCOMPARE(config.RecoveryPassword(), first);
+    dlg.EdtRecoveryOld()->setText("机构恢复-1");
+    dlg.OnOk();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+  }
+  record = TRecoveryRecord::FromText(stored());
+  QVERIFY(record);
+  QVERIFY(record->Unseal("机构恢复-3"));
+  QVERIFY(!record->Unseal("机构恢复-1"));
+
+  // Remove: also only with the current one.
+  {
+    TFrmSysOption dlg(config, projects);
+    dlg.ChkRecoveryRemove()->setChecked(true);
+    QVERIFY(!dlg.EdtRecoveryNew()->isEnabled());
+    dlg.EdtRecoveryOld()->setText("机构恢复-1");
+    dlg.OnOk();
+    QCOMPARE(sink.Last(), std::string("原恢复密码错误，请重新输入！"));
+    QVERIFY(!stored().empty());
+    dlg.EdtRecoveryOld()->setText("机构恢复-3");
+    dlg.OnOk();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+  }
+  QVERIFY(stored().empty());
+  QVERIFY(config.RecoveryPassword().empty());
 }
 
 RAVO_GUI_TEST(TestSysOption);

@@ -1,13 +1,17 @@
-// "系统设置": the year caption style, the welcome background and the three
-// grid colours.
+// "系统设置": the year caption style, the welcome background, the three
+// grid colours and the recovery password of protected projects.
 #pragma once
 
 #include <QDialog>
 #include <QPushButton>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "store/uSysConfig.h"
 
+class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
@@ -49,6 +53,11 @@ public:
   TColorButton* ClrSelected() const { return FClrSelected; }
   TColorButton* ClrFocusCell() const { return FClrFocusCell; }
   int UndoLimit() const { return FMaxUndoRedoLimit; }
+  QLineEdit* EdtRecoveryOld() const { return FEdtRecoveryOld; }
+  QLineEdit* EdtRecoveryNew() const { return FEdtRecoveryNew; }
+  QLineEdit* EdtRecoveryConfirm() const { return FEdtRecoveryConfirm; }
+  QCheckBox* ChkRecoveryRemove() const { return FChkRecoveryRemove; }
+  QLabel* LblRecoveryState() const { return FLblRecoveryState; }
 
 public slots:
   /// "恢复默认设置": the defaults into the controls only.
@@ -60,6 +69,10 @@ public slots:
 private:
   void LoadControls();
   void OnBrowse();
+  /// The recovery password the fields ask for, checked: the record to
+  /// store (empty: none), nullopt to keep the setting as it is.  Shows the
+  /// message and returns false when the entries do not fit.
+  bool RecoveryFromFields(std::optional<std::string>& record);
 
   TSysConfig& FConfig;
   TProjects& FProjects;
@@ -72,6 +85,11 @@ private:
   TColorButton* FClrReadOnly;
   TColorButton* FClrSelected;
   TColorButton* FClrFocusCell;
+  QLabel* FLblRecoveryState;
+  QLineEdit* FEdtRecoveryOld;
+  QLineEdit* FEdtRecoveryNew;
+  QLineEdit* FEdtRecoveryConfirm;
+  QCheckBox* FChkRecoveryRemove;
 };
 
 }  // namespace ravo::gui

@@ -19,6 +19,7 @@
 #include <iostream>
 
 #include "sensitivity/uSensitive.h"
+#include "shell/uFormProtected.h"
 #include "shell/uFormSysOption.h"
 #include "shell/uGuiServices.h"
 #include "input/uFormLeft.h"
@@ -163,7 +164,14 @@ int main(int argc, char* argv[]) {
     failed += !Shoot(out, "options-general");
     options.Pages()->setCurrentIndex(1);
     failed += !Shoot(out, "options-colours");
+    options.Pages()->setCurrentIndex(2);
+    failed += !Shoot(out, "options-recovery");
     options.hide();
+
+    TFrmProtected protect(*main.Projects().ActiveProject(), main.Config(), &main);
+    protect.show();
+    failed += !Shoot(out, "project-password");
+    protect.hide();
     main.CloseAllProjects();
   }
   Common::SetMessageSink(nullptr);
