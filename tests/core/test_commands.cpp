@@ -195,14 +195,14 @@ TEST_F(TCommandFixture, ConstructionPeriodShrinkTrimsAndUndoPutsTheValuesBack) {
 }
 
 TEST_F(TCommandFixture, RetypingTheStoredValueRecordsNothing) {
-  // An input box reads "0.6" at extended precision; the file keeps doubles.
-  const Extended typed = std::stold("0.6");
-  ASSERT_NE(typed, static_cast<Extended>(0.6));
+  // An input box reads the text the user typed again; the same number
+  // records no change and no undo step.
+  const Extended typed = std::stod("0.6");
   EXPECT_FALSE(PM->SaveParam(UpdateClass<TParamUpdate>, Id("电价各年相同输入值"), typed));
-  EXPECT_FALSE(PM->SaveParamValue(ValueUpdateClass<TParamValueUpdate>, Id("折减后发电系数"), 2, std::stold("1"),
+  EXPECT_FALSE(PM->SaveParamValue(ValueUpdateClass<TParamValueUpdate>, Id("折减后发电系数"), 2, std::stod("1"),
                                   PM->GetParamValueByName("折减后发电系数", 2)));
-  PM->SaveParam(UpdateClass<TParamUpdate>, Id("电价各年相同输入值"), std::stold("0.65"));
-  EXPECT_FALSE(PM->SaveParam(UpdateClass<TParamUpdate>, Id("电价各年相同输入值"), std::stold("0.65")));
+  PM->SaveParam(UpdateClass<TParamUpdate>, Id("电价各年相同输入值"), std::stod("0.65"));
+  EXPECT_FALSE(PM->SaveParam(UpdateClass<TParamUpdate>, Id("电价各年相同输入值"), std::stod("0.65")));
   EXPECT_EQ(1u, P->UndoCmds().Count());
 }
 

@@ -11,9 +11,8 @@
 // the model and this table cannot drift apart unnoticed.
 //
 // Tolerance: 1e-9 relative (1e-9 absolute for a figure of 0).  Both sides do the
-// same arithmetic; they differ only in rounding (80-bit values and some
-// double running sums here, doubles there), which moves these figures by about
-// 1e-14 relative.  The rates of return are Newton iterations stopped at a step
+// same arithmetic in doubles; they differ only in the order of some sums,
+// which moves these figures by about 1e-14 relative.  The rates of return are Newton iterations stopped at a step
 // below 1e-12·|t|, so they agree to about 1e-12.  1e-9 leaves room for that and
 // is still below one yuan on the largest sums (about 10⁵ 万元), so a changed
 // formula cannot hide in it.

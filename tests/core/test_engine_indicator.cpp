@@ -15,17 +15,17 @@ namespace ravo::test {
 namespace {
 
 /// Relative 1e-9 (exact 0 when 0 is expected).
-void ExpectRel(Extended actual, long double expected, const std::string& what = "") {
+void ExpectRel(Extended actual, double expected, const std::string& what = "") {
   EXPECT_NEAR(static_cast<double>(actual), static_cast<double>(expected), 1e-9 * std::fabs(static_cast<double>(expected)))
       << what;
 }
 
 /// Present value of `flows` at `rate` and the present value of their
 /// magnitudes (the scale the first must be small against).
-std::pair<long double, long double> PresentValue(const std::vector<double>& flows, long double rate) {
-  long double pv = 0, scale = 0;
+std::pair<double, double> PresentValue(const std::vector<double>& flows, double rate) {
+  double pv = 0, scale = 0;
   for (size_t i = 0; i < flows.size(); ++i) {
-    const long double d = std::pow(1 + rate, -static_cast<long double>(i));
+    const double d = std::pow(1 + rate, -static_cast<double>(i));
     pv += flows[i] * d;
     scale += std::fabs(flows[i]) * d;
   }
@@ -38,31 +38,31 @@ struct TRootCase {
   const char* What;
   double Guess;
   std::vector<double> Flows;
-  long double Rate;
+  double Rate;
 };
 
 TEST(IrrSolve, FindsTheKnownRoot) {
   const TRootCase cases[] = {
       // 100 (1+r)^2 = 60 (1+r) + 60  ->  1+r = (60 + sqrt(27600)) / 200, r = (sqrt(69) - 7) / 10 = 0.13066...
-      {"investment then two returns", 0.07, {-100, 60, 60}, (std::sqrt(69.0L) - 7) / 10},
+      {"investment then two returns", 0.07, {-100, 60, 60}, (std::sqrt(69.0) - 7) / 10},
       // The start is r = 0 here (the flows before the last negative one stay
       // negative in sum): the guess is not used, even one that is invalid.
-      {"guess unused when the flows start negative", -3, {-100, 60, 60}, (std::sqrt(69.0L) - 7) / 10},
+      {"guess unused when the flows start negative", -3, {-100, 60, 60}, (std::sqrt(69.0) - 7) / 10},
       // 100 (1+r)^2 = 50 (1+r) + 40  ->  r = (sqrt(18500) - 150) / 200 = -0.0699...
-      {"negative rate", 0.08, {-100, 50, 40}, (std::sqrt(18500.0L) - 150) / 200},
+      {"negative rate", 0.08, {-100, 50, 40}, (std::sqrt(18500.0) - 150) / 200},
       // 121 / 100 = 1.1^2 and 1331 / 1000 = 1.1^3
-      {"zeros between", 0.08, {-100, 0, 121}, 0.1L},
-      {"zeros between, three years", 0.08, {-1000, 0, 0, 1331}, 0.1L},
+      {"zeros between", 0.08, {-100, 0, 121}, 0.1},
+      {"zeros between, three years", 0.08, {-1000, 0, 0, 1331}, 0.1},
       // A bond bought at par with an 8 % coupon yields 8 %.
-      {"bond at par", 0.07, {-1000, 80, 80, 80, 1080}, 0.08L},
+      {"bond at par", 0.07, {-1000, 80, 80, 80, 1080}, 0.08},
       {"very large rate", 0.07, {-1, 1000}, 999},
       // Borrowing: receive 100, repay 110 a year later: 10 %.  The first
       // flow is positive, so the start is the guess.
-      {"positive first", 0.07, {100, -110}, 0.1L},
+      {"positive first", 0.07, {100, -110}, 0.1},
       // 100 - 230 x + 132 x^2 = 0 with x = 1/(1+r) has the roots 10 % and
       // 20 %: the guess decides which one is found.
-      {"two roots, guess near the lower", 0.07, {100, -230, 132}, 0.1L},
-      {"two roots, guess near the upper", 0.25, {100, -230, 132}, 0.2L},
+      {"two roots, guess near the lower", 0.07, {100, -230, 132}, 0.1},
+      {"two roots, guess near the upper", 0.25, {100, -230, 132}, 0.2},
   };
   for (const auto& c : cases) {
     const TIrrResult r = SolveIrr(c.Guess, c.Flows);
@@ -166,17 +166,17 @@ TEST(IrrSolve, MoreThanOneRootIsNotUnique) {
     const char* What;
     double Guess;
     std::vector<double> Flows;
-    long double Rate;  // the root the start rule leads to
+    double Rate;  // the root the start rule leads to
     bool NotUnique;
   };
   const TCase cases[] = {
       // 100 - 230 x + 132 x^2 has the roots 10 % and 20 %.
-      {"two roots, the lower found", 0.07, {100, -230, 132}, 0.1L, true},
-      {"two roots, the upper found", 0.25, {100, -230, 132}, 0.2L, true},
+      {"two roots, the lower found", 0.07, {100, -230, 132}, 0.1, true},
+      {"two roots, the upper found", 0.25, {100, -230, 132}, 0.2, true},
       // -100 + 250 x - 10 x^2: x = 0.4065 (r = 146 %) and x = 24.59 (r = -95.9 %).
-      {"roots far apart", 0.07, {-100, 250, -10}, 1.0 / ((250 - std::sqrt(58500.0L)) / 20) - 1, true},
+      {"roots far apart", 0.07, {-100, 250, -10}, 1.0 / ((250 - std::sqrt(58500.0)) / 20) - 1, true},
       // One sign change: one root, no scan needed.
-      {"investment then returns", 0.07, {-100, 60, 60}, (std::sqrt(69.0L) - 7) / 10, false},
+      {"investment then returns", 0.07, {-100, 60, 60}, (std::sqrt(69.0) - 7) / 10, false},
   };
   for (const auto& c : cases) {
     const TIrrResult r = SolveIrr(c.Guess, c.Flows);
@@ -222,14 +222,6 @@ TEST(IrrSolve, StartOnADoubleRootIsTheRoot) {
   EXPECT_EQ(r.Rate, 0);
 }
 
-TEST(IrrSolve, ExtendedFlowsAreRoundedToDouble) {
-  // The digits an extended flow has beyond double precision do not count.
-  const std::vector<Extended> ext = {-100.0L - 1e-15L, 60.0L + 3e-15L, 60};
-  const std::vector<double> dbl = {-100, 60, 60};
-  ASSERT_NE(ext[0], -100.0L);
-  EXPECT_EQ(SolveIrr(0.07, ext).Rate, SolveIrr(0.07, dbl).Rate);
-}
-
 // ---- the routines --------------------------------------------------------------
 
 using TRoutine = void (TFormulaManager::*)();
@@ -259,9 +251,9 @@ TEST(IndicatorIrr, EachRoutineRatesItsOwnFlow) {
   e.SetYears("所得税后净现金流量", {-100, 50, 40});
   e.SetYears("资本金净现金流量", {-100, 0, 121});
   for (const auto& r : kIrrRoutines) (e.FM->*r.Routine)();
-  ExpectRel(e.V("所得税前项目投资财务内部收益率"), (std::sqrt(69.0L) - 7) / 10);
-  ExpectRel(e.V("所得税后项目投资财务内部收益率"), (std::sqrt(18500.0L) - 150) / 200);
-  ExpectRel(e.V("项目资本金财务内部收益率"), 0.1L);
+  ExpectRel(e.V("所得税前项目投资财务内部收益率"), (std::sqrt(69.0) - 7) / 10);
+  ExpectRel(e.V("所得税后项目投资财务内部收益率"), (std::sqrt(18500.0) - 150) / 200);
+  ExpectRel(e.V("项目资本金财务内部收益率"), 0.1);
   EXPECT_TRUE(e.Sink.Messages.empty());
   EXPECT_FALSE(e.FM->StopRequested());
 }
@@ -272,9 +264,9 @@ TEST(IndicatorIrr, DefaultPeriodUsesEveryYear) {
   TEngineProject e;
   ASSERT_EQ(e.FM->CalcYears(), 22);
   e.SetYears("所得税前净现金流量", {-1000}, 0);
-  e.P("所得税前净现金流量").SetParamValues(21, 1000 * std::pow(1.05L, 21));
+  e.P("所得税前净现金流量").SetParamValues(21, 1000 * std::pow(1.05, 21));
   e.FM->CalIRRBeforeIncomeTax();
-  ExpectRel(e.V("所得税前项目投资财务内部收益率"), 0.05L);
+  ExpectRel(e.V("所得税前项目投资财务内部收益率"), 0.05);
 }
 
 TEST(IndicatorIrr, ARateThatDoesNotExistIsAResultWithItsReason) {
@@ -309,7 +301,7 @@ TEST(IndicatorIrr, ARateThatDoesNotExistIsAResultWithItsReason) {
 
       e.SetYears(r.Flow, {-100, 0, 121});
       (e.FM->*r.Routine)();
-      ExpectRel(e.V(r.Result), 0.1L, what);
+      ExpectRel(e.V(r.Result), 0.1, what);
       EXPECT_FALSE(IsNotDefined(*e.PM, r.Result)) << what;
     }
   }
@@ -320,7 +312,7 @@ TEST(IndicatorIrr, ANonUniqueRateIsKeptAndWarnedAbout) {
   e.SetPeriods(1, 2);  // N = 3
   e.SetYears("所得税后净现金流量", {100, -230, 132});
   e.FM->CalIRRAfterIncomeTax();
-  ExpectRel(e.V("所得税后项目投资财务内部收益率"), 0.1L);
+  ExpectRel(e.V("所得税后项目投资财务内部收益率"), 0.1);
   EXPECT_FALSE(IsNotDefined(*e.PM, "所得税后项目投资财务内部收益率"));
   ASSERT_EQ(e.FM->Warnings().size(), 1u);
   EXPECT_EQ(e.FM->Warnings()[0],
@@ -335,7 +327,7 @@ TEST(IndicatorIrr, FlowsThatAreNoNumbersStop) {
     (e.FM->*r.Routine)();
     ASSERT_EQ(e.Sink.Messages.size(), 1u) << r.Result;
     EXPECT_EQ(e.Sink.Messages[0], r.Message);
-    EXPECT_EQ(e.V(r.Result), 0.0625L) << r.Result;
+    EXPECT_EQ(e.V(r.Result), 0.0625) << r.Result;
     EXPECT_TRUE(e.P(r.Result).FIsStopCalc) << r.Result;
     EXPECT_TRUE(e.FM->StopRequested()) << r.Result;
   }
@@ -346,15 +338,15 @@ TEST(IndicatorPayback, FirstYearTheCumulativeFlowIsNotNegative) {
     const char* What;
     std::vector<Extended> Flow;
     std::vector<Extended> Cumulative;  // empty: the running sum of Flow
-    long double Payback;
+    double Payback;
   };
   const TCase cases[] = {
-      {"paid back within year 2", {-100, 60, 60}, {}, 2 + 40.0L / 60},
-      {"two years of investment", {-60, -40, 150}, {}, 2 + 100.0L / 150},
-      {"exactly 0 at the end of year 1", {-100, 100, 5}, {}, 1 + 100.0L / 100},
+      {"paid back within year 2", {-100, 60, 60}, {}, 2 + 40.0 / 60},
+      {"two years of investment", {-60, -40, 150}, {}, 2 + 100.0 / 150},
+      {"exactly 0 at the end of year 1", {-100, 100, 5}, {}, 1 + 100.0 / 100},
       {"never paid back: not defined", {-100, 0, 0}, {}, -1},
       {"not negative in year 0", {10, -5, 5}, {}, 1},
-      {"the first time counts, not the last", {-100, 150, -80}, {}, 1 + 100.0L / 150},
+      {"the first time counts, not the last", {-100, 150, -80}, {}, 1 + 100.0 / 150},
       // An inconsistent cumulative row (it turns 0 in a year without flow):
       // that year counts whole rather than dividing by 0.
       {"no flow in the year it turns", {-100, 0, 0}, {-100, 0, 0}, 2},
@@ -413,13 +405,13 @@ TEST(IndicatorCoverage, RatiosOnlyInTheRepaymentYears) {
   e.SetYears("摊销费", {0, 0, 2, 2, 2, 2, 2});
   e.SetYears("借款本金偿还", {0, 0, 50, 60, 40, 0, 0});
   // EBIT = profit + interest; EBITDA = EBIT + depreciation + amortisation.
-  const long double ebit[] = {-5, 1, 120, 80, 100, 100, 97};
-  const long double ebitda[] = {-5, 1, 152, 112, 132, 132, 129};
+  const double ebit[] = {-5, 1, 120, 80, 100, 100, 97};
+  const double ebitda[] = {-5, 1, 152, 112, 132, 132, 129};
   // Were every year a repayment year: EBIT / interest and EBITDA /
   // (principal + interest).  Year 3 owes no interest (interest cover 0),
   // year 5 only interest, year 6 nothing at all (both 0).
-  const long double icr[] = {0, 0, 120.0L / 20, 0, 100.0L / 10, 100.0L / 5, 0};
-  const long double dscr[] = {0, 0, 152.0L / 70, 112.0L / 60, 132.0L / 50, 132.0L / 5, 0};
+  const double icr[] = {0, 0, 120.0 / 20, 0, 100.0 / 10, 100.0 / 5, 0};
+  const double dscr[] = {0, 0, 152.0 / 70, 112.0 / 60, 132.0 / 50, 132.0 / 5, 0};
   struct TCase {
     double Repay;  // "预定还款期"
     int LastRepaymentYear;
@@ -465,12 +457,12 @@ TEST(IndicatorEva, AveragesCostOfCapitalAndChange) {
   //   equity {50, 110, 135, 160}, debt {100, 250, 290, 265}, in progress {150, 150, 0, 0};
   // capital cost = (debt + equity - in progress) * 5 % = {0, 10.5, 21.25, 21.25};
   // EVA = NOPAT - capital cost = {0, 29.5, 28.75, 33.75}; change {0, 29.5, -0.75, 5}.
-  const long double avgEquity[] = {50, 110, 135, 160};
-  const long double avgDebt[] = {100, 250, 290, 265};
-  const long double avgCip[] = {150, 150, 0, 0};
-  const long double cost[] = {0, 10.5L, 21.25L, 21.25L};
-  const long double eva[] = {0, 29.5L, 28.75L, 33.75L};
-  const long double change[] = {0, 29.5L, -0.75L, 5};
+  const double avgEquity[] = {50, 110, 135, 160};
+  const double avgDebt[] = {100, 250, 290, 265};
+  const double avgCip[] = {150, 150, 0, 0};
+  const double cost[] = {0, 10.5, 21.25, 21.25};
+  const double eva[] = {0, 29.5, 28.75, 33.75};
+  const double change[] = {0, 29.5, -0.75, 5};
   for (const char* out : {"平均所有者权益", "平均负债", "平均在建工程", "资本成本", "EVA", "EVA差"}) e.SetYears(out, {}, 99);
   for (int run = 0; run < 2; ++run) {  // a second call gives the same: nothing carried over
     e.FM->CalEVA();
@@ -502,11 +494,11 @@ TEST(IndicatorReturns, RoiRoeAndProfitTaxRatio) {
   e.FM->CalROE();
   e.FM->CalInvestmentTaxRatio();
   // ROI = 360 / (1000 * 3)
-  ExpectRel(e.V("总投资收益率（ROI）"), 0.12L);
+  ExpectRel(e.V("总投资收益率（ROI）"), 0.12);
   // ROE = (50 + 60 + 70) / (3 * 300)
-  ExpectRel(e.V("资本金净利润率（ROE）"), 0.2L);
+  ExpectRel(e.V("资本金净利润率（ROE）"), 0.2);
   // (80 + 90 + 100 + 4 + 5 + 6) / (3 * (600 + 380 + 20))
-  ExpectRel(e.V("投资利税率"), 0.095L);
+  ExpectRel(e.V("投资利税率"), 0.095);
 }
 
 TEST(IndicatorReturns, NothingToDivideByIsNotDefined) {
@@ -549,8 +541,8 @@ TEST(IndicatorBep, UtilisationAndOutput) {
   e.SetYears("销售税金附加累计", {1, 30, 50});
   e.FM->CalBep();
   // 300 / (1000 - 150 - 50) = 0.375 of the capacity, 0.375 * 1.2e8 kWh
-  ExpectRel(e.V("盈亏平衡点（生产能力利用率）"), 0.375L);
-  ExpectRel(e.V("盈亏平衡点（产量）"), 4.5e7L);
+  ExpectRel(e.V("盈亏平衡点（生产能力利用率）"), 0.375);
+  ExpectRel(e.V("盈亏平衡点（产量）"), 4.5e7);
 
   EXPECT_FALSE(IsNotDefined(*e.PM, "盈亏平衡点（产量）"));
 

@@ -97,16 +97,16 @@ TEST(InvestProductionRate, ByConnectionMode) {
   for (int k = 1; k <= 12; ++k) monthly.push_back({0, k, 100});
   const TRateCase cases[] = {
       // (11+10+…+1+0)·100 / (12·1200) = 6600/14400.
-      {"next month, 100 kW each month", 1, 0, 1200, monthly, {6600.0L / 14400}},
+      {"next month, 100 kW each month", 1, 0, 1200, monthly, {6600.0 / 14400}},
       // December units deliver nothing that year; in the next year they
       // deliver all 12 months: (6·600 + 12·600) / 14400.
-      {"next month, earlier capacity delivers all year", 2, 0, 1200, {{0, 12, 600}, {1, 6, 600}}, {0, 0.75L}},
+      {"next month, earlier capacity delivers all year", 2, 0, 1200, {{0, 12, 600}, {1, 6, 600}}, {0, 0.75}},
       {"next month, no capacity", 2, 0, 0, {{1, 3, 100}}, {0, 0}},
       // The last unit in October: November and December, 2/12.
-      {"unified, last unit in October", 2, 1, 1200, {{0, 3, 600}, {1, 10, 600}}, {0, 2.0L / 12}},
+      {"unified, last unit in October", 2, 1, 1200, {{0, 3, 600}, {1, 10, 600}}, {0, 2.0 / 12}},
       {"unified, last unit in December", 2, 1, 1200, {{1, 12, 1200}}, {0, 0}},
-      {"unified, any mode but 0", 2, 2, 1200, {{1, 7, 1200}}, {0, 5.0L / 12}},
-      {"unified, three years, last unit in January", 3, 1, 1200, {{2, 1, 1200}}, {0, 0, 11.0L / 12}},
+      {"unified, any mode but 0", 2, 2, 1200, {{1, 7, 1200}}, {0, 5.0 / 12}},
+      {"unified, three years, last unit in January", 3, 1, 1200, {{2, 1, 1200}}, {0, 0, 11.0 / 12}},
       // Nothing installed: no unit is known to deliver, rate 0 (not 13/12).
       {"unified, nothing installed", 2, 1, 1200, {}, {0, 0}},
   };
@@ -133,8 +133,8 @@ TEST(InvestProductionRate, NextMonthRateIsKeptUnderUnifiedConnection) {
   Schedule(e, {{0, 3, 600}, {1, 10, 600}});
   e.RunRates();
   // Year 0: 9·600/14400; year 1: (2·600 + 12·600)/14400.
-  ExpectClose(e.Y("投产率（本月装机次月并网）", 0), 5400.0L / 14400, "year 0");
-  ExpectClose(e.Y("投产率（本月装机次月并网）", 1), 8400.0L / 14400, "year 1");
+  ExpectClose(e.Y("投产率（本月装机次月并网）", 0), 5400.0 / 14400, "year 0");
+  ExpectClose(e.Y("投产率（本月装机次月并网）", 1), 8400.0 / 14400, "year 1");
   EXPECT_EQ(e.Y("投产率（本月装机次月并网）", 2), 1);
 }
 
@@ -144,7 +144,7 @@ TEST(InvestProductionRate, DefaultProject) {
   e.FM->CalProductionRate();
   // (8·6000 + 7·8000 + 6·10000 + 5·10000 + 4·8000 + 3·8000) / (12·50000) = 270000/600000.
   EXPECT_EQ(e.Y("投产率", 0), 0);
-  ExpectClose(e.Y("投产率", 1), 0.45L, "year 1");
+  ExpectClose(e.Y("投产率", 1), 0.45, "year 1");
   EXPECT_EQ(e.Y("投产率", 2), 1);
 }
 
@@ -185,7 +185,7 @@ TEST(InvestConstructionInterest, AmountModeNextMonthConnection) {
   // Year 1: the first unit (March) delivers from April: V = 3/9, m = 0.375.
   // Capitalised 0.05·(1/3)·(815 + 562.5) + 0.05·0.375·(2/3)·562.5;
   // expensed 0.05·562.5·(2/3)·0.625 = 11.71875.
-  ExpectYear(e, 1, 68.875L / 3 + 7.03125L, 11.71875L, 1500, 500);
+  ExpectYear(e, 1, 68.875 / 3 + 7.03125, 11.71875, 1500, 500);
   for (int i = 2; i < e.N(); ++i) ExpectYear(e, i, 0, 0, 0, 0);
 }
 
@@ -197,10 +197,10 @@ TEST(InvestConstructionInterest, AmountModeAfterAYearWithInstallations) {
   e.FM->CalConstructionInterest();
   // Year 0: 0.05·(7/9)·300 + 0.05·(11/12)·(2/9)·300 = 132.5/9;
   // expensed 0.05·300·(2/9)·(1/12) = 5/18.
-  ExpectYear(e, 0, 132.5L / 9, 5.0L / 18, 800, 200);
+  ExpectYear(e, 0, 132.5 / 9, 5.0 / 18, 800, 200);
   // Year 1 follows a year with installations: V = 0.  The opening balance
   // bears no construction interest; 0.05·562.5 splits by m = 0.125.
-  ExpectYear(e, 1, 0.05L * 0.125L * 562.5L, 0.05L * 0.875L * 562.5L, 1500, 500);
+  ExpectYear(e, 1, 0.05 * 0.125 * 562.5, 0.05 * 0.875 * 562.5, 1500, 500);
 }
 
 TEST(InvestConstructionInterest, AmountModeEquityAboveInvestmentDrawsNoLoan) {
@@ -210,7 +210,7 @@ TEST(InvestConstructionInterest, AmountModeEquityAboveInvestmentDrawsNoLoan) {
   e.FM->CalConstructionInterest();
   ExpectYear(e, 0, 15, 0, 800, 200);
   // Only the opening balance 815 bears interest, for V = 1/3: 40.75/3.
-  ExpectYear(e, 1, 40.75L / 3, 0, 0, 2500);
+  ExpectYear(e, 1, 40.75 / 3, 0, 0, 2500);
 }
 
 TEST(InvestConstructionInterest, ConnectionModes) {
@@ -221,11 +221,11 @@ TEST(InvestConstructionInterest, ConnectionModes) {
   };
   const TCase cases[] = {
       // Unified: V = 1, everything capitalised: 0.05·(815 + 562.5).
-      {"unified", 1, 68.875L, 0},
+      {"unified", 1, 68.875, 0},
       // Mode 2 connects everything at once (rate of year 1: June, 6/12) but
       // only mode 1 makes the year wholly pre-operational, so V = 3/9:
       // 0.05·(1/3)·1377.5 + 0.05·0.5·(2/3)·562.5, expensed 0.05·562.5·(2/3)·0.5.
-      {"mode 2", 2, 68.875L / 3 + 9.375L, 9.375L},
+      {"mode 2", 2, 68.875 / 3 + 9.375, 9.375},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -249,15 +249,15 @@ TEST(InvestConstructionInterest, SharesOfTheConstructionYear) {
     Extended A, V;
   };
   const TCase cases[] = {
-      {"single year, first unit in June", 1, 0, 4, 9, {{0, 6, 1200}}, 9.0L / 12, 3.0L / 9},
-      {"single year running past December", 1, 0, 6, 9, {{0, 6, 1200}}, 9.0L / 12, 1},
-      {"first unit in December", 1, 0, 4, 9, {{0, 12, 1200}}, 9.0L / 12, 1},
-      {"units before the start month do not count", 1, 0, 4, 9, {{0, 3, 600}, {0, 8, 600}}, 9.0L / 12, 5.0L / 9},
-      {"single year from January, 6 months", 1, 0, 1, 6, {{0, 5, 1200}}, 6.0L / 12, 5.0L / 6},
-      {"first of two years", 2, 0, 4, 9, {{0, 9, 1200}}, 9.0L / 12, 6.0L / 9},
-      {"middle year", 3, 1, 4, 9, {{1, 4, 1200}}, 1, 4.0L / 12},
-      {"last year after a year with units", 3, 2, 4, 6, {{1, 4, 600}, {2, 3, 600}}, 6.0L / 12, 0},
-      {"only the year before counts", 3, 2, 4, 6, {{0, 5, 600}, {2, 3, 600}}, 6.0L / 12, 3.0L / 6},
+      {"single year, first unit in June", 1, 0, 4, 9, {{0, 6, 1200}}, 9.0 / 12, 3.0 / 9},
+      {"single year running past December", 1, 0, 6, 9, {{0, 6, 1200}}, 9.0 / 12, 1},
+      {"first unit in December", 1, 0, 4, 9, {{0, 12, 1200}}, 9.0 / 12, 1},
+      {"units before the start month do not count", 1, 0, 4, 9, {{0, 3, 600}, {0, 8, 600}}, 9.0 / 12, 5.0 / 9},
+      {"single year from January, 6 months", 1, 0, 1, 6, {{0, 5, 1200}}, 6.0 / 12, 5.0 / 6},
+      {"first of two years", 2, 0, 4, 9, {{0, 9, 1200}}, 9.0 / 12, 6.0 / 9},
+      {"middle year", 3, 1, 4, 9, {{1, 4, 1200}}, 1, 4.0 / 12},
+      {"last year after a year with units", 3, 2, 4, 6, {{1, 4, 600}, {2, 3, 600}}, 6.0 / 12, 0},
+      {"only the year before counts", 3, 2, 4, 6, {{0, 5, 600}, {2, 3, 600}}, 6.0 / 12, 3.0 / 6},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -269,7 +269,7 @@ TEST(InvestConstructionInterest, SharesOfTheConstructionYear) {
     e.RunRates();
     e.FM->CalConstructionInterest();
     const Extended m = e.Y("分割系数", c.Year);
-    const Extended base = 0.05L * 1200 * c.A / 2;
+    const Extended base = 0.05 * 1200 * c.A / 2;
     ExpectYear(e, c.Year, base * (c.V + m * (1 - c.V)), base * (1 - c.V) * (1 - m), 1200, 0);
   }
 }
@@ -283,8 +283,8 @@ TEST(InvestConstructionInterest, RatioModeSolvesForEquityIncludingInterest) {
   e.Set("资本金投入方式", 0);
   e.Set("资本金投入比例", 0.2);
   e.FM->CalConstructionInterest();
-  const Extended r = 0.05L, w = 0.2L, a = 0.75L;
-  const Extended v[] = {1, 1.0L / 3}, m[] = {1, 0.375L}, k[] = {1000, 2000};
+  const Extended r = 0.05, w = 0.2, a = 0.75;
+  const Extended v[] = {1, 1.0 / 3}, m[] = {1, 0.375}, k[] = {1000, 2000};
   Extended opening = 0;
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
@@ -296,7 +296,7 @@ TEST(InvestConstructionInterest, RatioModeSolvesForEquityIncludingInterest) {
     opening += loan + interest;
   }
   // Year 0 in closed form: 600 / (2/0.05 + 0.75·0.2) = 600/40.15.
-  ExpectClose(e.Y("建设期利息", 0), 600 / 40.15L, "year 0");
+  ExpectClose(e.Y("建设期利息", 0), 600 / 40.15, "year 0");
 }
 
 TEST(InvestConstructionInterest, RatioModeYearWithoutInvestment) {
@@ -308,7 +308,7 @@ TEST(InvestConstructionInterest, RatioModeYearWithoutInvestment) {
   e.FM->CalConstructionInterest();
   // The opening balance bears interest for V·A of the year: O·0.05·(1/3)·0.75.
   const Extended opening = e.Y("长期借款", 0);
-  ExpectYear(e, 1, opening * 0.05L * 0.75L / 3, 0, 0, 0);
+  ExpectYear(e, 1, opening * 0.05 * 0.75 / 3, 0, 0, 0);
 }
 
 TEST(InvestConstructionInterest, RatioModeAtRateZeroBearsNoInterest) {
@@ -337,15 +337,15 @@ TEST(InvestWorkingCapital, ByConnectionMode) {
   // 30 元/kW: 0.003 万元 per kW connected in the year.
   const TCase cases[] = {
       // 1100 kW connect in the year, December's 100 kW next January.
-      {"next month, one year", 1, 0, monthly, {3.3L, 0.3L}},
+      {"next month, one year", 1, 0, monthly, {3.3, 0.3}},
       // Each year the capacity newly connected: 600-200; 600-100+200; 100.
       // Total 3.6 = 30·1200/10000: earlier years are not counted again.
-      {"next month, two years", 2, 0, {{0, 3, 400}, {0, 12, 200}, {1, 6, 500}, {1, 12, 100}}, {1.2L, 2.1L, 0.3L}},
-      {"next month, December only", 3, 0, {{0, 12, 400}, {1, 12, 400}, {2, 12, 400}}, {0, 1.2L, 1.2L, 1.2L}},
-      {"unified, last unit in October", 2, 1, {{0, 3, 600}, {1, 10, 600}}, {0, 3.6L, 0}},
-      {"unified, last unit in December", 2, 1, {{0, 3, 600}, {1, 12, 600}}, {0, 0, 3.6L}},
-      {"unified, nothing installed", 2, 1, {}, {0, 3.6L, 0}},
-      {"mode 2, last unit in December", 2, 2, {{1, 12, 1200}}, {0, 0, 3.6L}},
+      {"next month, two years", 2, 0, {{0, 3, 400}, {0, 12, 200}, {1, 6, 500}, {1, 12, 100}}, {1.2, 2.1, 0.3}},
+      {"next month, December only", 3, 0, {{0, 12, 400}, {1, 12, 400}, {2, 12, 400}}, {0, 1.2, 1.2, 1.2}},
+      {"unified, last unit in October", 2, 1, {{0, 3, 600}, {1, 10, 600}}, {0, 3.6, 0}},
+      {"unified, last unit in December", 2, 1, {{0, 3, 600}, {1, 12, 600}}, {0, 0, 3.6}},
+      {"unified, nothing installed", 2, 1, {}, {0, 3.6, 0}},
+      {"mode 2, last unit in December", 2, 2, {{1, 12, 1200}}, {0, 0, 3.6}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -362,8 +362,8 @@ TEST(InvestWorkingCapital, ByConnectionMode) {
       const Extended wc = i < static_cast<int>(c.Capital.size()) ? c.Capital[static_cast<size_t>(i)] : 0;
       total += wc;
       ExpectClose(e.Y("流动资金", i), wc, At("流动资金", i));
-      ExpectClose(e.Y("流动资金资本金", i), 0.3L * wc, At("流动资金资本金", i));
-      ExpectClose(e.Y("流动资金借款", i), 0.7L * wc, At("流动资金借款", i));
+      ExpectClose(e.Y("流动资金资本金", i), 0.3 * wc, At("流动资金资本金", i));
+      ExpectClose(e.Y("流动资金借款", i), 0.7 * wc, At("流动资金借款", i));
       ExpectClose(e.Y("流动资金累计", i), total, At("流动资金累计", i));
     }
   }
@@ -408,20 +408,20 @@ TEST(InvestPlan, FundsMatchInvestmentOnTheDefaultProject) {
   // 30 元/kW × 50 000 kW = 150 万元 of working capital in all.
   ExpectClose(e.Y("流动资金累计", n - 1), 150, "流动资金累计");
   // Equity is 20 % of the investment including capitalised interest.
-  ExpectClose(equity, 0.2L * (build + interest), "资本金");
+  ExpectClose(equity, 0.2 * (build + interest), "资本金");
   EXPECT_GT(interest, 0);
 }
 
 TEST(InvestPlan, DeductibleVatInEquipmentCost) {
-  for (Extended t : {0.13L, 0.0L}) {
+  for (Extended t : {0.13, 0.0}) {
     SCOPED_TRACE(static_cast<double>(t));
     TEngineProject e;
     e.SetYears("可抵扣的设备购置费", {8000, 14500}, 0);
     e.Set("增值税率", t);
     e.FM->CalBuildDeductibleTax();
     // The cost includes the tax: 8000·0.13/1.13 = 1040/1.13 and 14500·0.13/1.13 = 1885/1.13.
-    ExpectClose(e.Y("建设投资中可抵扣增值税", 0), t == 0 ? 0 : 1040 / 1.13L, "year 0");
-    ExpectClose(e.Y("建设投资中可抵扣增值税", 1), t == 0 ? 0 : 1885 / 1.13L, "year 1");
+    ExpectClose(e.Y("建设投资中可抵扣增值税", 0), t == 0 ? 0 : 1040 / 1.13, "year 0");
+    ExpectClose(e.Y("建设投资中可抵扣增值税", 1), t == 0 ? 0 : 1885 / 1.13, "year 1");
     EXPECT_EQ(e.Y("建设投资中可抵扣增值税", 2), 0);
   }
 }

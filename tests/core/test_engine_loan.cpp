@@ -77,21 +77,21 @@ TEST(LoanLongTerm, EqualInstalmentsPayTheAnnuity) {
   TLongTermScene s(0, 0.05, 5);
   s.e.FM->CalLongTermLoan();
   EXPECT_TRUE(s.e.Sink.Messages.empty());
-  const Extended q = 230.9747981282681503583866549183860215066L;
+  const Extended q = 230.9747981282681503583866549183860215066;
   ExpectYears(s.e, "长期借款当期还本付息", {0, 0, q, q, q, q, q, 0, 0, 0});
   ExpectYears(s.e, "长期借款本年付息",
-              {0, 0, 50, 40.95126009358659248208066725408069892467L, 31.45008319185251458826536787086543279558L,
-               21.47384744503173279975930351848940336002L, 10.99879991086991192182793594849457245270L, 0, 0, 0});
+              {0, 0, 50, 40.95126009358659248208066725408069892467, 31.45008319185251458826536787086543279558,
+               21.47384744503173279975930351848940336002, 10.99879991086991192182793594849457245270, 0, 0, 0});
   ExpectYears(s.e, "长期借款本年还本",
-              {0, 0, 180.9747981282681503583866549183860215066L, 190.0235380346815578763059876643053225819L,
-               199.5247149364156357701212870475205887110L, 209.5009506832364175586273513998966181466L,
-               219.9759982173982384365587189698914490539L, 0, 0, 0});
+              {0, 0, 180.9747981282681503583866549183860215066, 190.0235380346815578763059876643053225819,
+               199.5247149364156357701212870475205887110, 209.5009506832364175586273513998966181466,
+               219.9759982173982384365587189698914490539, 0, 0, 0});
   ExpectYears(s.e, "长期借款期初借款余额",
-              {0, 0, 1000, 819.0252018717318496416133450816139784934L, 629.0016638370502917653073574173086559115L,
-               429.4769489006346559951860703697880672005L, 219.9759982173982384365587189698914490539L, 0, 0, 0});
+              {0, 0, 1000, 819.0252018717318496416133450816139784934, 629.0016638370502917653073574173086559115,
+               429.4769489006346559951860703697880672005, 219.9759982173982384365587189698914490539, 0, 0, 0});
   // The last end balance is 0 only up to the rounding of the annuity.
   EXPECT_NEAR(static_cast<double>(s.e.Y("长期借款期末借款余额", 6)), 0.0, 1e-9);
-  ExpectClose(s.e.Y("长期借款期末借款余额", 2), 819.0252018717318496416133450816139784934L, "end[2]");
+  ExpectClose(s.e.Y("长期借款期末借款余额", 2), 819.0252018717318496416133450816139784934, "end[2]");
   for (int i : {0, 1, 7, 8, 9}) EXPECT_EQ(s.e.Y("长期借款期末借款余额", i), 0) << i;
 }
 
@@ -190,9 +190,9 @@ TEST(LoanShortSchedule, EachLoanIsRepaidWithInterestTheYearAfter) {
   e.FM->CalShortLoan();
   ExpectYears(e, "短期借款期初借款余额", {10, 0, 0, 0, 50, 20, 0, 0, 0, 0});
   ExpectYears(e, "短期借款本年还本", {0, 10, 0, 0, 0, 50, 20, 0, 0, 0});
-  ExpectYears(e, "短期借款本年付息", {0, 0.6L, 0, 0, 0, 3, 1.2L, 0, 0, 0});
-  ExpectYears(e, "短期借款当期还本付息", {0, 10.6L, 0, 0, 0, 53, 21.2L, 0, 0, 0});
-  ExpectYears(e, "短期借款期末借款余额", {10.6L, 0, 0, 0, 53, 21.2L, 0, 0, 0, 0});
+  ExpectYears(e, "短期借款本年付息", {0, 0.6, 0, 0, 0, 3, 1.2, 0, 0, 0});
+  ExpectYears(e, "短期借款当期还本付息", {0, 10.6, 0, 0, 0, 53, 21.2, 0, 0, 0});
+  ExpectYears(e, "短期借款期末借款余额", {10.6, 0, 0, 0, 53, 21.2, 0, 0, 0, 0});
 }
 
 // ---------------------------------------------------------------------------
@@ -285,7 +285,7 @@ struct TShortLoanScene {
     for (const TProbe& p : probes) {
       e.P(p.Output).SetParamValues(0, 1234.5);
       (e.FM->*p.Routine)();
-      if (e.Y(p.Output, 0) == 1234.5L) return false;
+      if (e.Y(p.Output, 0) == 1234.5) return false;
     }
     return true;
   }
@@ -297,7 +297,7 @@ TEST(LoanShortTermIteration, WithoutDeficitNothingChanges) {
   // No year of the stored surplus is below 0 (a rate of 100 % does not
   // matter then): the routine returns before the first pass, leaving the
   // loans and the repayments as they were.
-  for (Extended rate : {0.05L, 1.0L}) {
+  for (Extended rate : {0.05, 1.0}) {
     SCOPED_TRACE(static_cast<double>(rate));
     TShortLoanScene s(rate, {});
     s.e.P("短期借款").SetParamValues(5, 7);
@@ -315,7 +315,7 @@ TEST(LoanShortTermIteration, WithoutDeficitNothingChanges) {
 TEST(LoanShortTermIteration, DeficitsBelowHalfAUnitOfTheFourthDecimalTakeNoLoan) {
   // -0.00004 and -0.00005 round (half to even) to 0.0000: no loan and no
   // message after one pass.
-  for (Extended gap : {0.00004L, 0.00005L}) {
+  for (Extended gap : {0.00004, 0.00005}) {
     SCOPED_TRACE(static_cast<double>(gap));
     TShortLoanScene s(0.05, {{5, gap}});
     s.e.P("短期借款本年还本").SetParamValues(6, 99);
@@ -340,17 +340,17 @@ TEST(LoanShortTermIteration, FirstDeficitYearBorrowsTheGapGrossedUpForInterest) 
     Extended gap;
   };
   const TCase cases[] = {
-      {"-0.000051 rounds to -0.0001", {{5, 0.000051L}}, {}, 5, 0.000051L},
-      {"-0.00015 rounds to -0.0002", {{5, 0.00015L}}, {}, 5, 0.00015L},
-      {"a deficit of exactly 10^9", {{2, 1e9L}}, {}, 2, 1e9L},
-      {"a surplus of exactly 10^13 before the deficit", {{3, 1e13L + 1}}, {{1, 1e13L}}, 3, 1},
+      {"-0.000051 rounds to -0.0001", {{5, 0.000051}}, {}, 5, 0.000051},
+      {"-0.00015 rounds to -0.0002", {{5, 0.00015}}, {}, 5, 0.00015},
+      {"a deficit of exactly 10^9", {{2, 1e9}}, {}, 2, 1e9},
+      {"a surplus of exactly 10^13 before the deficit", {{3, 1e13 + 1}}, {{1, 1e13}}, 3, 1},
       {"the first of two deficit years", {{3, 10}, {6, 40}}, {}, 3, 10},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     TShortLoanScene s(0.05, c.out, c.in);
     s.e.FM->CalShortTermLoan();
-    ExpectClose(s.e.Y("短期借款", c.year), c.gap / 0.95L, "loan");
+    ExpectClose(s.e.Y("短期借款", c.year), c.gap / 0.95, "loan");
     for (int i = 0; i < c.year; ++i) EXPECT_EQ(s.e.Y("短期借款", i), 0) << i;
   }
 }
@@ -362,8 +362,8 @@ TEST(LoanShortTermIteration, SurplusOutsideTheRangeStopsBeforeAnyLoan) {
     std::map<int, Extended> out, in;
   };
   const TCase cases[] = {
-      {"a deficit beyond 10^9", {{2, 1e9L + 1}}, {}},
-      {"a surplus beyond 10^13", {{3, 1e13L + 2}}, {{1, 1e13L + 1}}},
+      {"a deficit beyond 10^9", {{2, 1e9 + 1}}, {}},
+      {"a surplus beyond 10^13", {{3, 1e13 + 2}}, {{1, 1e13 + 1}}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -391,7 +391,7 @@ TEST(LoanShortTermIteration, LoansThatNeverSettleStopAtThePassLimit) {
   // fill, and at 250 % it is negative: year 3 stays in deficit pass after
   // pass, and the iteration gives up (after at most 200 · N passes) instead
   // of looping for ever.
-  for (Extended rate : {-0.5L, 2.5L}) {
+  for (Extended rate : {-0.5, 2.5}) {
     SCOPED_TRACE(static_cast<double>(rate));
     TShortLoanScene s(rate, {{3, 100}});
     s.e.FM->CalShortTermLoan();
@@ -426,10 +426,10 @@ TEST(LoanShortTermIteration, SettlesOnTheLoansThatKeepTheSurplusNonNegative) {
     bool rollsOn;
   };
   const TCase cases[] = {
-      {"one outflow at 5 %", 0.05L, {{3, 100}}, {}, true},
+      {"one outflow at 5 %", 0.05, {{3, 100}}, {}, true},
       {"one outflow at 0 %", 0, {{3, 100}}, {}, true},
-      {"two outflows, an inflow in between", 0.0435L, {{3, 100}, {12, 300}}, {{8, 150}}, false},
-      {"an inflow that repays everything", 0.05L, {{3, 100}}, {{6, 1000}}, false},
+      {"two outflows, an inflow in between", 0.0435, {{3, 100}, {12, 300}}, {{8, 150}}, false},
+      {"an inflow that repays everything", 0.05, {{3, 100}}, {{6, 1000}}, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -82,7 +82,7 @@ struct TRulesProject : TEngineProject {
 struct TRuleCase {
   const char* Name;
   int Year;
-  long double Value;
+  double Value;
   const char* Message;  // a part of the message; nullptr: accepted
 };
 
@@ -92,10 +92,10 @@ struct TRuleCase {
 const TRuleCase kRuleCases[] = {
     {"装机容量", -1, -100, "装机容量应大于0且不大于10000000（kW）！"},
     {"装机容量", -1, 0, "装机容量应大于0"},
-    {"装机容量", -1, 999999999999.0L, "装机容量应大于0"},
-    {"装机容量", -1, 1e308L, "装机容量应大于0"},
-    {"装机容量", -1, 1e4000L, "超出了可以保存的数值范围"},
-    {"装机容量", -1, std::numeric_limits<long double>::quiet_NaN(), "超出了可以保存的数值范围"},
+    {"装机容量", -1, 999999999999.0, "装机容量应大于0"},
+    {"装机容量", -1, 1e308, "装机容量应大于0"},
+    {"装机容量", -1, std::numeric_limits<double>::infinity(), "超出了可以保存的数值范围"},
+    {"装机容量", -1, std::numeric_limits<double>::quiet_NaN(), "超出了可以保存的数值范围"},
     {"装机容量", -1, 60000, nullptr},
     {"资本金投入比例", -1, 1.5, "资本金投入比例取值范围：[0,1]"},
     {"资本金投入比例", -1, -0.1, "资本金投入比例取值范围：[0,1]"},
@@ -177,14 +177,14 @@ TEST(InputRules, EveryRuleNamesAParameterOfATemplateOnceWithSaneBounds) {
 }
 
 TEST(InputRules, RoundingOfYearsIsTotal) {
-  EXPECT_EQ(0, RoundYears(std::numeric_limits<long double>::quiet_NaN()));
-  EXPECT_EQ(1'000'000, RoundYears(1e308L));
-  EXPECT_EQ(-1'000'000, RoundYears(-1e308L));
-  EXPECT_EQ(1'000'000, RoundYears(std::numeric_limits<long double>::infinity()));
-  EXPECT_EQ(1'000'000, RoundYears(3e9L));
-  EXPECT_EQ(2, RoundYears(2.5L));
-  EXPECT_EQ(4, RoundYears(3.5L));
-  EXPECT_EQ(-2, RoundYears(-2.4L));
+  EXPECT_EQ(0, RoundYears(std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_EQ(1'000'000, RoundYears(1e308));
+  EXPECT_EQ(-1'000'000, RoundYears(-1e308));
+  EXPECT_EQ(1'000'000, RoundYears(std::numeric_limits<double>::infinity()));
+  EXPECT_EQ(1'000'000, RoundYears(3e9));
+  EXPECT_EQ(2, RoundYears(2.5));
+  EXPECT_EQ(4, RoundYears(3.5));
+  EXPECT_EQ(-2, RoundYears(-2.4));
 }
 
 TEST(InputRules, AScheduleCellMovesTheBalancingMonthAndUndoRestoresBoth) {

@@ -109,7 +109,7 @@ TEST_F(TProtectionFixture, AProtectedFileIsEncryptedWithItsPasswordOnly) {
   const auto opened = OpenWith(f, {"pw-甲1"});
   ASSERT_TRUE(opened);
   EXPECT_EQ(before, *opened);
-  EXPECT_EQ(1777.5L, opened->at("年有效利用小时数")[0]);
+  EXPECT_EQ(1777.5, opened->at("年有效利用小时数")[0]);
 }
 
 TEST_F(TProtectionFixture, RecoveryPasswordOpensFilesProtectedWhileItWasSet) {
@@ -164,7 +164,7 @@ TEST_F(TProtectionFixture, ChangingAndRemovingThePasswordKeepEveryValue) {
       {"second", "", "", ""},  // removes the protection
   };
   std::string current;
-  Extended tariff = 0.5L;  // steps of 1/8: the same in the file as in memory
+  Extended tariff = 0.5;  // steps of 1/8: the same in the file as in memory
   for (const TStep& s : steps) {
     SCOPED_TRACE(std::string(s.Old) + " -> " + s.New);
     TEntries prompt;
@@ -173,7 +173,7 @@ TEST_F(TProtectionFixture, ChangingAndRemovingThePasswordKeepEveryValue) {
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(s.Message, ChangeProjectPassword(*p, Config, s.Old, s.New, s.Confirm));
     EXPECT_EQ(before, Snapshot(*p));  // the open project goes on with the new file
-    tariff += 0.125L;  // and writes to it
+    tariff += 0.125;  // and writes to it
     EXPECT_TRUE(p->ParamManager()->SaveParam(UpdateClass<TParamUpdate>, 8, tariff));
     before["电价各年相同输入值"][0] = tariff;
     Projects.CloseProject(p);

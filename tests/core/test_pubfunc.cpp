@@ -65,49 +65,48 @@ TEST(FormatByTypeTest, FormatsRoundingHalvesToEvenInDecimal) {
       {ftFourNull, 0, ""},
       {ftPercent, 0, ""},
       {ftWan, 0, ""},
-      {ftTwoNull, -0.0L, ""},
+      {ftTwoNull, -0.0, ""},
       // the Null kinds use the full pattern for other values
-      {ftTwoNull, 1.5L, "1.50"},
+      {ftTwoNull, 1.5, "1.50"},
       {ftOneNull, 2, "2.0"},
-      {ftTwoNull, 0.004L, "0.00"},
-      {ftPercent, 0.125L, "0.12"},
-      {ftWan, 12.345678L, "12.3457"},
+      {ftTwoNull, 0.004, "0.00"},
+      {ftPercent, 0.125, "0.12"},
+      {ftWan, 12.345678, "12.3457"},
       // exact decimal halves go to the even neighbour ...
-      {ftTwo, 0.125L, "0.12"},
-      {ftTwo, 0.375L, "0.38"},
-      {ftTwo, 0.005L, "0.00"},
-      {ftTwo, 0.015L, "0.02"},
-      {ftOne, 0.25L, "0.2"},
-      {ftOne, 0.35L, "0.4"},
-      {ftOne, -0.25L, "-0.2"},
-      {ftOne, -0.35L, "-0.4"},
-      {ftFour, 0.00005L, "0.0000"},
-      {ftFour, 0.00015L, "0.0002"},
-      {ftThree, 1234567.8915L, "1234567.892"},
-      {ftTwo, 123456789012.345L, "123456789012.34"},
+      {ftTwo, 0.125, "0.12"},
+      {ftTwo, 0.375, "0.38"},
+      {ftTwo, 0.005, "0.00"},
+      {ftTwo, 0.015, "0.02"},
+      {ftOne, 0.25, "0.2"},
+      {ftOne, 0.35, "0.4"},
+      {ftOne, -0.25, "-0.2"},
+      {ftOne, -0.35, "-0.4"},
+      {ftFour, 0.00005, "0.0000"},
+      {ftFour, 0.00015, "0.0002"},
+      {ftThree, 1234567.8915, "1234567.892"},
+      {ftTwo, 123456789012.345, "123456789012.34"},
       // ... even where the binary value lies just below the half
-      {ftTwo, 2.675L, "2.68"},
-      {ftTwo, 1.015L, "1.02"},
-      {ftTwo, -1.005L, "-1.00"},
-      // an Extended product carries noise beyond double precision:
-      // 1.05L * 1.5L is 1.5749999999999999999, a half once normalised
-      {ftTwo, 1.05L * 1.5L, "1.58"},
+      {ftTwo, 2.675, "2.68"},
+      {ftTwo, 1.015, "1.02"},
+      {ftTwo, -1.005, "-1.00"},
+      // a product computed by the engine: 1.05 * 1.5 is 1.5750000000000002
+      {ftTwo, 1.05 * 1.5, "1.58"},
       // not a half
-      {ftTwo, 0.0051L, "0.01"},
-      {ftTwo, 0.125000001L, "0.13"},
-      {ftTwo, 0.1L + 0.2L, "0.30"},
+      {ftTwo, 0.0051, "0.01"},
+      {ftTwo, 0.125000001, "0.13"},
+      {ftTwo, 0.1 + 0.2, "0.30"},
       // carries
-      {ftTwo, 9.995L, "10.00"},
-      {ftTwo, 99.999L, "100.00"},
-      {ftOne, 9.96L, "10.0"},
+      {ftTwo, 9.995, "10.00"},
+      {ftTwo, 99.999, "100.00"},
+      {ftOne, 9.96, "10.0"},
       // no minus sign on a zero result
-      {ftTwo, -0.0L, "0.00"},
-      {ftTwo, -0.004L, "0.00"},
-      {ftOne, -0.05L, "0.0"},
+      {ftTwo, -0.0, "0.00"},
+      {ftTwo, -0.004, "0.00"},
+      {ftOne, -0.05, "0.0"},
       // magnitudes
-      {ftTwo, 1.23e-7L, "0.00"},
-      {ftTwo, 1e20L, "100000000000000000000.00"},
-      {ftFour, -12345.6789L, "-12345.6789"},
+      {ftTwo, 1.23e-7, "0.00"},
+      {ftTwo, 1e20, "100000000000000000000.00"},
+      {ftFour, -12345.6789, "-12345.6789"},
       // not numbers
       {ftTwo, std::numeric_limits<Extended>::quiet_NaN(), "NAN"},
       {ftTwo, inf, "INF"},
@@ -119,9 +118,15 @@ TEST(FormatByTypeTest, FormatsRoundingHalvesToEvenInDecimal) {
   }
 }
 
-TEST(FormatByTypeTest, ValueBeyondTheRangeOfDoubleKeepsItsDigits) {
-  EXPECT_EQ(FormatByType(ftOne, 1e400L), "1" + std::string(400, '0') + ".0");
-  EXPECT_EQ(RoundByType(ftOne, -1e400L), -1e400L);
+TEST(FormatByTypeTest, TheLargestNumberKeepsAllItsDigits) {
+  // The largest finite value is an integer of 309 digits: shown in full,
+  // never as an exponent, and rounding leaves it as it is.
+  const double largest = std::numeric_limits<double>::max();
+  const std::string shown = FormatByType(ftOne, largest);
+  ASSERT_EQ(shown.size(), 309u + 2u);
+  EXPECT_EQ(shown.substr(0, 17), "17976931348623157");
+  EXPECT_EQ(shown.substr(309), ".0");
+  EXPECT_EQ(RoundByType(ftOne, -largest), -largest);
 }
 
 TEST(RoundByTypeTest, GivesTheNumberThatIsShown) {
@@ -131,22 +136,22 @@ TEST(RoundByTypeTest, GivesTheNumberThatIsShown) {
     Extended Expected;
   };
   const TCase cases[] = {
-      {ftTwo, 0.125L, 0.12L},
-      {ftTwo, 2.675L, 2.68L},
-      {ftTwo, 0.1L + 0.2L, 0.3L},  // the long double nearest 0.3, not the sum
-      {ftOne, 2.25L, 2.2L},
-      {ftWan, 12.345678L, 12.3457L},
-      {ftFourNull, -7.00005L, -7.0L},
+      {ftTwo, 0.125, 0.12},
+      {ftTwo, 2.675, 2.68},
+      {ftTwo, 0.1 + 0.2, 0.3},  // the double nearest 0.3, not the sum
+      {ftOne, 2.25, 2.2},
+      {ftWan, 12.345678, 12.3457},
+      {ftFourNull, -7.00005, -7.0},
       {ftTwoNull, 0, 0},
       {ftPercent, 0, 0},
       {ftWan, 0, 0},
-      {ftTwo, 1234.5L, 1234.5L},
+      {ftTwo, 1234.5, 1234.5},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << int(c.Type) << ", value " << double(c.Value));
     EXPECT_EQ(RoundByType(c.Type, c.Value), c.Expected);
   }
-  EXPECT_FALSE(std::signbit(RoundByType(ftOne, -0.04L)));
+  EXPECT_FALSE(std::signbit(RoundByType(ftOne, -0.04)));
   EXPECT_TRUE(std::isnan(RoundByType(ftTwo, std::numeric_limits<Extended>::quiet_NaN())));
 }
 
@@ -157,11 +162,11 @@ TEST(RoundToTest, RoundsToAPowerOfTenWithHalvesToEven) {
     Extended Expected;
   };
   const TCase cases[] = {
-      {1.235L, -2, 1.24L},  {1.245L, -2, 1.24L},    {2.675L, -2, 2.68L},     {2.5L, 0, 2},
-      {3.5L, 0, 4},         {-2.5L, 0, -2},         {0.5L, 0, 0},            {-0.004L, -2, 0},
-      {1250, 2, 1200},      {1350, 2, 1400},        {1234.5678L, 1, 1230},   {1234.5678L, -3, 1234.568L},
-      {7, -20, 7},          {123, 20, 0},           {5e19L, 20, 0},          {1.5e20L, 20, 2e20L},
-      {0.1L, -20, 0.1L},    {1.05L * 1.5L, -2, 1.58L},
+      {1.235, -2, 1.24},  {1.245, -2, 1.24},    {2.675, -2, 2.68},     {2.5, 0, 2},
+      {3.5, 0, 4},         {-2.5, 0, -2},         {0.5, 0, 0},            {-0.004, -2, 0},
+      {1250, 2, 1200},      {1350, 2, 1400},        {1234.5678, 1, 1230},   {1234.5678, -3, 1234.568},
+      {7, -20, 7},          {123, 20, 0},           {5e19, 20, 0},          {1.5e20, 20, 2e20},
+      {0.1, -20, 0.1},    {1.05 * 1.5, -2, 1.58},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << double(c.Value) << " to 10^" << c.Digit);
@@ -181,14 +186,14 @@ TEST(FormatFixedTest, FormatsWithTheGivenNumberOfDecimals) {
     const char* Expected;
   };
   const TCase cases[] = {
-      {3.14159L, 3, "3.142"},
-      {2.5L, 0, "2"},
-      {1234.5L, 0, "1234"},
-      {-0.4L, 0, "0"},
-      {0.001L, 2, "0.00"},
-      {-12.5L, 1, "-12.5"},
+      {3.14159, 3, "3.142"},
+      {2.5, 0, "2"},
+      {1234.5, 0, "1234"},
+      {-0.4, 0, "0"},
+      {0.001, 2, "0.00"},
+      {-12.5, 1, "-12.5"},
       // the shortest text of 0.1, not the binary expansion 0.1000000000000000055...
-      {0.1L, 20, "0.10000000000000000000"},
+      {0.1, 20, "0.10000000000000000000"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << double(c.Value) << " with " << c.Decimals);

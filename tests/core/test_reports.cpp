@@ -196,7 +196,7 @@ TEST(ReportColumns, ShapeOfEachReport) {
 TEST(ReportColumns, InvestmentTableGainsAYearWithWorkingCapitalInTheFirstOperationYear) {
   TEngineProject e;
   Periods(e, 2, 3);
-  for (Extended wc : {0.0L, -5.0L, 0.01L}) {
+  for (Extended wc : {0.0, -5.0, 0.01}) {
     e.SetYears("流动资金", {10, 20, wc, 7, 7});
     const TReportTable t = Build(e, 1);
     std::vector<std::string> want = {"序号", "项目", "合计", "计算期|第1年", "计算期|第2年"};
@@ -250,12 +250,12 @@ TEST(ReportCells, YearRowsRoundEveryCellAndTotalTheShownFigures) {
     std::vector<Extended> Cells;
     Extended Sum;
   } cases[] = {
-      {"four decimals", ftFour, 1, {12.34567L, 0, 1}, {12.3457L, 0, 1}, 13.3457L},
-      {"halves to even", ftTwo, 1, {0.125L, 0.375L, 2.5L}, {0.12L, 0.38L, 2.5L}, 3.0L},
+      {"four decimals", ftFour, 1, {12.34567, 0, 1}, {12.3457, 0, 1}, 13.3457},
+      {"halves to even", ftTwo, 1, {0.125, 0.375, 2.5}, {0.12, 0.38, 2.5}, 3.0},
       // The total is the total of the rounded cells, not the rounded total.
-      {"sum of shown cells", ftFour, 1, {1.00004L, 1.00004L, 1.00004L}, {1, 1, 1}, 3},
-      {"zero is never formatted", ftTwoNull, 1, {0, 0.004L, 7}, {0, 0, 7}, 7},
-      {"display factor", ftTwo, 0.01, {0.109L, 0.25L, -0.0001L}, {10.9L, 25, -0.01L}, 35.89L},
+      {"sum of shown cells", ftFour, 1, {1.00004, 1.00004, 1.00004}, {1, 1, 1}, 3},
+      {"zero is never formatted", ftTwoNull, 1, {0, 0.004, 7}, {0, 0, 7}, 7},
+      {"display factor", ftTwo, 0.01, {0.109, 0.25, -0.0001}, {10.9, 25, -0.01}, 35.89},
       {"factor 0 is taken as 1", ftTwo, 0, {3, 4, 5}, {3, 4, 5}, 12},
   };
   for (const auto& c : cases) {
@@ -278,7 +278,7 @@ TEST(ReportCells, ZeroRowsShowZeroTotalsAndBalancesShowNone) {
   e.SetYears("材料费", {0, 0, 0});
   e.SetYears("流动资金期末借款余额", {5, 6, 7});
   // Cells that round to zero still add up to an exact zero total.
-  e.SetYears("修理费", {0.00001L, -0.00001L, 0});
+  e.SetYears("修理费", {0.00001, -0.00001, 0});
   const TReportTable cost = Build(e, 2);
   for (const char* no : {"1", "3"}) {
     ASSERT_TRUE(Row(cost, no).SumValue) << no;
@@ -296,16 +296,16 @@ TEST(ReportCells, ZeroRowsShowZeroTotalsAndBalancesShowNone) {
 
 TEST(ReportCells, ScalarRowsOfTheCashFlowTables) {
   TEngineProject e;
-  e.Set("所得税前项目投资财务内部收益率", 0.1234567L);  // Factor 0.01: shown in percent
-  e.Set("所得税后项目投资回收期", 10.123456L);
+  e.Set("所得税前项目投资财务内部收益率", 0.1234567);  // Factor 0.01: shown in percent
+  e.Set("所得税后项目投资回收期", 10.123456);
   const TReportTable t = Build(e, 6, Options(ftTwo));
   const auto value = [&](const std::string& label) {
     for (const auto& r : t.Rows)
       if (r.Name == label) return *r.SumValue;
     throw std::runtime_error("no row " + label);
   };
-  EXPECT_EQ(12.35L, value("所得税前项目投资财务内部收益率(%)"));
-  EXPECT_EQ(10.12L, value("所得税后项目投资回收期(年)"));
+  EXPECT_EQ(12.35, value("所得税前项目投资财务内部收益率(%)"));
+  EXPECT_EQ(10.12, value("所得税后项目投资回收期(年)"));
   for (const auto& r : t.Rows)
     if (r.No == "计算指标") {
       EXPECT_TRUE(r.Years.empty() || !r.Year(1)) << r.Name;
@@ -315,16 +315,16 @@ TEST(ReportCells, ScalarRowsOfTheCashFlowTables) {
 TEST(ReportCells, IndicatorListReadsFractionsAsPercentAndListsAsTotals) {
   TEngineProject e;
   Periods(e, 1, 2);
-  e.Set("所得税后项目投资财务内部收益率", 0.0987654L);
-  e.Set("经营期平均电价（不含增值税）", 0.512345678L);
+  e.Set("所得税后项目投资财务内部收益率", 0.0987654);
+  e.Set("经营期平均电价（不含增值税）", 0.512345678);
   e.Set("资本金财务净现值Last", 0);
-  e.SetYears("项目总投资", {100.123456L, 50, 0.00004L});
+  e.SetYears("项目总投资", {100.123456, 50, 0.00004});
   e.P("项目总投资").FFactor = 10;  // the list applies no factor
   const TReportTable t = Build(e, 10, Options(ftFour, ftTwo));
-  EXPECT_EQ(9.88L, *Row(t, "15").Value);          // × 100, by the factor digits
-  EXPECT_EQ(0.5123L, *Row(t, "10").Value);        // by the sum digits
+  EXPECT_EQ(9.88, *Row(t, "15").Value);          // × 100, by the factor digits
+  EXPECT_EQ(0.5123, *Row(t, "10").Value);        // by the sum digits
   EXPECT_EQ(0, *Row(t, "19").Value);              // zero stays zero
-  EXPECT_EQ(150.1235L, *Row(t, "3").Value);       // the plain sum of the years
+  EXPECT_EQ(150.1235, *Row(t, "3").Value);       // the plain sum of the years
   EXPECT_EQ("%", Row(t, "15").Units);
   EXPECT_EQ("kWh", Row(t, "25").Units);
   EXPECT_EQ(25u, t.Rows.size());
@@ -378,13 +378,13 @@ TEST(ReportCells, PeriodRowsOfTheAcquisitionTablesUseTheFactorDigits) {
   TEngineProject e(psPurchase);
   Periods(e, 2, 5);
   Store(e, "收购发生于", 5);
-  e.SetYears("S净资产收益率", {0.11111L, 0.2L, 0.123456L, 0.5L, 9, 9, 9});  // Factor 0.01
-  e.SetYears("S营业增长率", {0.3L, 0.3L, 0.3L, 0.3L, 9, 9, 9});
-  e.SetYears("S营业收入", {1, 2, 3, 4, 1000.00049L, 2, 0});
+  e.SetYears("S净资产收益率", {0.11111, 0.2, 0.123456, 0.5, 9, 9, 9});  // Factor 0.01
+  e.SetYears("S营业增长率", {0.3, 0.3, 0.3, 0.3, 9, 9, 9});
+  e.SetYears("S营业收入", {1, 2, 3, 4, 1000.00049, 2, 0});
   const TReportTable perf = Build(e, 17, Options(ftFour, ftTwo));
   const TReportRow& roe = perf.Rows[1];
   ASSERT_EQ("\u3000\u3000净资产收益率（%）", roe.Name);
-  EXPECT_EQ((std::vector<TReportValue>{11.11L, 20, 12.35L, 50}), roe.Years);
+  EXPECT_EQ((std::vector<TReportValue>{11.11, 20, 12.35, 50}), roe.Years);
   // Growth rates are not shown for construction years.
   const TReportRow& growth = perf.Rows[perf.Rows.size() - 2];
   EXPECT_EQ((std::vector<TReportValue>{0, 0, 30, 30}), growth.Years);
@@ -469,7 +469,7 @@ TEST(ReportRows, PartnerRowsFollowTheNumberOfPartnersAndTheirNamesInTheFile) {
 
 TEST(ReportRows, CapitalForConstructionOnlyInTheTwoCapitalModes) {
   TEngineProject e;
-  for (auto [mode, shown] : {std::pair{0.0L, true}, {1.0L, true}, {2.0L, false}, {0.5L, false}}) {
+  for (auto [mode, shown] : {std::pair{0.0, true}, {1.0, true}, {2.0, false}, {0.5, false}}) {
     e.Set("资本金投入方式", mode);
     EXPECT_EQ(shown, Build(e, 1).FindRow("2.1.1") != nullptr) << static_cast<double>(mode);
   }
@@ -647,11 +647,11 @@ TEST(ReportComputed, AcquisitionWorkingCapitalLoanGathersTheYearsBefore) {
   TEngineProject e(psPurchase);
   Periods(e, 1, 4);
   Store(e, "收购发生于", 3);
-  e.SetYears("流动资金借款", {1.00001L, 2.00002L, 3.123456L, 4, 5});
+  e.SetYears("流动资金借款", {1.00001, 2.00002, 3.123456, 4, 5});
   const TReportTable t = Build(e, 4);
   const TReportRow& r = Row(t, "3");
-  EXPECT_EQ(1.00001L + 2.00002L + 3.123456L + 4 + 5, *r.SumValue);  // every year, unrounded
-  EXPECT_EQ(1.00001L + 2.00002L, *r.Year(3));                     // the years before, unrounded
+  EXPECT_EQ(1.00001 + 2.00002 + 3.123456 + 4 + 5, *r.SumValue);  // every year, unrounded
+  EXPECT_EQ(1.00001 + 2.00002, *r.Year(3));                     // the years before, unrounded
   EXPECT_EQ(4, *r.Year(4));
   EXPECT_FALSE(r.Year(2));
 }
@@ -660,16 +660,16 @@ TEST(ReportComputed, AcquisitionIndicators) {
   TEngineProject e(psPurchase);
   Periods(e, 1, 4);
   Store(e, "收购发生于", 3);
-  e.Set("目标企业价值", 1000.00004L);
+  e.Set("目标企业价值", 1000.00004);
   e.Set("收购后企业价值", 1500);
-  e.SetYears("利润总额2", {1000, 1000, 100, 200, 300.5L});
+  e.SetYears("利润总额2", {1000, 1000, 100, 200, 300.5});
   e.SetYears("流动负债总额", {7, 50, 9});
   e.SetYears("流动资金借款（资产表）", {7, 20, 9});
   e.SetYears("建设投资借款", {7, 100, 9});
   struct TCase {
     Extended Price;
     Extended Return;
-  } cases[] = {{2000, 30.025L}, {-1201, -50}, {0, -100}};
+  } cases[] = {{2000, 30.025}, {-1201, -50}, {0, -100}};
   for (const auto& c : cases) {
     e.Set("收购交易价格", c.Price);
     const TReportTable t = Build(e, 10, Options(ftFour, ftThree));
@@ -697,19 +697,19 @@ TEST(ReportComputed, AcquisitionEvaChangeHasNoFirstYear) {
 TEST(ReportComputed, BookValuesAtTheYearBeforeTheAcquisition) {
   TEngineProject e(psPurchase);
   Periods(e, 1, 4);
-  e.SetYears("在建工程", {0, 0.00003L, 9});
-  e.SetYears("无形及其他资产净值", {0, 0.00003L, 9});
+  e.SetYears("在建工程", {0, 0.00003, 9});
+  e.SetYears("无形及其他资产净值", {0, 0.00003, 9});
   e.SetYears("可抵扣增值税形成资产", {0, 10, 9});
-  e.SetYears("流动负债总额", {0, 1.23456L});
+  e.SetYears("流动负债总额", {0, 1.23456});
   e.SetYears("流动资金借款（资产表）", {0, 1});
-  e.SetYears("资产", {0, 123.456789L});
+  e.SetYears("资产", {0, 123.456789});
   Store(e, "收购发生于", 3);
   const TReportTable t = Build(e, 16);
   ASSERT_EQ(8u, t.Rows.size());
-  EXPECT_EQ(10.0001L, *Row(t, "3", "其他").Value);  // raw sum, then rounded
-  EXPECT_EQ(2.2346L, *Row(t, "5", "流动负债").Value);
-  EXPECT_EQ(123.4568L, *Row(t, "4", "资产合计").Value);
-  for (Extended year : {1.0L, 0.0L}) {
+  EXPECT_EQ(10.0001, *Row(t, "3", "其他").Value);  // raw sum, then rounded
+  EXPECT_EQ(2.2346, *Row(t, "5", "流动负债").Value);
+  EXPECT_EQ(123.4568, *Row(t, "4", "资产合计").Value);
+  for (Extended year : {1.0, 0.0}) {
     Store(e, "收购发生于", year);
     EXPECT_TRUE(Build(e, 16).Rows.empty()) << static_cast<double>(year);
     // Nothing before the acquisition: the indicator rows carry no values.
@@ -930,7 +930,7 @@ void FillStatements(TEngineProject& e, int partners) {
     if (!p->FHaveValueList) continue;
     ++k;
     for (int i = 0; i < p->ValueCount(); ++i)
-      p->SetParamValues(i, std::fmod(k * 37.123456789L + i * 3.33333337L, 997.0L) - 300);
+      p->SetParamValues(i, std::fmod(k * 37.123456789 + i * 3.33333337, 997.0) - 300);
   }
   e.Set("合资企业个数", partners);
   e.Set("盈利分析所得税类型", 0);

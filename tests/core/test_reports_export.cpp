@@ -73,10 +73,10 @@ TReportTable SampleTable() {
   t.Columns = {Column(ckNo, "No", "", "序号"),          Column(ckName, "Name", "", "项目"),
                Column(ckSum, "SumValue", "", "合计"),   Column(ckYear, "Value1", "建设期", "第1年", 1),
                Column(ckYear, "Value2", "运营期", "第2年", 2), Column(ckYear, "Value3", "运营期", "第3年", 3)};
-  t.Rows = {RowOf("1", "现金流入", 1234.5L, {0, 1000, 234.5L}),
-            RowOf("1.1", "销售收入, 含\"补贴\"", -7, {std::nullopt, -3.25L, -3.75L}),
+  t.Rows = {RowOf("1", "现金流入", 1234.5, {0, 1000, 234.5}),
+            RowOf("1.1", "销售收入, 含\"补贴\"", -7, {std::nullopt, -3.25, -3.75}),
             RowOf("", "\u3000\u3000甲方", std::nullopt, {1, 2, 3}),
-            RowOf("计算指标", "所得税前项目投资财务内部收益率(%)", 10.12345L, {}),
+            RowOf("计算指标", "所得税前项目投资财务内部收益率(%)", 10.12345, {}),
             RowOf("计算指标", "回收期(年)", 8, {})};
   t.Note = "注：第一行\n第二行";
   t.ShowNote = true;
@@ -301,10 +301,10 @@ void FillProject(TEngineProject& e) {
     if (!p->FHaveValueList) continue;
     ++k;
     for (int i = 0; i < p->ValueCount(); ++i)
-      p->SetParamValues(i, (k % 7 == 0) ? 0 : std::fmod(k * 91.3456789L + i * 7.1L, 5000.0L) - 1000);
+      p->SetParamValues(i, (k % 7 == 0) ? 0 : std::fmod(k * 91.3456789 + i * 7.1, 5000.0) - 1000);
   }
   e.SetYears("流动资金", {10, 20, 5});  // the investment table shows three years
-  e.Set("所得税后项目投资财务内部收益率", 0.0912345L);
+  e.Set("所得税后项目投资财务内部收益率", 0.0912345);
 }
 
 TEST(ReportExport, WorkbookHoldsEachReportAsTheGridShowsIt) {

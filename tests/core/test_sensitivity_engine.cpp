@@ -129,8 +129,8 @@ TEST(SensitivityEngine, ATariffSolvedForTheBenchmarkPutsEveryCriticalPointAtZero
   for (const char* n : {"临界点1", "临界点2", "临界点3"}) EXPECT_NEAR(0, static_cast<double>(e.V(n)), 1e-4) << n;
   // The schemes keep the solved tariff: investment moves the return.
   const TSensitivePlane& inv = *m.Items(0);
-  EXPECT_LT(inv.FindResult(inv.ValueItems(4)->ID(), kIrr)->FValue, e.V(kBenchmark) - 0.005L);
-  EXPECT_GT(inv.FindResult(inv.ValueItems(0)->ID(), kIrr)->FValue, e.V(kBenchmark) + 0.005L);
+  EXPECT_LT(inv.FindResult(inv.ValueItems(4)->ID(), kIrr)->FValue, e.V(kBenchmark) - 0.005);
+  EXPECT_GT(inv.FindResult(inv.ValueItems(0)->ID(), kIrr)->FValue, e.V(kBenchmark) + 0.005);
   // And the base case keeps solving.
   EXPECT_EQ(1, e.V("电价输入方式"));
   EXPECT_EQ(solved, e.Y("电价（含增值税）", 5));

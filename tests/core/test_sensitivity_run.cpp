@@ -60,8 +60,8 @@ public:
     return s;
   }
   Extended StandardIrr() const {
-    return 0.1L * (E.V("电价各年相同输入值") / P0) * (E.V("年有效利用小时数") / H0) * (I0 / Investment()) -
-           0.2L * (E.V("长期借款利率") - R0);
+    return 0.1 * (E.V("电价各年相同输入值") / P0) * (E.V("年有效利用小时数") / H0) * (I0 / Investment()) -
+           0.2 * (E.V("长期借款利率") - R0);
   }
   TSensitiveRunResult Run(const TSensitiveChoices& c, ISensitiveProgress* progress = nullptr) {
     return Model->CalcAnalysis(c, progress);
@@ -186,10 +186,10 @@ TSensitiveChoices Single(const TSensitiveManager& m, std::initializer_list<std::
 double ExpectedIrr(int f, double x) {
   const Extended m = 1 + static_cast<Extended>(x);
   switch (f) {
-    case 1: return static_cast<double>(0.1L / m);
+    case 1: return static_cast<double>(0.1 / m);
     case 2:
-    case 3: return static_cast<double>(0.1L * m);
-    default: return static_cast<double>(0.1L - 0.2L * (0.049L * m - 0.049L));
+    case 3: return static_cast<double>(0.1 * m);
+    default: return static_cast<double>(0.1 - 0.2 * (0.049 * m - 0.049));
   }
 }
 
@@ -247,7 +247,7 @@ TEST(SensitivityRun, SingleFactorStoresOneResultPerFactorSchemeAndIndicator) {
   EXPECT_EQ(0, mode.FValue);
   EXPECT_EQ(0, FileValue(t.Db(), "敏感性计算方式选择"));
   // The base case is what the project shows and what the file holds.
-  EXPECT_EQ(0.1L, t.E.V(kIrr));
+  EXPECT_EQ(0.1, t.E.V(kIrr));
   EXPECT_DOUBLE_EQ(0.1, FileValue(t.Db(), kIrr));
   EXPECT_FALSE(t.E.Project->NeedCal());
 }
@@ -361,7 +361,7 @@ TEST(SensitivityRun, MultiFactorChangesTheChosenFactorsTogetherAndKeepsTheSingle
   const double output[] = {-0.1, -0.05, 0.05}, price[] = {-0.1, -0.04, 0.05};
   for (int k = 0; k < 3; ++k) {
     const double expected =
-        static_cast<double>(0.1L * (1 + static_cast<Extended>(output[k])) * (1 + static_cast<Extended>(price[k])));
+        static_cast<double>(0.1 * (1 + static_cast<Extended>(output[k])) * (1 + static_cast<Extended>(price[k])));
     EXPECT_NEAR(expected, StoredIrr(t.Db(), 0, k + 1), 1e-15) << k;
   }
   EXPECT_EQ(1, t.E.V("敏感性计算方式选择"));
@@ -490,7 +490,7 @@ TEST(SensitivityRun, ASolvedTariffIsHeldAtItsBaseCaseSolution) {
         tariff.SetParamValues(i, v);
       }
     };
-    t.Irr = [&] { return 0.1L * (tariff.GetParamValues(2) / 0.5L) * (t.I0 / t.Investment()); };
+    t.Irr = [&] { return 0.1 * (tariff.GetParamValues(2) / 0.5) * (t.I0 / t.Investment()); };
     t.E.Set("电价输入方式", 1);
     if (type == ptPv) t.E.Set("并网光伏发电系统类别", 1);
     ASSERT_EQ(srDone, t.Run(Single(*t.Model, {{1, {0, 4}}, {3, {0, 4}}})).Status) << t.E.Sink.Last();
@@ -504,7 +504,7 @@ TEST(SensitivityRun, ASolvedTariffIsHeldAtItsBaseCaseSolution) {
     EXPECT_EQ(1, t.E.V("电价输入方式"));
     EXPECT_EQ(0, t.E.V("电价各年是否相同"));
     EXPECT_EQ(type == ptPv ? 1 : 0, t.E.V("并网光伏发电系统类别"));
-    EXPECT_EQ(0.5L, t.E.Y("电价（含增值税）", 5));
+    EXPECT_EQ(0.5, t.E.Y("电价（含增值税）", 5));
   }
 }
 
@@ -519,7 +519,7 @@ TEST(SensitivityRun, AStoppedOrFailingSchemeHasNoResultsAndIsReported) {
     TStandInProject t;
     t.Irr = [&]() -> Extended {
       // Investment above +8 % breaks the calculation.
-      if (t.Investment() > 1.08L * t.I0) {
+      if (t.Investment() > 1.08 * t.I0) {
         if (c.Throw) throw std::runtime_error("坏数据");
         t.E.FM->Stop(t.E.P(kIrr), c.Message);
       }
@@ -744,7 +744,7 @@ TEST(SensitivityTables, ASchemeThatLosesTheIrrShowsADash) {
   TParameter& irr = t.E.P(kIrr);
   irr.FInnerCal = [&t, &irr] {
     // The price −10 % leaves no rate of return; every other case keeps one.
-    const bool lost = t.E.V("电价各年相同输入值") < 0.92L * t.P0;
+    const bool lost = t.E.V("电价各年相同输入值") < 0.92 * t.P0;
     SetNotDefined(*t.E.PM, kIrr, lost);
     irr.SetValue(lost ? 0 : t.StandardIrr());
   };

@@ -23,9 +23,9 @@ bool Finite(Extended v) { return std::isfinite(v); }
 
 // The grid the bracketed search and the uniqueness check scan, in
 // t = -ln(1 + r): from r = +100 000 % (t = -6.91) to r = -99 % (t = 4.61).
-constexpr Extended kGridLow = -6.9087548L;  // -ln(1001)
-constexpr Extended kGridHigh = 4.6051702L;  // -ln(0.01)
-constexpr Extended kGridStep = 0.005L;
+constexpr Extended kGridLow = -6.9087548;  // -ln(1001)
+constexpr Extended kGridHigh = 4.6051702;  // -ln(0.01)
+constexpr Extended kGridStep = 0.005;
 
 /// The sign of the present value sum CF[i] e^(t i): -1, 0 or +1.  The terms
 /// are scaled by e^-(max t i) so that none overflows; the sign is unchanged.
@@ -70,7 +70,7 @@ Extended Bisect(std::span<const double> flows, TBracket b) {
   int lowSign = PresentValueSign(flows, low);
   for (int i = 0; i < 200 && lowSign != 0; ++i) {
     const Extended mid = (low + high) / 2;
-    if (high - low < 1e-15L + 1e-12L * std::fabs(mid)) break;
+    if (high - low < 1e-15 + 1e-12 * std::fabs(mid)) break;
     const int sign = PresentValueSign(flows, mid);
     if (sign == 0) return mid;
     if (sign == lowSign)
@@ -283,15 +283,9 @@ TIrrResult SolveIrr(double guess, std::span<const double> flows) {
       if (!Finite(y)) return SearchBracketed(flows, start, step);
     }
     t -= y;
-    if (std::fabs(y) < 1e-15L + 1e-12L * std::fabs(t)) return Found(flows, t, step, false);
+    if (std::fabs(y) < 1e-15 + 1e-12 * std::fabs(t)) return Found(flows, t, step, false);
   }
   return SearchBracketed(flows, start, kMaxSteps);
-}
-
-TIrrResult SolveIrr(double guess, std::span<const Extended> flows) {
-  std::vector<double> d(flows.size());
-  for (size_t i = 0; i < flows.size(); ++i) d[i] = static_cast<double>(flows[i]);
-  return SolveIrr(guess, d);
 }
 
 }  // namespace ravo

@@ -59,8 +59,4 @@ const char* IrrFailureText(TIrrFailure f);
 ///   more than one sign change of the present value sets NotUnique.
 TIrrResult SolveIrr(double guess, std::span<const double> flows);
 
-/// The same on flows held with extended precision: each is first rounded
-/// to double, the precision the rate is defined on.
-TIrrResult SolveIrr(double guess, std::span<const Extended> flows);
-
 }  // namespace ravo

@@ -39,7 +39,7 @@ const char* const kNames[] = {
 // `last` receives NPV[N-1] (0 without any year).
 void WriteCumulativeNpv(const TParameter& flow, TParameter& npv, TParameter& last, Extended rate, int n) {
   for (int i = 0; i < n; ++i) {
-    const Extended discounted = flow.GetParamValues(i) * std::pow(1.0L + rate, static_cast<Extended>(-(i + 1)));
+    const Extended discounted = flow.GetParamValues(i) * std::pow(1.0 + rate, static_cast<Extended>(-(i + 1)));
     TFormulaManager::SetY(npv, i, npv.GetParamValues(i - 1) + discounted);
   }
   last.SetValue(npv.GetParamValues(n - 1));

@@ -78,7 +78,7 @@ void TFormulaManager::CalLongTermLoan() {
   if (years == 0) {
     // No loan and no repayment years: the schedule is empty.
   } else if (equalInstalments) {
-    const Extended growth = std::pow(1.0L + r, years);
+    const Extended growth = std::pow(1.0 + r, years);
     // At rate 0 (or one so small that (1 + r)^n rounds to 1) the annuity is
     // its limit: the loan in equal parts, without interest.
     const Extended instalment = growth - 1 == 0 ? loan / years : loan * r * growth / (growth - 1);

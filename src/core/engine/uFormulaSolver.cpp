@@ -99,7 +99,7 @@ const TSolveKind kCapitalSolve{2, "资本金财务内部收益率试算电价", 
 const char* const kMsgShortOutOfRange = "计算短期借款数值越界，请调整参数后重新计算！";
 
 // Steps of the upward search, in 元/kWh.
-constexpr Extended kTariffStep = 0.4L;
+constexpr Extended kTariffStep = 0.4;
 
 Extended Round2(Extended v) { return RoundTo(v, -2); }
 
@@ -109,7 +109,7 @@ double DiscountedSum(const TFormulaManager& fm, const char* flow, Extended rate,
   const TParameter& cf = fm.P(flow);
   double npv = 0;
   for (int i = 0; i < n; ++i)
-    npv = static_cast<double>(npv + cf.GetParamValues(i) * std::pow(1.0L + rate, static_cast<Extended>(-(i + 1))));
+    npv = static_cast<double>(npv + cf.GetParamValues(i) * std::pow(1.0 + rate, static_cast<Extended>(-(i + 1))));
   return npv;
 }
 

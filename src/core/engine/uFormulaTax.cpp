@@ -100,7 +100,7 @@ void TFormulaManager::CalVAT() {
     SetY(surchargesCum, i, Y("销售税金附加累计", i - 1) + sum);
 
     // Surcharges are levied on the full VAT payable; half of it is refunded.
-    const Extended borne = halfRefund && startYear + i >= kVatRefundFirstYear ? 0.5L * v : v;
+    const Extended borne = halfRefund && startYear + i >= kVatRefundFirstYear ? 0.5 * v : v;
     SetY(refund, i, v - borne);
     SetY(vat, i, borne);
   }

@@ -10,8 +10,8 @@ namespace {
 
 // The cumulative surplus funds the scan accepts; beyond these the inputs
 // are unsound and the iteration gives up.
-constexpr Extended kSurplusHigh = 1e13L;
-constexpr Extended kSurplusLow = -1e9L;
+constexpr Extended kSurplusHigh = 1e13;
+constexpr Extended kSurplusLow = -1e9;
 
 }  // namespace
 

@@ -11,7 +11,7 @@ std::string FloatToStr(Extended v) {
   if (v == 0) return "0";
   // 15 significant digits, as a float's general format shows it.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15Lg", v);
+  std::snprintf(buf, sizeof buf, "%.15g", v);
   return buf;
 }
 
@@ -22,7 +22,7 @@ Extended StrToNumber(const std::string& text) {
   std::string t = text.substr(b, e - b + 1);
   const char* s = t.c_str();
   char* end = nullptr;
-  long double v = std::strtold(s, &end);
+  const double v = std::strtod(s, &end);
   if (end == s || *end != '\0' || std::isnan(v) || std::isinf(v))
     throw EConvertError("'" + text + "' is not a valid floating point value");
   return v;

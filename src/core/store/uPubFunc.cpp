@@ -239,13 +239,8 @@ TDecimal ParseScientific(F value) {
   return d;
 }
 
-/// The decimal digits of a finite value, normalised through the nearest
-/// double.  A value beyond the range of double keeps its own digits.
-TDecimal ToDecimal(Extended value) {
-  const double d = static_cast<double>(value);
-  if (std::isfinite(d)) return ParseScientific(d);
-  return ParseScientific(value);
-}
+/// The decimal digits of a finite value.
+TDecimal ToDecimal(Extended value) { return ParseScientific(value); }
 
 /// `d` × 10^decimals rounded to an integer, halves to even, as digit text
 /// without leading zeros ("0" for zero).  `decimals` may be negative.

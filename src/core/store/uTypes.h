@@ -6,8 +6,9 @@
 
 namespace ravo {
 
-/// 80-bit extended float on x86-64 GCC: every scalar and per-year value.
-using Extended = long double;
+/// Every scalar and per-year value: an IEEE double, so that a project gives
+/// the same figures with every compiler and on every system.
+using Extended = double;
 
 /// Ownership kind of a project.
 enum class TProjectSort { psSole, psJoint, psPurchase };
