@@ -458,8 +458,8 @@ TEST(ReportRows, PartnerRowsFollowTheNumberOfPartnersAndTheirNamesInTheFile) {
   EXPECT_EQ((std::vector<std::string>{"26 华能财务内部收益率", "27 龙源财务内部收益率"}),
             std::vector<std::string>(indicators.begin() + 25, indicators.end()));
   EXPECT_EQ("%", summary.Rows[25].Units);
-  EXPECT_EQ(8.12L, *summary.Rows[25].Value);
-  EXPECT_EQ(-1.5L, *summary.Rows[26].Value);
+  EXPECT_EQ(8.12, *summary.Rows[25].Value);
+  EXPECT_EQ(-1.5, *summary.Rows[26].Value);
   // A sole owner has no partner rows, whatever the partner count says.
   TEngineProject sole(psSole);
   sole.Set("合资企业个数", 2);
