@@ -106,24 +106,35 @@ void AskForSolve(TEngineProject& e, const TKind& kind, double target, double sta
   e.Set(kind.Tariff, start);
 }
 
-/// Each candidate after the first follows from the one before: up by 0.4
-/// while no tariff was too high, else the middle of the bracket.
+/// Each candidate follows from those before: up by 0.4 from the start while
+/// every tariff so far was too low, halved while every one was too high;
+/// once one of each is known, strictly between the highest tariff found too
+/// low and the lowest found too high.
 void ExpectSearchSteps(const TPassLog& log, double start) {
   double low = 0, high = 0, p = start;
+  bool anyLow = false, anyHigh = false;
   int step = 0;
   for (const auto& pass : log.Passes) {
     SCOPED_TRACE("pass " + std::to_string(pass.Pass));
-    ASSERT_NEAR(p, static_cast<double>(pass.Tariff), 1e-15);
+    const double tariff = static_cast<double>(pass.Tariff);
+    if (anyLow && anyHigh) {
+      EXPECT_GT(tariff, low);
+      EXPECT_LT(tariff, high);
+    } else {
+      ASSERT_NEAR(p, tariff, 1e-15);
+    }
     if (pass.LoanTaken) continue;
     ++step;
     const double r = static_cast<double>(RoundTo(pass.Npv, -2));
     if (r == 0) break;
     if (r < 0) {
-      low = p;
-      p = high == 0 ? p + 0.4 : (low + high) / 2;
+      low = tariff;
+      anyLow = true;
+      p = tariff + 0.4;
     } else {
-      high = p;
-      p = (low + high) / 2;
+      high = tariff;
+      anyHigh = true;
+      p = tariff / 2;
     }
   }
   EXPECT_GT(step, 0);
@@ -132,26 +143,24 @@ void ExpectSearchSteps(const TPassLog& log, double start) {
 // ---------------------------------------------------------------------------
 // The search
 
-TEST(SolverSearch, StepsUpFromTheStartThenBisects) {
+TEST(SolverSearch, StepsUpFromTheStartThenClosesTheBracket) {
   struct TCase {
     TProjectType Type;
     const TKind* Kind;
     double Needed;  // the tariff whose rate of return is the target
     double Start;
-    std::vector<double> First;  // the first candidates, exactly
+    std::vector<double> First;  // the candidates up to the bracket, exactly
   };
   const TCase cases[] = {
-      // From 0 to a project that needs 0.55: the last candidate hits it.
-      {ptWindPower, &kInvest, 0.55, 0, {0, 0.4, 0.8, 0.6, 0.5, 0.55}},
-      {ptWindPower, &kCapital, 0.55, 0, {0, 0.4, 0.8, 0.6, 0.5, 0.55}},
+      // From 0 to a project that needs 0.55: 0.8 is the first too high.
+      {ptWindPower, &kInvest, 0.55, 0, {0, 0.4, 0.8}},
+      {ptWindPower, &kCapital, 0.55, 0, {0, 0.4, 0.8}},
       // The template's PV plant needs more.
-      {ptPv, &kCapital, 1.1, 0, {0, 0.4, 0.8, 1.2, 1.0, 1.1}},
-      // Needs 0.57: the bisection goes on past 0.55.
-      {ptWindPower, &kCapital, 0.57, 0, {0, 0.4, 0.8, 0.6, 0.5, 0.55, 0.575, 0.5625, 0.56875}},
+      {ptPv, &kCapital, 1.1, 0, {0, 0.4, 0.8, 1.2}},
       // A start that is too high is halved towards 0 until a tariff is too
-      // low, then bisected.
-      {ptWindPower, &kInvest, 0.3, 1.0, {1.0, 0.5, 0.25, 0.375, 0.3125, 0.28125, 0.296875, 0.3046875}},
-      {ptPv, &kInvest, 0.7, 1.0, {1.0, 0.5, 0.75, 0.625, 0.6875, 0.71875, 0.703125, 0.6953125}},
+      // low, then the bracket is closed.
+      {ptWindPower, &kInvest, 0.3, 1.0, {1.0, 0.5, 0.25}},
+      {ptPv, &kInvest, 0.7, 1.0, {1.0, 0.5}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(TypeLabel(c.Type)) + ", " + c.Kind->Label + ", needs " + std::to_string(c.Needed));

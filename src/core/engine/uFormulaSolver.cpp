@@ -11,13 +11,16 @@
 // a pass whose cumulative surplus funds show a deficit takes out a loan for
 // the first year in deficit and is repeated with the same tariff.  From the
 // start tariff the solver steps up by 0.4 元/kWh until the NPV is no longer
-// negative, then bisects between the last tariff that was too low and the
-// first that was too high; a start that is already too high is halved
-// towards 0.  Every pass counts against one limit of 200 · N passes.
+// negative (a start that is already too high is halved towards 0 instead),
+// then closes the bracket between the last tariff that was too low and the
+// first that was too high with the engine's bracketed solver, until the NPV
+// rounds to 0.00 万元.  Every pass counts against one limit of 200 · N passes.
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "store/uPubFunc.h"
+#include "uBracketSolver.h"
 #include "uFormula.h"
 #include "uShortLoanScan.h"
 
@@ -134,67 +137,104 @@ void Solve(TFormulaManager& fm, const TSolveKind& kind) {
   const Extended rate = fm.V("短期借款年利率");
   const Extended vatRate = fm.V("增值税率");
 
-  Extended p = tariff.FValue;
-  Extended low = 0;   // last tariff found too low (0: none yet)
-  Extended high = 0;  // first tariff found too high (0: none yet)
   const long passLimit = 200L * n;
   long passes = 0;
-  for (;;) {
-    // Each loan is repaid with its interest the following year.
-    TFormulaManager::SetY(principal, 0, 0);
-    TFormulaManager::SetY(interest, 0, 0);
-    for (int i = 1; i < n; ++i) {
-      const Extended previous = loans.GetParamValues(i - 1);
-      TFormulaManager::SetY(principal, i, previous);
-      TFormulaManager::SetY(interest, i, previous * rate);
-    }
+  bool stopped = false;    // the run stopped; its message is given
+  bool firstCandidate = true;
 
-    fm.CalFinanceFee();
-    fm.CalTotalCost();
-    // The candidate's revenue; "售电收入" and the tariff rows keep the
-    // values of the last complete calculation until the search ends.
-    for (int i = 0; i < n; ++i) {
-      const Extended s = otherIncome.GetParamValues(i) + p * output.GetParamValues(i) / (1 + vatRate) / 10000;
-      TFormulaManager::SetY(sales, i, s);
-      TFormulaManager::SetY(outputVat, i, s * vatRate);
+  // The NPV at the candidate tariff p after as many passes as its
+  // short-term loans need; nullopt when the run stopped.
+  const TRootFunction npvAt = [&](double p) -> std::optional<double> {
+    if (stopped) return std::nullopt;
+    if (!firstCandidate) {
+      tariff.SetValue(p);
+      // The loans found so far belong to the previous candidate.
+      for (int i = 0; i < n; ++i) TFormulaManager::SetY(loans, i, 0);
     }
-    for (TRoutine routine : kind.Pass) (fm.*routine)();
+    firstCandidate = false;
+    for (;;) {
+      // Each loan is repaid with its interest the following year.
+      TFormulaManager::SetY(principal, 0, 0);
+      TFormulaManager::SetY(interest, 0, 0);
+      for (int i = 1; i < n; ++i) {
+        const Extended previous = loans.GetParamValues(i - 1);
+        TFormulaManager::SetY(principal, i, previous);
+        TFormulaManager::SetY(interest, i, previous * rate);
+      }
 
-    const TScan scan = ScanShortTermLoans(fm, n, rate);
-    if (scan == TScan::scStopped) return;
-    ++passes;
-    if (fm.OnTariffPass) fm.OnTariffPass({static_cast<int>(passes), p, npv.FValue, scan == TScan::scLoanTaken});
-    if (passes > passLimit) {
-      fm.Stop(loans, kMsgShortOutOfRange);
-      return;
-    }
-    if (scan == TScan::scLoanTaken) continue;  // the same tariff with the new loan
+      fm.CalFinanceFee();
+      fm.CalTotalCost();
+      // The candidate's revenue; "售电收入" and the tariff rows keep the
+      // values of the last complete calculation until the search ends.
+      for (int i = 0; i < n; ++i) {
+        const Extended s = otherIncome.GetParamValues(i) + p * output.GetParamValues(i) / (1 + vatRate) / 10000;
+        TFormulaManager::SetY(sales, i, s);
+        TFormulaManager::SetY(outputVat, i, s * vatRate);
+      }
+      for (TRoutine routine : kind.Pass) (fm.*routine)();
 
-    const Extended r = Round2(npv.FValue);
-    if (!std::isfinite(r)) {
-      // No NPV to compare (a target rate of -100 % or below, or flows that
-      // are not numbers): no tariff can meet the target.
-      fm.Stop(tariff, kind.Message);
-      return;
+      const TScan scan = ScanShortTermLoans(fm, n, rate);
+      if (scan == TScan::scStopped) {
+        stopped = true;
+        return std::nullopt;
+      }
+      ++passes;
+      if (fm.OnTariffPass) fm.OnTariffPass({static_cast<int>(passes), p, npv.FValue, scan == TScan::scLoanTaken});
+      if (passes > passLimit) {
+        fm.Stop(loans, kMsgShortOutOfRange);
+        stopped = true;
+        return std::nullopt;
+      }
+      if (scan == TScan::scLoanTaken) continue;  // the same tariff with the new loan
+      if (!std::isfinite(Round2(npv.FValue))) {
+        // No NPV to compare (a target rate of -100 % or below, or flows that
+        // are not numbers): no tariff can meet the target.
+        fm.Stop(tariff, kind.Message);
+        stopped = true;
+        return std::nullopt;
+      }
+      return npv.FValue;
     }
-    if (r == 0) return;  // solved; the candidate is stored
-    if (r < 0) {
-      // Too low.
+  };
+  const auto solved = [](double value) { return Round2(value) == 0; };
+
+  // A bracket: up by 0.4 from the start while the NPV is negative (the
+  // tariff too low), halved towards 0 while it is positive (too high).
+  double p = tariff.FValue;
+  std::optional<double> value = npvAt(p);
+  if (!value || solved(*value)) return;
+  double low = p, lowValue = *value, high = p, highValue = *value;
+  if (*value < 0) {
+    while (*value < 0) {
       low = p;
-      p = high == 0 ? p + kTariffStep : (low + high) / 2;
-    } else {
-      // Too high: halve towards the last tariff that was too low (0 if none).
+      lowValue = *value;
+      p += kTariffStep;
+      value = npvAt(p);
+      if (!value || solved(*value)) return;
+    }
+    high = p;
+    highValue = *value;
+  } else {
+    while (*value > 0) {
       if (Round2(p) == 0) {
         fm.Stop(tariff, kind.Message);
         return;
       }
       high = p;
-      p = (low + high) / 2;
+      highValue = *value;
+      p /= 2;
+      value = npvAt(p);
+      if (!value || solved(*value)) return;
     }
-    tariff.SetValue(p);
-    // The loans found so far belong to the previous candidate.
-    for (int i = 0; i < n; ++i) TFormulaManager::SetY(loans, i, 0);
+    low = p;
+    lowValue = *value;
   }
+  // Closed by the engine's bracketed solver.  It ends on a candidate it has
+  // just evaluated, so the rows hold that candidate's run.
+  TBracketRules rules;
+  rules.IsRoot = solved;
+  rules.Exhausted = [&stopped] { return stopped; };
+  SolveBracketed(npvAt, low, lowValue, high, highValue, rules);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "engine/uBracketSolver.h"
+
 namespace ravo {
 
 namespace {
@@ -30,49 +32,13 @@ public:
   /// them 0), narrowed to the tolerance; nullopt when a point inside could
   /// not be computed or the budget ran out.
   std::optional<double> Refine(double a, double ga, double b, double gb) {
-    int retained = 0;  // which end stayed last time: -1 a, +1 b
-    for (;;) {
-      if (ga == 0) return a;
-      if (gb == 0) return b;
-      const double width = std::fabs(b - a);
-      if (width <= FTolerance) return Interpolate(a, ga, b, gb);
-      if (Exhausted()) return std::nullopt;
-      double c = (a * gb - b * ga) / (gb - ga);
-      // Regula falsi creeps towards the root from one side; a point just
-      // inside the far end of the tolerance closes the bracket instead.
-      const double lo = std::min(a, b), hi = std::max(a, b), nudge = FTolerance / 2;
-      if (!(c > lo && c < hi)) c = (a + b) / 2;
-      if (c - lo < nudge) c = lo + nudge;
-      if (hi - c < nudge) c = hi - nudge;
-      std::optional<double> gc = Eval(c);
-      if (!gc) {
-        // A point the IRR cannot be given for inside a bracket whose ends
-        // have one: try the middle once, else give up.
-        c = (a + b) / 2;
-        if (Exhausted() || !(gc = Eval(c))) return std::nullopt;
-      }
-      if (*gc == 0) return c;
-      // Illinois: the end that stays for a second time has its gap halved.
-      if (Sign(*gc) == Sign(gb)) {
-        b = c;
-        gb = *gc;
-        if (retained == -1) ga /= 2;
-        retained = -1;
-      } else {
-        a = c;
-        ga = *gc;
-        if (retained == +1) gb /= 2;
-        retained = +1;
-      }
-    }
+    TBracketRules rules;
+    rules.Width = FTolerance;
+    rules.Exhausted = [this] { return Exhausted(); };
+    return SolveBracketed([this](double x) { return Eval(x); }, a, ga, b, gb, rules);
   }
 
 private:
-  static double Interpolate(double a, double ga, double b, double gb) {
-    const double x = (a * gb - b * ga) / (gb - ga);
-    return std::clamp(x, std::min(a, b), std::max(a, b));
-  }
-
   const TIrrGap& FGap;
   double FTolerance;
   int FEvaluations = 0;

@@ -3,7 +3,8 @@
 // gap(x) = IRR(x) − benchmark is 0.  Every gap(x) is a real recalculation of
 // the project, so the search spends as few of them as it can: it starts from
 // the schemes already computed, extrapolates towards the benchmark, and
-// closes the bracket it finds with the Illinois variant of regula falsi.
+// closes the bracket it finds with the engine's bracketed solver
+// (engine/uBracketSolver.h).
 #pragma once
 
 #include <functional>
