@@ -240,6 +240,37 @@ TEST(SolverSearch, FailsWhenTheNpvStaysPositiveAtATariffOfZero) {
   }
 }
 
+// Each pass re-runs the registry from the revenue to the last cash flow,
+// in the registry's order, so that a routine registered there is part of
+// the passes without a second list; the rows the pass computes itself are
+// left out.
+TEST(SolverSearch, EachPassReRunsTheRegistryFromTheRevenueToTheCashFlows) {
+  for (TProjectSort sort : {psSole, psJoint}) {
+    TEngineProject e(sort, ptWindPower);
+    const auto routines = e.FM->TariffPassRoutines();
+    std::vector<std::string> pass;
+    for (const auto& r : routines) pass.push_back(r.Name);
+    std::vector<std::string> registry;  // the registered rows of the range, in order
+    bool inside = false;
+    for (const auto& item : e.FM->Items()) {
+      if (inside) registry.push_back(item->FName);
+      if (item->FName == "销售收入") inside = true;
+      if (item->FName == "资本金净现金流量") break;
+    }
+    const std::vector<std::string> computedByThePass = {"短期借款", "短期借款期初借款余额", "财务费用", "总成本费用"};
+    std::vector<std::string> expected;
+    for (const std::string& name : registry)
+      if (std::find(computedByThePass.begin(), computedByThePass.end(), name) == computedByThePass.end())
+        expected.push_back(name);
+    EXPECT_EQ(expected, pass);
+    // Both flows a solve is made on are in it, and the revenue is not.
+    EXPECT_EQ("增值税", pass.front());
+    EXPECT_NE(std::find(pass.begin(), pass.end(), "所得税后净现金流量"), pass.end());
+    EXPECT_EQ("资本金净现金流量", pass.back());
+    EXPECT_EQ(std::find(pass.begin(), pass.end(), "销售收入"), pass.end());
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The solved tariff
 

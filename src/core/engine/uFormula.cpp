@@ -123,6 +123,8 @@ TFormulaManager::TFormulaManager(TParamManager* paramManager, TDatabase* con)
 TFormulaManager::~TFormulaManager() = default;
 
 void TFormulaManager::Init(TProjectSort sort, TProjectType type) {
+  FSort = sort;
+  FType = type;
   FFormulaList.clear();
   for (const auto& row : kRegistry) {
     if (!Applies(row.Condition, sort, type)) continue;
@@ -132,6 +134,18 @@ void TFormulaManager::Init(TProjectSort sort, TProjectType type) {
     item->FRunIndex = static_cast<int>(FFormulaList.size());
     FFormulaList.push_back(std::move(item));
   }
+}
+
+std::vector<TFormulaManager::TRegisteredRoutine> TFormulaManager::RoutinesBetween(std::string_view after,
+                                                                                   std::string_view through) const {
+  std::vector<TRegisteredRoutine> routines;
+  bool inside = false;
+  for (const auto& row : kRegistry) {
+    if (inside && Applies(row.Condition, FSort, FType)) routines.push_back({row.Name, row.Routine});
+    if (row.Name == after) inside = true;
+    if (inside && row.Name == through) break;
+  }
+  return routines;
 }
 
 TFormulaItem* TFormulaManager::GetCal(std::string_view name) {

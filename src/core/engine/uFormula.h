@@ -47,6 +47,23 @@ public:
   /// them before it starts.
   static std::vector<std::string_view> RequiredNames();
 
+  using TRoutine = void (TFormulaManager::*)();
+  /// A routine of the registry and the name it is registered under.
+  struct TRegisteredRoutine {
+    const char* Name;
+    TRoutine Routine;
+  };
+  /// The registry's routines for this project from the row after the one
+  /// named `after` up to and including the row named `through`, in
+  /// calculation order.
+  std::vector<TRegisteredRoutine> RoutinesBetween(std::string_view after, std::string_view through) const;
+  /// What each pass of the tariff solver re-runs after the candidate's
+  /// revenue (the NPV routine of the solve follows them): every routine
+  /// registered after the revenue up to the last cash flow, except the
+  /// short-term loans, the finance fee and the total cost, which the pass
+  /// computes itself.
+  std::vector<TRegisteredRoutine> TariffPassRoutines() const;
+
   TParamManager* FParamManager;
 
   /// Set by Stop(): a routine failed during the current call.
@@ -207,6 +224,8 @@ public:
 
 private:
   std::vector<std::unique_ptr<TFormulaItem>> FFormulaList;
+  TProjectSort FSort = psSole;
+  TProjectType FType = ptUnType;
   bool FStopRequested = false;
   std::vector<std::string> FWarnings;
 };

@@ -15,9 +15,13 @@
 // then closes the bracket between the last tariff that was too low and the
 // first that was too high with the engine's bracketed solver, until the NPV
 // rounds to 0.00 万元.  Every pass counts against one limit of 200 · N passes.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "store/uPubFunc.h"
 #include "uBracketSolver.h"
@@ -39,51 +43,12 @@ const char* const kNames[] = {
     // the candidate's short-term loans
     "短期借款", "短期借款年利率", "短期借款本年还本", "短期借款本年付息", "累计盈余资金"};
 
-using TRoutine = void (TFormulaManager::*)();
+using TRoutine = TFormulaManager::TRoutine;
 
-// What each pass re-runs after the finance fee, the total cost and the
-// candidate's revenue; the NPV routine is among them.
-const TRoutine kInvestPass[] = {
-    &TFormulaManager::CalVAT,
-    &TFormulaManager::CalIncomeTaxRate,
-    &TFormulaManager::CalSubsidyIncomePayable,
-    &TFormulaManager::CalSubsidyIncome,
-    &TFormulaManager::CalTotalProfit,
-    &TFormulaManager::CalIncomeTax,
-    &TFormulaManager::CalCashInflowInvestment,
-    &TFormulaManager::CalCashOutflowInvestment,
-    &TFormulaManager::CalNetCashFlowBeforeInComeTax,
-    &TFormulaManager::CalIncomeTaxAdjusted,
-    &TFormulaManager::CalNetCashFlowAfterInComeTax,
-    &TFormulaManager::CalSumInvestFNPV,
-    &TFormulaManager::CalNetProfit,
-    &TFormulaManager::CalProfitDistribution,
-    &TFormulaManager::CalManageNetCashFlow,
-    &TFormulaManager::CalInvestNetCashFlow,
-    &TFormulaManager::CalLoanPrincipalRepayment,
-    &TFormulaManager::CalFinancingNetCashFlow,
-    &TFormulaManager::CalNetCashFlow,
-};
-
-const TRoutine kCapitalPass[] = {
-    &TFormulaManager::CalVAT,
-    &TFormulaManager::CalIncomeTaxRate,
-    &TFormulaManager::CalSubsidyIncomePayable,
-    &TFormulaManager::CalSubsidyIncome,
-    &TFormulaManager::CalTotalProfit,
-    &TFormulaManager::CalIncomeTax,
-    &TFormulaManager::CalCashInflowInvestment,
-    &TFormulaManager::CalLoanPrincipalRepayment,
-    &TFormulaManager::CalCashOutflowCapital,
-    &TFormulaManager::CalNetCashFlowCapital,
-    &TFormulaManager::CalSumCapitalFNPV,
-    &TFormulaManager::CalNetProfit,
-    &TFormulaManager::CalProfitDistribution,
-    &TFormulaManager::CalManageNetCashFlow,
-    &TFormulaManager::CalInvestNetCashFlow,
-    &TFormulaManager::CalFinancingNetCashFlow,
-    &TFormulaManager::CalNetCashFlow,
-};
+// The rows of the pass's range that the pass computes itself: the
+// short-term loans (by their scan), and the finance fee and the total cost
+// (before the candidate's revenue).
+const std::string_view kComputedByThePass[] = {"短期借款", "短期借款期初借款余额", "财务费用", "总成本费用"};
 
 /// The names and routines of one kind of solve.
 struct TSolveKind {
@@ -91,13 +56,13 @@ struct TSolveKind {
   const char* Tariff;  // candidate and solved tariff; its value is the start
   const char* Npv;     // the NPV result the passes write
   const char* Message;
-  std::span<const TRoutine> Pass;
+  TRoutine NpvRoutine;  // computes Npv at the end of each pass
 };
 
 const TSolveKind kInvestSolve{1, "项目投资财务内部收益率试算电价", "项目投资财务净现值累计",
-                              "项目投资财务内部收益率试算电价失败！", kInvestPass};
+                              "项目投资财务内部收益率试算电价失败！", &TFormulaManager::CalSumInvestFNPV};
 const TSolveKind kCapitalSolve{2, "资本金财务内部收益率试算电价", "资本金财务净现值累计",
-                               "资本金财务内部收益率试算电价失败！", kCapitalPass};
+                               "资本金财务内部收益率试算电价失败！", &TFormulaManager::CalSumCapitalFNPV};
 
 const char* const kMsgShortOutOfRange = "计算短期借款数值越界，请调整参数后重新计算！";
 
@@ -137,6 +102,10 @@ void Solve(TFormulaManager& fm, const TSolveKind& kind) {
   const Extended rate = fm.V("短期借款年利率");
   const Extended vatRate = fm.V("增值税率");
 
+  std::vector<TRoutine> pass;
+  for (const auto& routine : fm.TariffPassRoutines()) pass.push_back(routine.Routine);
+  pass.push_back(kind.NpvRoutine);
+
   const long passLimit = 200L * n;
   long passes = 0;
   bool stopped = false;    // the run stopped; its message is given
@@ -171,7 +140,7 @@ void Solve(TFormulaManager& fm, const TSolveKind& kind) {
         TFormulaManager::SetY(sales, i, s);
         TFormulaManager::SetY(outputVat, i, s * vatRate);
       }
-      for (TRoutine routine : kind.Pass) (fm.*routine)();
+      for (TRoutine routine : pass) (fm.*routine)();
 
       const TScan scan = ScanShortTermLoans(fm, n, rate);
       if (scan == TScan::scStopped) {
@@ -240,6 +209,15 @@ void Solve(TFormulaManager& fm, const TSolveKind& kind) {
 }  // namespace
 
 const std::span<const char* const> kSolverParamNames{kNames};
+
+std::vector<TFormulaManager::TRegisteredRoutine> TFormulaManager::TariffPassRoutines() const {
+  std::vector<TRegisteredRoutine> routines = RoutinesBetween("销售收入", "资本金净现金流量");
+  std::erase_if(routines, [](const TRegisteredRoutine& r) {
+    return std::find(std::begin(kComputedByThePass), std::end(kComputedByThePass), std::string_view(r.Name)) !=
+           std::end(kComputedByThePass);
+  });
+  return routines;
+}
 
 void TFormulaManager::CalSumInvestFNPV() {
   P("项目投资财务净现值累计")
