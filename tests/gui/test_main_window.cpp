@@ -359,18 +359,18 @@ void TestMainWindow::undoRedoShortcuts() {
   QCOMPARE(box->selectedText(), box->text());
   QTest::keyClicks(box, "25");
   QTest::keyClick(box, Qt::Key_Return);
-  QCOMPARE(p.GetValueByName("材料费率"), 25.0L);
+  QCOMPARE(p.GetValueByName("材料费率"), 25.0);
   QVERIFY(box->hasFocus());
   QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(p.GetValueByName("材料费率"), rate);
   QCOMPARE(box->text().toDouble(), double(rate));
   QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
-  QCOMPARE(p.GetValueByName("材料费率"), 25.0L);
+  QCOMPARE(p.GetValueByName("材料费率"), 25.0);
   QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(box, "9");
   QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(box->text(), QString("25"));
-  QCOMPARE(p.GetValueByName("材料费率"), 25.0L);
+  QCOMPARE(p.GetValueByName("材料费率"), 25.0);
   QVERIFY(sink.Messages.empty());
 }
 

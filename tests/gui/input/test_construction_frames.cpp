@@ -245,25 +245,25 @@ void TestConstructionFrames::oneYearConstructionRunsToDecember() {
   auto* f = nav.Frame<TFrameYearInstalledCapacity>("TFrameYearInstalledCapacity");
   TypeOver(f->EdtBuild, "1");
   QTest::keyClick(f->EdtBuild, Qt::Key_Return);
-  QCOMPARE(p.Value("建设期"), 1.0L);
-  QCOMPARE(p.Value("建设末年施工月数"), 9.0L);  // 13 − start month 4
+  QCOMPARE(p.Value("建设期"), 1.0);
+  QCOMPARE(p.Value("建设末年施工月数"), 9.0);  // 13 − start month 4
   QCOMPARE(f->EdtLastYearMonthNum->text(), QString("9"));
   QCOMPARE(p.UndoCount(), size_t(1));  // one command: the period with its months
   // Undo puts the months back too, and the edits show it; redo sets them again.
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value("建设期"), 2.0L);
-  QCOMPARE(p.Value("建设末年施工月数"), 6.0L);
+  QCOMPARE(p.Value("建设期"), 2.0);
+  QCOMPARE(p.Value("建设末年施工月数"), 6.0);
   QCOMPARE(f->EdtBuild->text(), QString("2"));
   QCOMPARE(f->EdtLastYearMonthNum->text(), QString("6"));
   QVERIFY(p.Project->Redo());
-  QCOMPARE(p.Value("建设末年施工月数"), 9.0L);
+  QCOMPARE(p.Value("建设末年施工月数"), 9.0);
   QCOMPARE(f->EdtBuild->text(), QString("1"));
   QCOMPARE(f->EdtLastYearMonthNum->text(), QString("9"));
   // From 1 to 1: nothing changes.
   Preset(p.PM(), "建设末年施工月数", 7);
   TypeOver(f->EdtBuild, "1");
   nav.Info->OccurOnExit();
-  QCOMPARE(p.Value("建设末年施工月数"), 7.0L);
+  QCOMPARE(p.Value("建设末年施工月数"), 7.0);
   QCOMPARE(p.UndoCount(), size_t(1));
 }
 
@@ -279,17 +279,17 @@ void TestConstructionFrames::periodChangeResizesTablesAndUndoRestoresThem() {
   // Construction period 2 -> 3.
   TypeOver(f->EdtBuild, "3");
   nav.Info->OccurOnExit();
-  QCOMPARE(p.Value("计算期"), 23.0L);
+  QCOMPARE(p.Value("计算期"), 23.0);
   QCOMPARE(s->grdYear->YearCount(), 3);
   QCOMPARE(Titles(s->grdYear), (QStringList{"第1年", "第2年", "第3年"}));
   QCOMPARE(GridsOf(*nav.Info, 3).size(), buildGrids);
   QCOMPARE(GridsOf(*nav.Info, 23).size(), calcGrids);
   QCOMPARE(p.Param("材料费（金额）").ValueCount(), 23);
   // The schedule was completed up to the capacity in the new last year.
-  QCOMPARE(Month(p, 12, 2), 0.0L);  // the old schedule already holds the capacity
+  QCOMPARE(Month(p, 12, 2), 0.0);  // the old schedule already holds the capacity
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value("建设期"), 2.0L);
-  QCOMPARE(p.Value("计算期"), 22.0L);
+  QCOMPARE(p.Value("建设期"), 2.0);
+  QCOMPARE(p.Value("计算期"), 22.0);
   QCOMPARE(s->grdYear->YearCount(), 2);
   QCOMPARE(GridsOf(*nav.Info, 2).size(), buildGrids);
   QCOMPARE(GridsOf(*nav.Info, 22).size(), calcGrids);
@@ -298,11 +298,11 @@ void TestConstructionFrames::periodChangeResizesTablesAndUndoRestoresThem() {
   // Operation period 20 -> 15 and back by undo.
   TypeOver(f->EdtCal, "15");
   QTest::keyClick(f->EdtCal, Qt::Key_Return);
-  QCOMPARE(p.Value("计算期"), 17.0L);
+  QCOMPARE(p.Value("计算期"), 17.0);
   QCOMPARE(GridsOf(*nav.Info, 17).size(), calcGrids);
   QCOMPARE(s->grdYear->YearCount(), 2);
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value("计算期"), 22.0L);
+  QCOMPARE(p.Value("计算期"), 22.0);
   QCOMPARE(GridsOf(*nav.Info, 22).size(), calcGrids);
   QVERIFY(p.Project->Redo());
   QCOMPARE(GridsOf(*nav.Info, 17).size(), calcGrids);
@@ -319,11 +319,11 @@ void TestConstructionFrames::startYearRebuildsCalendarTitles() {
     QCOMPARE(before, style ? QStringList({"2025年", "2026年"}) : QStringList({"第1年", "第2年"}));
     TypeOver(f->EdtBuildStartMonth, "3");
     nav.Info->OccurOnExit();
-    QCOMPARE(p.Value("建设起始月"), 3.0L);
+    QCOMPARE(p.Value("建设起始月"), 3.0);
     QCOMPARE(Titles(s->grdYear), before);
     TypeOver(f->EdtBuildStartYear, "2016");
     nav.Info->OccurOnExit();
-    QCOMPARE(p.Value("建设起始年"), 2016.0L);
+    QCOMPARE(p.Value("建设起始年"), 2016.0);
     QCOMPARE(Titles(s->grdYear), style ? QStringList({"2016年", "2017年"}) : before);
     QCOMPARE(f->FOldStartYear, style ? 2016.0 : 2025.0);
   }
@@ -337,7 +337,7 @@ void TestConstructionFrames::capacityChangeRefillsTheSchedule() {
   TypeOver(f->EdtCapacity, "51000");
   nav.Info->OccurOnExit();
   // The increase goes to the last construction month (September of year 2).
-  QCOMPARE(Month(p, 9, 1), 9000.0L);
+  QCOMPARE(Month(p, 9, 1), 9000.0);
   QCOMPARE(s->grdYear->Cell(8, 2).toDouble(), 9000.0);
 }
 
@@ -359,13 +359,13 @@ void TestInstallSchedule::firstYearMonthBeforeStartMonth() {
   TYearGrid* g = nav.Frame<TFrameSystemSchedule>("TFrameSystemSchedule")->grdYear;
   EditCell(g, 2, 1, "50");  // March of the first year
   QCOMPARE(p.Sink.Texts(), std::vector<std::string>{"首年装机月份不能小于建设起始月！"});
-  QCOMPARE(Month(p, 3, 0), 0.0L);
+  QCOMPARE(Month(p, 3, 0), 0.0);
   QCOMPARE(g->Cell(2, 1).toDouble(), 0.0);
   QCOMPARE(p.UndoCount(), size_t(0));
   EditCell(g, 3, 1, "50");  // April
   QCOMPARE(p.Sink.Messages.size(), size_t(1));
-  QCOMPARE(Month(p, 4, 0), 50.0L);
-  QCOMPARE(Month(p, 9, 1), 7950.0L);  // the balancing cell: September of the last year
+  QCOMPARE(Month(p, 4, 0), 50.0);
+  QCOMPARE(Month(p, 9, 1), 7950.0);  // the balancing cell: September of the last year
   QCOMPARE(g->Cell(8, 2).toDouble(), 7950.0);
   QCOMPARE(p.UndoCount(), size_t(1));
 }
@@ -396,18 +396,18 @@ void TestInstallSchedule::balancing() {
   TNavigator nav(p, kBoth);
   TYearGrid* g = nav.Frame<TFrameSystemSchedule>("TFrameSystemSchedule")->grdYear;
   EditCell(g, 4, 1, "300");  // May of year 1
-  QCOMPARE(Month(p, 5, 0), 300.0L);
-  QCOMPARE(Month(p, 10, 1), 200.0L);
+  QCOMPARE(Month(p, 5, 0), 300.0);
+  QCOMPARE(Month(p, 10, 1), 200.0);
   QCOMPARE(g->Cell(9, 2).toDouble(), 200.0);
-  QCOMPARE(Total(p), 1000.0L);
+  QCOMPARE(Total(p), 1000.0);
   // Lowering a month raises the balancing cell.
   EditCell(g, 0, 1, "50");  // January of year 1: 200 -> 50
-  QCOMPARE(Month(p, 10, 1), 350.0L);
+  QCOMPARE(Month(p, 10, 1), 350.0);
   // An empty cell is 0 and the balancing cell takes it up.
   EditCell(g, 2, 2, "");  // March of year 2: 300 -> 0
-  QCOMPARE(Month(p, 3, 1), 0.0L);
-  QCOMPARE(Month(p, 10, 1), 650.0L);
-  QCOMPARE(Total(p), 1000.0L);
+  QCOMPARE(Month(p, 3, 1), 0.0);
+  QCOMPARE(Month(p, 10, 1), 650.0);
+  QCOMPARE(Total(p), 1000.0);
   QCOMPARE(p.UndoCount(), size_t(3));
   QVERIFY(p.Sink.Messages.empty());
 }
@@ -462,17 +462,17 @@ void TestInstallSchedule::undoRestoresTheBalancingCellToo() {
   TNavigator nav(p, kBoth);
   TYearGrid* g = nav.Frame<TFrameSystemSchedule>("TFrameSystemSchedule")->grdYear;
   EditCell(g, 4, 1, "300");
-  QCOMPARE(Month(p, 10, 1), 200.0L);
+  QCOMPARE(Month(p, 10, 1), 200.0);
   QVERIFY(p.Project->Undo());
-  QCOMPARE(Month(p, 5, 0), 0.0L);
-  QCOMPARE(Month(p, 10, 1), 500.0L);
-  QCOMPARE(Total(p), 1000.0L);
+  QCOMPARE(Month(p, 5, 0), 0.0);
+  QCOMPARE(Month(p, 10, 1), 500.0);
+  QCOMPARE(Total(p), 1000.0);
   QCOMPARE(g->Cell(4, 1).toDouble(), 0.0);
   QCOMPARE(g->Cell(9, 2).toDouble(), 500.0);
   QVERIFY(p.Project->Redo());
-  QCOMPARE(Month(p, 5, 0), 300.0L);
-  QCOMPARE(Month(p, 10, 1), 200.0L);
-  QCOMPARE(Total(p), 1000.0L);
+  QCOMPARE(Month(p, 5, 0), 300.0);
+  QCOMPARE(Month(p, 10, 1), 200.0);
+  QCOMPARE(Total(p), 1000.0);
 }
 
 // Undo and redo of a capacity, period or start-month edit: the edits and
@@ -484,16 +484,16 @@ void TestConstructionFrames::undoAndRedoShowTheStoredValues() {
   TYearGrid* g = nav.Frame<TFrameSystemSchedule>("TFrameSystemSchedule")->grdYear;
   TypeOver(f->EdtCapacity, "60000");
   nav.Info->OccurOnExit();
-  QCOMPARE(Month(p, 9, 1), 18000.0L);  // September of the last year balances
+  QCOMPARE(Month(p, 9, 1), 18000.0);  // September of the last year balances
   QCOMPARE(g->Cell(8, 2).toDouble(), 18000.0);
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value("装机容量"), 50000.0L);
+  QCOMPARE(p.Value("装机容量"), 50000.0);
   QCOMPARE(f->EdtCapacity->text(), QString("50000"));
-  QCOMPARE(Month(p, 9, 1), 8000.0L);
+  QCOMPARE(Month(p, 9, 1), 8000.0);
   QCOMPARE(g->Cell(8, 2).toDouble(), 8000.0);
   QVERIFY(p.Project->Redo());
   QCOMPARE(f->EdtCapacity->text(), QString("60000"));
-  QCOMPARE(Month(p, 9, 1), 18000.0L);  // not 28 000
+  QCOMPARE(Month(p, 9, 1), 18000.0);  // not 28 000
   QCOMPARE(g->Cell(8, 2).toDouble(), 18000.0);
   const std::pair<QLineEdit*, const char*> edits[] = {{f->EdtCal, "25"}, {f->EdtBuildStartMonth, "3"}};
   for (auto [edit, typed] : edits) {
@@ -528,7 +528,7 @@ void TestConstructionFrames::undoOfAMethodSwitchRestoresThePanels() {
   QCOMPARE(shown(), entered);
 
   Click(price->RbEle3);  // the tariff solved from the equity IRR
-  QCOMPARE(p.Value("电价输入方式"), 2.0L);
+  QCOMPARE(p.Value("电价输入方式"), 2.0);
   QCOMPARE(shown(), QStringList{"pnlzbj"});
   TypeOver(f->EdtCapacity, "60000");
   nav.Info->OccurOnExit();
@@ -541,7 +541,7 @@ void TestConstructionFrames::undoOfAMethodSwitchRestoresThePanels() {
   QCOMPARE(shown(), QStringList{"pnlzbj"});
   // Undo the method switch: the entered tariff's button and panels again.
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value("电价输入方式"), 0.0L);
+  QCOMPARE(p.Value("电价输入方式"), 0.0);
   QVERIFY(price->RbEle1->isChecked() && !price->RbEle3->isChecked());
   QCOMPARE(shown(), entered);
   QVERIFY(p.Project->Redo());

@@ -246,7 +246,7 @@ void TestCostFrames::methodPairsRecordAndDisableTheUnusedInput() {
   QCOMPARE(p.UndoCount(), size_t(0));
 
   Click(b);
-  QCOMPARE(p.Value(name.c_str()), 1.0L);
+  QCOMPARE(p.Value(name.c_str()), 1.0);
   QCOMPARE(p.UndoCount(), size_t(1));
   QCOMPARE(std::holds_alternative<std::monostate>(LastUpdate(p)->FOldValue), ownCommand);
   // The second uses the table and not the rate.
@@ -259,14 +259,14 @@ void TestCostFrames::methodPairsRecordAndDisableTheUnusedInput() {
   // Undo the edit and the switch: the first button is chosen again, and
   // the table is read-only again.
   for (int i = 0; i < 2; ++i) QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value(name.c_str()), 0.0L);
+  QCOMPARE(p.Value(name.c_str()), 0.0);
   QVERIFY(a->isChecked() && !b->isChecked());
   QVERIFY(g->IsReadOnly() && e->isEnabled());
   QVERIFY(p.Project->Redo());
   QVERIFY(b->isChecked());
   QVERIFY(!g->IsReadOnly() && !e->isEnabled());
   Click(a);
-  QCOMPARE(p.Value(name.c_str()), 0.0L);
+  QCOMPARE(p.Value(name.c_str()), 0.0);
   QCOMPARE(p.UndoCount(), size_t(2));
   QVERIFY(g->IsReadOnly());
 }
@@ -369,7 +369,7 @@ void TestCostFrames::otherCostRate() {
     QCOMPARE(p.Sink.Texts(), std::vector<std::string>{message.toStdString()});
     QCOMPARE(f->Edt1->text(), QString("30"));
     QVERIFY(f->Edt1->hasFocus());
-    QCOMPARE(p.Value("其他费用率"), 30.0L);
+    QCOMPARE(p.Value("其他费用率"), 30.0);
     QCOMPARE(p.UndoCount(), size_t(0));
     return;
   }
@@ -379,7 +379,7 @@ void TestCostFrames::otherCostRate() {
   QVERIFY(g->Model()->Generation() != generation);  // the command rebuilt the table
   QCOMPARE(g->Model()->rowCount(), 2);
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value("其他费用率"), 30.0L);
+  QCOMPARE(p.Value("其他费用率"), 30.0);
   QCOMPARE(f->Edt1->text(), QString("30"));
 }
 
@@ -404,7 +404,7 @@ void TestCostFrames::tablesFollowTheCalculationPeriod() {
   TOpenProject p;
   TNavigator nav(p, kSoleFrames);
   const QStringList frames{"TFrameMaterial", "TFrameMaintenanceCosts", "TFrameInsurance", "TFrameOther"};
-  QVERIFY(p.PM().SaveParam(UpdateClass<TParamOperationPeriodUpdate>, p.Param("运营期").ID(), 12.0L));
+  QVERIFY(p.PM().SaveParam(UpdateClass<TParamOperationPeriodUpdate>, p.Param("运营期").ID(), 12.0));
   for (const QString& f : frames) QCOMPARE(ChildOf<TYearGrid>(nav, f, "grdYear")->YearCount(), 14);
   QVERIFY(p.Project->Undo());
   for (const QString& f : frames) QCOMPARE(ChildOf<TYearGrid>(nav, f, "grdYear")->YearCount(), 22);
@@ -464,7 +464,7 @@ void TestAcquisitionCostFrames::maintenanceFrames() {
   QCOMPARE(double(p.Value(rateName.c_str())), 0.02);
   // The method: the frame's own command, undone with the button shown.
   Click(f->Rb2);
-  QCOMPARE(p.Value(modeName.c_str()), 1.0L);
+  QCOMPARE(p.Value(modeName.c_str()), 1.0);
   QVERIFY(std::holds_alternative<std::monostate>(LastUpdate(p)->FOldValue));
   QVERIFY(!f->EdtRate->isEnabled() && !f->grdYear->IsReadOnly());
   // A year of the frame's side.
@@ -472,7 +472,7 @@ void TestAcquisitionCostFrames::maintenanceFrames() {
   QCOMPARE(double(p.Value(tableName.c_str(), year)), 0.03);
   QCOMPARE(p.UndoCount(), size_t(3));
   for (int i = 0; i < 3; ++i) QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value(modeName.c_str()), 0.0L);
+  QCOMPARE(p.Value(modeName.c_str()), 0.0);
   QVERIFY(f->Rb1->isChecked());
   QCOMPARE(f->EdtRate->text(), FloatText(double(p.Value(rateName.c_str()))));
   QCOMPARE(f->grdYear->Cell(0, year + 1).toDouble(), double(p.Value(tableName.c_str(), year)));
@@ -499,12 +499,12 @@ void TestAcquisitionCostFrames::yearsSplitAtTheAcquisitionYear() {
   };
   check(5);
   // A new acquisition year moves the split; undoing it moves it back.
-  QVERIFY(p.PM().SaveParam(UpdateClass<TParamUpdate>, p.Param("收购发生于").ID(), 8.0L));
+  QVERIFY(p.PM().SaveParam(UpdateClass<TParamUpdate>, p.Param("收购发生于").ID(), 8.0));
   check(8);
   QVERIFY(p.Project->Undo());
   check(5);
   // A period change rebuilds the tables with the split kept.
-  QVERIFY(p.PM().SaveParam(UpdateClass<TParamOperationPeriodUpdate>, p.Param("运营期").ID(), 13.0L));
+  QVERIFY(p.PM().SaveParam(UpdateClass<TParamOperationPeriodUpdate>, p.Param("运营期").ID(), 13.0));
   for (auto& f : frames) {
     auto* g = ChildOf<TYearGrid>(nav, f.Frame, "grdYear");
     QCOMPARE(ShownYears(g), f.Target ? YearTitles(1, 5) : YearTitles(6, 15));

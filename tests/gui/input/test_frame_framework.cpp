@@ -152,7 +152,7 @@ void TestEditCommit::enterThenLeaveRecordsOneCommand() {
   QCOMPARE(p.UndoCount(), size_t(0));  // loading records nothing
   TypeOver(f->EdtCapacity, "60000");
   QTest::keyClick(f->EdtCapacity, Qt::Key_Return);
-  QCOMPARE(p.Value("装机容量"), 60000.0L);
+  QCOMPARE(p.Value("装机容量"), 60000.0);
   QCOMPARE(p.UndoCount(), size_t(1));
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->EdtCapacity));  // Enter keeps the focus
   nav.Info->OccurOnExit();
@@ -184,7 +184,7 @@ void TestEditCommit::textThatIsNoNumberIsRestoredSilently() {
   QCOMPARE(f->EdtCapacity->text(), pasted);
   nav.Info->OccurOnExit();
   QCOMPARE(f->EdtCapacity->text(), QString("50000"));
-  QCOMPARE(p.Value("装机容量"), 50000.0L);
+  QCOMPARE(p.Value("装机容量"), 50000.0);
   QCOMPARE(p.UndoCount(), size_t(0));
   QVERIFY(p.Sink.Messages.empty());
 }
@@ -195,7 +195,7 @@ void TestEditCommit::clickOnTheBackgroundCommits() {
   auto* f = nav.Frame<TFrameYearInstalledCapacity>("TFrameYearInstalledCapacity");
   TypeOver(f->EdtBuildStartYear, "2030");
   QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(f->width() - 5, f->height() - 5));
-  QCOMPARE(p.Value("建设起始年"), 2030.0L);
+  QCOMPARE(p.Value("建设起始年"), 2030.0);
   QCOMPARE(p.UndoCount(), size_t(1));
   QVERIFY(nav.Info->CategoryPanelGroup()->hasFocus());
 }
@@ -207,17 +207,17 @@ void TestEditCommit::undoneValueIsNotRecordedAgain() {
   TypeOver(f->EdtBuildStartYear, "2030");
   nav.Info->OccurOnExit();
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value("建设起始年"), 2025.0L);
+  QCOMPARE(p.Value("建设起始年"), 2025.0);
   // The edit still shows 2030 until its frame is rebuilt; passing through
   // it does not record 2030 again.
   FocusEdit(f->EdtBuildStartYear);
   nav.Info->OccurOnExit();
-  QCOMPARE(p.Value("建设起始年"), 2025.0L);
+  QCOMPARE(p.Value("建设起始年"), 2025.0);
   QCOMPARE(p.UndoCount(), size_t(0));
   // Typing does.
   TypeOver(f->EdtBuildStartYear, "2031");
   QTest::keyClick(f->EdtBuildStartYear, Qt::Key_Return);
-  QCOMPARE(p.Value("建设起始年"), 2031.0L);
+  QCOMPARE(p.Value("建设起始年"), 2031.0);
 }
 
 void TestEditCommit::radioPairRecordsOneCommandPerChoice() {
@@ -227,12 +227,12 @@ void TestEditCommit::radioPairRecordsOneCommandPerChoice() {
   QVERIFY(f->Rb1->isChecked());
   QCOMPARE(p.UndoCount(), size_t(0));
   QTest::mouseClick(f->Rb2, Qt::LeftButton);
-  QCOMPARE(p.Value("并网发电方式"), 1.0L);
+  QCOMPARE(p.Value("并网发电方式"), 1.0);
   QCOMPARE(p.UndoCount(), size_t(1));
   QTest::mouseClick(f->Rb2, Qt::LeftButton);  // already chosen
   QCOMPARE(p.UndoCount(), size_t(1));
   QTest::mouseClick(f->Rb1, Qt::LeftButton);
-  QCOMPARE(p.Value("并网发电方式"), 0.0L);
+  QCOMPARE(p.Value("并网发电方式"), 0.0);
   QCOMPARE(p.UndoCount(), size_t(2));
   // A reload with the stored 1 selects the second button and records nothing.
   p.Project->Undo();
@@ -248,13 +248,13 @@ void TestEditCommit::checkBoxLoadsWithoutRecording() {
   QCheckBox* chk = probe.Frame->Chk;
   QVERIFY(!chk->isChecked());
   QTest::mouseClick(chk, Qt::LeftButton, {}, QPoint(6, chk->height() / 2));
-  QCOMPARE(p.Value("材料费计算方式"), 1.0L);
+  QCOMPARE(p.Value("材料费计算方式"), 1.0);
   QCOMPARE(p.UndoCount(), size_t(1));
   TProbe reloaded(p, {"材料费（金额）"}, 3);
   QVERIFY(reloaded.Frame->Chk->isChecked());
   QCOMPARE(p.UndoCount(), size_t(1));
   QTest::mouseClick(reloaded.Frame->Chk, Qt::LeftButton, {}, QPoint(6, chk->height() / 2));
-  QCOMPARE(p.Value("材料费计算方式"), 0.0L);
+  QCOMPARE(p.Value("材料费计算方式"), 0.0);
   QCOMPARE(p.UndoCount(), size_t(2));
 }
 

@@ -214,7 +214,7 @@ void TestInvestFrames::textThatIsNoNumberIsRestored() {
     nav.Info->OccurOnExit();
     QCOMPARE(f->Edt1->text(), QString("30"));
   }
-  QCOMPARE(p.Value("流动资金率"), 30.0L);
+  QCOMPARE(p.Value("流动资金率"), 30.0);
   QCOMPARE(p.UndoCount(), size_t(0));
   QVERIFY(p.Sink.Messages.empty());
 }
@@ -254,7 +254,7 @@ void TestInvestFrames::methodPairsRecordTheirOwnCommand() {
     if (w->isVisible()) others << w;
 
   QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
-  QCOMPARE(p.Value(name.c_str()), 1.0L);
+  QCOMPARE(p.Value(name.c_str()), 1.0);
   QCOMPARE(p.UndoCount(), size_t(1));
   // Built by the frame itself: an old value of 0 is recorded as empty.
   auto cmd = LastUpdate(p);
@@ -266,15 +266,15 @@ void TestInvestFrames::methodPairsRecordTheirOwnCommand() {
     if (!w->objectName().endsWith("Reason")) QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
 
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value(name.c_str()), 0.0L);
+  QCOMPARE(p.Value(name.c_str()), 0.0);
   QVERIFY(a->isChecked());
   QVERIFY(p.Project->Redo());
-  QCOMPARE(p.Value(name.c_str()), 1.0L);
+  QCOMPARE(p.Value(name.c_str()), 1.0);
   QVERIFY(b->isChecked());
   QCOMPARE(p.UndoCount(), size_t(1));  // showing the restored choice recorded nothing
 
   QTest::mouseClick(a, Qt::LeftButton, {}, QPoint(6, a->height() / 2));
-  QCOMPARE(p.Value(name.c_str()), 0.0L);
+  QCOMPARE(p.Value(name.c_str()), 0.0);
   QCOMPARE(p.UndoCount(), size_t(2));
 }
 
@@ -315,15 +315,15 @@ void TestInvestFrames::constructionTablesFollowThePeriodAndItsUndo() {
   // The third year of investment and of capital.
   EditCell(invest, 0, 3, "500");
   EditCell(capital, 0, 3, "120");
-  QCOMPARE(p.Value("建设投资", 2), 500.0L);
-  QCOMPARE(p.Value("投入资本金（金额）", 2), 120.0L);
+  QCOMPARE(p.Value("建设投资", 2), 500.0);
+  QCOMPARE(p.Value("投入资本金（金额）", 2), 120.0);
 
   TypeOver(build, "2");
   QTest::keyClick(build, Qt::Key_Return);
   QApplication::processEvents();
   QCOMPARE(invest->YearCount(), 2);
   QCOMPARE(capital->YearCount(), 2);
-  QCOMPARE(p.Value("建设投资", 2), 0.0L);
+  QCOMPARE(p.Value("建设投资", 2), 0.0);
 
   // Undo: three columns again, and the tables show the third year as the
   // project holds it again.
@@ -331,7 +331,7 @@ void TestInvestFrames::constructionTablesFollowThePeriodAndItsUndo() {
   QApplication::processEvents();
   QCOMPARE(invest->YearCount(), 3);
   QCOMPARE(capital->YearCount(), 3);
-  QCOMPARE(p.Value("建设投资", 2), 500.0L);
+  QCOMPARE(p.Value("建设投资", 2), 500.0);
   QCOMPARE(invest->Cell(0, 3).toDouble(), 500.0);
   QCOMPARE(capital->Cell(0, 3).toDouble(), 120.0);
 }
@@ -361,7 +361,7 @@ void TestInvestFrames::yearCellsRecordAndUndoKeepsTheGridTrue() {
   const Extended before = p.Value(name.c_str(), 1);
 
   EditCell(g, row, 2, "75.5");
-  QCOMPARE(p.Value(name.c_str(), 1), 75.5L);
+  QCOMPARE(p.Value(name.c_str(), 1), 75.5);
   auto cmd = std::dynamic_pointer_cast<TParamValueUpdate>(p.Project->UndoCmds().Peek());
   QVERIFY(cmd);
   QCOMPARE(cmd->FValueID, 1);
@@ -373,7 +373,7 @@ void TestInvestFrames::yearCellsRecordAndUndoKeepsTheGridTrue() {
   QVERIFY(p.Project->Undo());
   QCOMPARE(g->Cell(row, 2).toDouble(), double(before));
   EditCell(g, row, 2, "75.5");
-  QCOMPARE(p.Value(name.c_str(), 1), 75.5L);
+  QCOMPARE(p.Value(name.c_str(), 1), 75.5);
   QCOMPARE(p.UndoCount(), size_t(1));
   QVERIFY(p.Project->Undo());
   QCOMPARE(p.Value(name.c_str(), 1), before);
@@ -381,10 +381,10 @@ void TestInvestFrames::yearCellsRecordAndUndoKeepsTheGridTrue() {
   // An empty cell records 0; text that is no number is refused.
   EditCell(g, row, 2, "8");
   EditCell(g, row, 2, "");
-  QCOMPARE(p.Value(name.c_str(), 1), 0.0L);
+  QCOMPARE(p.Value(name.c_str(), 1), 0.0);
   const size_t count = p.UndoCount();
   EditCell(g, row, 2, "1a");
-  QCOMPARE(p.Value(name.c_str(), 1), 0.0L);
+  QCOMPARE(p.Value(name.c_str(), 1), 0.0);
   QCOMPARE(p.UndoCount(), count);
 }
 

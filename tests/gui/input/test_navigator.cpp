@@ -207,7 +207,7 @@ void TestNavigator::collapseAndExpand() {
   auto* f = nav.Frame<TFrameYearInstalledCapacity>("TFrameYearInstalledCapacity");
   TypeOver(f->EdtCapacity, "49000");
   QTest::mouseClick(panels[1]->Header(), Qt::LeftButton);
-  QCOMPARE(p.Value("装机容量"), 49000.0L);
+  QCOMPARE(p.Value("装机容量"), 49000.0);
   // The caption font.
   QCOMPARE(panels[0]->Header()->font().pixelSize(), 12);
   QVERIFY(panels[0]->Header()->font().bold());
@@ -246,7 +246,7 @@ void TestNavigator::wheelScrolls() {
   // The wheel leaves the edit being typed in, which commits it.
   TypeOver(f->EdtCal, "25");
   wheel(f->EdtCal, -120);
-  QCOMPARE(p.Value("运营期"), 25.0L);
+  QCOMPARE(p.Value("运营期"), 25.0);
   QVERIFY(nav.Info->CategoryPanelGroup()->hasFocus());
   QCOMPARE(bar->value(), 6);
 }
@@ -377,7 +377,7 @@ void TestFillCommands::customFill() {
   QCOMPARE(s.P.UndoCount(), size_t(17));  // one command per changed cell
   QCOMPARE(s.Grid()->Cell(0, 20).toDouble(), 185.0);
   QVERIFY(s.P.Project->Undo());
-  QCOMPARE(s.Year(19), 20.0L);
+  QCOMPARE(s.Year(19), 20.0);
 }
 
 void TestFillCommands::customFillStopsAtTheLastColumn() {
@@ -396,8 +396,8 @@ void TestFillCommands::customFillStopsAtTheLastColumn() {
                                      d->EtStep->setText("x");  // pasted text that is no number
                                      QTest::mouseClick(d->MlSkinButton1, Qt::LeftButton);
                                    }));
-  for (int y = 17; y < 20; ++y) QCOMPARE(s.Year(y), 2.5L);
-  QCOMPARE(s.Year(16), 17.0L);
+  for (int y = 17; y < 20; ++y) QCOMPARE(s.Year(y), 2.5);
+  QCOMPARE(s.Year(16), 17.0);
   QCOMPARE(s.P.UndoCount(), size_t(3));
 }
 
@@ -406,13 +406,13 @@ void TestFillCommands::sameValueFill() {
   // On the last column: the cell gets its own value, nothing is recorded.
   QMenu* menu = OpenCellMenu(*s.Nav.Info, s.Grid(), 0, 20);
   ClickMenu(menu, s.Nav.Info->MenuSameValue());
-  QCOMPARE(s.Year(19), 20.0L);
+  QCOMPARE(s.Year(19), 20.0);
   QCOMPARE(s.P.UndoCount(), size_t(0));
   // From the 17th year: four cells, four commands.
   menu = OpenCellMenu(*s.Nav.Info, s.Grid(), 0, 17);
   ClickMenu(menu, s.Nav.Info->MenuSameValue());
-  for (int y = 16; y < 20; ++y) QCOMPARE(s.Year(y), 17.0L);
-  QCOMPARE(s.Year(15), 16.0L);
+  for (int y = 16; y < 20; ++y) QCOMPARE(s.Year(y), 17.0);
+  QCOMPARE(s.Year(15), 16.0);
   QCOMPARE(s.P.UndoCount(), size_t(3));
 }
 
@@ -433,7 +433,7 @@ void TestFillCommands::nothingToFillFrom() {
   menu = OpenCellMenu(*s.Nav.Info, s.Grid(), 0, 5);
   ClickMenu(menu, s.Nav.Info->MenuSameValue());
   QCOMPARE(s.P.UndoCount(), size_t(0));
-  QCOMPARE(s.Year(5), 6.0L);
+  QCOMPARE(s.Year(5), 6.0);
 }
 
 // ------------------------------------------------------------------ left form

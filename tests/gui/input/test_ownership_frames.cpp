@@ -134,7 +134,7 @@ void TestJVEnterprise::newCountStartsFromEqualShares() {
   QVERIFY(SameShares(GridShares(f->grdYear), {0.7, 0.3}));  // loading shows what is stored
   TypeOver(f->EdtEnterprise, "3");
   QTest::keyClick(f->EdtEnterprise, Qt::Key_Return);
-  QCOMPARE(p.Value("合资企业个数"), 3.0L);
+  QCOMPARE(p.Value("合资企业个数"), 3.0);
   QCOMPARE(p.UndoCount(), size_t(1));
   QVERIFY(std::dynamic_pointer_cast<TParamJVEnterpriseShares>(p.Project->UndoCmds().Peek()));
   const std::vector<double> equal{0.3333, 0.3333, 0.3334};
@@ -151,7 +151,7 @@ void TestJVEnterprise::newCountStartsFromEqualShares() {
   QCOMPARE(other->grdYear->Model()->Rows()[6].ID, p.Param("合资企业3技术转让或使用收入").ID());
   // Undo brings back the count, the rows and the shares that were entered.
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value("合资企业个数"), 2.0L);
+  QCOMPARE(p.Value("合资企业个数"), 2.0);
   QCOMPARE(f->EdtEnterprise->text(), QString("2"));
   QVERIFY(SameShares(Shares(p, 2), {0.7, 0.3}));
   QVERIFY(SameShares(GridShares(f->grdYear), {0.7, 0.3}));
@@ -189,7 +189,7 @@ void TestJVEnterprise::countOutOfRange() {
   TypeOver(f->EdtEnterprise, typed);
   nav.Info->OccurOnExit();
   QCOMPARE(f->EdtEnterprise->text(), QString("2"));  // the stored count again
-  QCOMPARE(p.Value("合资企业个数"), 2.0L);
+  QCOMPARE(p.Value("合资企业个数"), 2.0);
   QCOMPARE(p.UndoCount(), size_t(0));
   QCOMPARE(f->grdYear->Model()->rowCount(), 2);
   if (message) {
@@ -337,10 +337,10 @@ void TestRentalFee::methodShowsItsGridAndUndoRestoresIt() {
   QCOMPARE(f->grdYear2->Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("支出费用"));
   QCOMPARE(f->grdYear->YearCount(), 22);
   QTest::mouseClick(f->rb2, Qt::LeftButton);
-  QCOMPARE(p.Value("合资企业租赁支出方式"), 1.0L);
+  QCOMPARE(p.Value("合资企业租赁支出方式"), 1.0);
   QVERIFY(f->grdYear2->isHidden() && !f->grdYear->isHidden());
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value("合资企业租赁支出方式"), 0.0L);
+  QCOMPARE(p.Value("合资企业租赁支出方式"), 0.0);
   QVERIFY(f->rb1->isChecked());
   QVERIFY(!f->grdYear2->isHidden() && f->grdYear->isHidden());
   QVERIFY(p.Project->Redo());
@@ -354,12 +354,12 @@ void TestRentalFee::cellsRecordTheirParameters() {
   EditCell(f->grdYear2, 1, f->grdYear2->ColumnOf("Value"), "12.5");
   QCOMPARE(double(p.Value("合资企业2租赁费各年相同")), 12.5);
   EditCell(f->grdYear2, 0, f->grdYear2->ColumnOf("Value"), "x");  // refused silently
-  QCOMPARE(p.Value("合资企业1租赁费各年相同"), 0.0L);
+  QCOMPARE(p.Value("合资企业1租赁费各年相同"), 0.0);
   QTest::mouseClick(f->rb2, Qt::LeftButton);
   const int y4 = f->grdYear->ColumnOf("Year4");
   EditCell(f->grdYear, 0, y4, "3");
   QCOMPARE(double(p.Value("合资企业1租赁费各年不同", 4)), 3.0);
-  QCOMPARE(p.Value("合资企业1租赁费各年不同", 5), 0.0L);
+  QCOMPARE(p.Value("合资企业1租赁费各年不同", 5), 0.0);
   QCOMPARE(p.UndoCount(), size_t(3));
   QVERIFY(p.Sink.Messages.empty());
   // Undo shows the old values in the grids.
@@ -368,7 +368,7 @@ void TestRentalFee::cellsRecordTheirParameters() {
   QVERIFY(p.Project->Undo());
   QVERIFY(p.Project->Undo());
   QCOMPARE(f->grdYear2->Cell(1, 1).toDouble(), 0.0);
-  QCOMPARE(p.Value("合资企业2租赁费各年相同"), 0.0L);
+  QCOMPARE(p.Value("合资企业2租赁费各年相同"), 0.0);
 }
 
 void TestRentalFee::rowsPerPartner_data() {
@@ -469,11 +469,11 @@ void TestOther2Frames::cdmEnablesItsInputs() {
   QCOMPARE(p.UndoCount(), size_t(0));
   const QPoint box(6, f->cb1->height() / 2);
   QTest::mouseClick(f->cb1, Qt::LeftButton, {}, box);
-  QCOMPARE(p.Value("CDM项目"), 1.0L);
+  QCOMPARE(p.Value("CDM项目"), 1.0);
   QCOMPARE(LastRecordedParam(p), std::string("CDM项目"));
   QVERIFY(enabled());
   QTest::mouseClick(f->cb1, Qt::LeftButton, {}, box);
-  QCOMPARE(p.Value("CDM项目"), 0.0L);
+  QCOMPARE(p.Value("CDM项目"), 0.0);
   QVERIFY(disabled());
   QCOMPARE(p.UndoCount(), size_t(2));
   // Undo ticks the box again and enables the inputs; the next undo unticks.
@@ -483,7 +483,7 @@ void TestOther2Frames::cdmEnablesItsInputs() {
   QVERIFY(p.Project->Undo());
   QVERIFY(!f->cb1->isChecked());
   QVERIFY(disabled());
-  QCOMPARE(p.Value("CDM项目"), 0.0L);
+  QCOMPARE(p.Value("CDM项目"), 0.0);
   QCOMPARE(p.UndoCount(), size_t(0));  // showing an undone flag records nothing
 }
 
@@ -585,7 +585,7 @@ void TestPurchaseA::acquisitionYear() {
   QCOMPARE(p.Sink.Texts(), std::vector<std::string>{"收购发生于第几年应大于建设期小于计算期！"});
   QCOMPARE(f->Edt1->text(), typed);  // kept for correcting
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->Edt1));
-  QCOMPARE(p.Value("收购发生于"), 6.0L);
+  QCOMPARE(p.Value("收购发生于"), 6.0);
   QCOMPARE(p.UndoCount(), size_t(0));
 }
 
@@ -603,7 +603,7 @@ void TestPurchaseA::acquisitionYearSplitsTheWageTables() {
   QCOMPARE(VisibleYears(a2->grdYear), Range(6, 24));
   TypeOver(f->Edt1, "3");
   QTest::keyClick(f->Edt1, Qt::Key_Return);
-  QCOMPARE(p.Value("收购发生于"), 3.0L);
+  QCOMPARE(p.Value("收购发生于"), 3.0);
   QCOMPARE(VisibleYears(a1->grdYear), Range(0, 2));
   QCOMPARE(VisibleYears(a2->grdYear), Range(3, 24));
   // Hidden years keep their values.
@@ -626,25 +626,25 @@ void TestPurchaseA::priceLoanAndRepayment() {
   TypeOver(f->Edt2, "35000");
   QTest::keyClick(f->Edt2, Qt::Key_Return);
   nav.Info->OccurOnExit();
-  QCOMPARE(p.Value("收购交易价格"), 35000.0L);
+  QCOMPARE(p.Value("收购交易价格"), 35000.0);
   QCOMPARE(p.UndoCount(), size_t(1));
   // Text that is no number is recorded as 0.
   PasteOver(f->Edt3, "abc");
   nav.Info->OccurOnExit();
-  QCOMPARE(p.Value("收购方借款"), 0.0L);
+  QCOMPARE(p.Value("收购方借款"), 0.0);
   QCOMPARE(f->Edt3->text(), QString("0"));
   TypeOver(f->Edt4, "");
   nav.Info->OccurOnExit();
-  QCOMPARE(p.Value("预定还款期2"), 0.0L);
+  QCOMPARE(p.Value("预定还款期2"), 0.0);
   QCOMPARE(p.UndoCount(), size_t(3));
   QVERIFY(p.Sink.Messages.empty());
   // The repayment method.
   QVERIFY(f->Rb1->isChecked());
   QTest::mouseClick(f->Rb2, Qt::LeftButton);
-  QCOMPARE(p.Value("还本付息方式2"), 1.0L);
+  QCOMPARE(p.Value("还本付息方式2"), 1.0);
   QVERIFY(p.Project->Undo());
   QVERIFY(f->Rb1->isChecked());
-  QCOMPARE(p.Value("还本付息方式2"), 0.0L);
+  QCOMPARE(p.Value("还本付息方式2"), 0.0);
   QVERIFY(p.Project->Undo());
   QCOMPARE(f->Edt4->text(), QString("10"));
   QVERIFY(p.Project->Undo());

@@ -91,14 +91,14 @@ void TestYieldFrame::controlsShowTheParameters() {
 
   TypeOver(f->EdtHours, "2150.5");
   QTest::keyClick(f->EdtHours, Qt::Key_Return);
-  QCOMPARE(p.Value("年有效利用小时数"), 2150.5L);
+  QCOMPARE(p.Value("年有效利用小时数"), 2150.5);
   QCOMPARE(p.UndoCount(), size_t(1));
   // Undo shows the stored hours again, so that leaving the edit later
   // cannot record the undone value a second time.
   QVERIFY(p.Project->Undo());
   QCOMPARE(f->EdtHours->text(), QString("2000"));
   nav.Info->OccurOnExit();
-  QCOMPARE(p.Value("年有效利用小时数"), 2000.0L);
+  QCOMPARE(p.Value("年有效利用小时数"), 2000.0);
   QCOMPARE(p.UndoCount(), size_t(0));
   QVERIFY(p.Project->Redo());
   QCOMPARE(f->EdtHours->text(), QString("2150.5"));
@@ -109,16 +109,16 @@ void TestYieldFrame::methodSwitchAndItsUndo() {
   TNavigator nav(p, {"TFrameYield"});
   auto* f = nav.Frame<TFrameYield>("TFrameYield");
   Click(f->Rb2);
-  QCOMPARE(p.Value("上网电量计算方式"), 1.0L);
+  QCOMPARE(p.Value("上网电量计算方式"), 1.0);
   QCOMPARE(p.UndoCount(), size_t(1));
   QCOMPARE(f->pnlTables->currentWidget(), static_cast<QWidget*>(f->grdYear2));
   QVERIFY(f->grdYear2->isVisibleTo(f) && !f->grdYear->isVisibleTo(f));
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value("上网电量计算方式"), 0.0L);
+  QCOMPARE(p.Value("上网电量计算方式"), 0.0);
   QVERIFY(f->Rb1->isChecked());
   QCOMPARE(f->pnlTables->currentWidget(), static_cast<QWidget*>(f->grdYear));
   QVERIFY(p.Project->Redo());
-  QCOMPARE(p.Value("上网电量计算方式"), 1.0L);
+  QCOMPARE(p.Value("上网电量计算方式"), 1.0);
   QVERIFY(f->Rb2->isChecked());
   QCOMPARE(f->pnlTables->currentWidget(), static_cast<QWidget*>(f->grdYear2));
   QCOMPARE(p.UndoCount(), size_t(1));  // reloading the buttons recorded nothing
@@ -136,21 +136,21 @@ void TestYieldFrame::yearCellsRecordAndUndoShowsTheStoredValue() {
   auto* f = nav.Frame<TFrameYield>("TFrameYield");
   TYearGrid* g = f->grdYear2;
   EditCell(g, 0, 4, "98000000");
-  QCOMPARE(p.Value("上网电量（输入）", 3), 98000000.0L);
+  QCOMPARE(p.Value("上网电量（输入）", 3), 98000000.0);
   auto cmd = LastCommand<TParamValueUpdate>(p);
   QVERIFY(cmd);
   QCOMPARE(cmd->FValueID, 3);
   QCOMPARE(double(VarToNumber(cmd->FOldValue)), 1e8);
   EditCell(g, 0, 4, "abc");  // refused: the cell keeps its value
-  QCOMPARE(p.Value("上网电量（输入）", 3), 98000000.0L);
+  QCOMPARE(p.Value("上网电量（输入）", 3), 98000000.0);
   QCOMPARE(p.UndoCount(), size_t(1));
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value("上网电量（输入）", 3), 1e8L);
+  QCOMPARE(p.Value("上网电量（输入）", 3), 1e8);
   QCOMPARE(g->Cell(0, 4).toDouble(), 1e8);
   // The coefficient table records its own parameter.
   EditCell(f->grdYear, 0, 3, "0.95");
   QCOMPARE(double(p.Value("折减后发电系数", 2)), 0.95);
-  QCOMPARE(p.Value("上网电量（输入）", 2), 1e8L);
+  QCOMPARE(p.Value("上网电量（输入）", 2), 1e8);
 }
 
 void TestYieldFrame::periodChangeRebuildsBothTables() {
@@ -161,7 +161,7 @@ void TestYieldFrame::periodChangeRebuildsBothTables() {
   QVERIFY(edit);
   TypeOver(edit, "25");
   nav.Info->OccurOnExit();
-  QCOMPARE(p.Value("计算期"), 27.0L);
+  QCOMPARE(p.Value("计算期"), 27.0);
   QCOMPARE(y->grdYear->YearCount(), 27);
   QCOMPARE(y->grdYear2->YearCount(), 27);
   QCOMPARE(y->grdYear2->columnWidth(27), 100);
@@ -272,8 +272,8 @@ void TestElecPriceFrame::solvedMethodUntiksTwoStagesFirst() {
   auto* f = nav.Frame<TFrameElecPrice>("TFrameElecPrice");
   QCOMPARE(Shown(f, kWindPanels), Split("pnlelecprice pnlIsTwo pnlElecPrice2"));
   Click(f->RbEle3);
-  QCOMPARE(p.Value("两阶段电价"), 0.0L);
-  QCOMPARE(p.Value("电价输入方式"), 2.0L);
+  QCOMPARE(p.Value("两阶段电价"), 0.0);
+  QCOMPARE(p.Value("电价输入方式"), 2.0);
   const auto& done = p.Project->UndoCmds().Items();
   QCOMPARE(done.size(), size_t(2));
   QCOMPARE(std::dynamic_pointer_cast<TParamUpdate>(done[0])->FParam->Name(), std::string("两阶段电价"));
@@ -284,12 +284,12 @@ void TestElecPriceFrame::solvedMethodUntiksTwoStagesFirst() {
 
   // Undo the method: entered tariff, the box still unticked.
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value("电价输入方式"), 0.0L);
+  QCOMPARE(p.Value("电价输入方式"), 0.0);
   QVERIFY(f->RbEle1->isChecked());
   QCOMPARE(Shown(f, kWindPanels), Split("pnlelecprice pnlIsTwo pnlfocus"));
   // Undo the unticking: two stages again.
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value("两阶段电价"), 1.0L);
+  QCOMPARE(p.Value("两阶段电价"), 1.0);
   QVERIFY(f->chkCbIsTwo->isChecked());
   QCOMPARE(Shown(f, kWindPanels), Split("pnlelecprice pnlIsTwo pnlElecPrice2"));
   QVERIFY(p.Project->Redo());
@@ -300,7 +300,7 @@ void TestElecPriceFrame::solvedMethodUntiksTwoStagesFirst() {
 
   // Without two stages a solved method is one command.
   Click(f->RbEle2);
-  QCOMPARE(p.Value("电价输入方式"), 1.0L);
+  QCOMPARE(p.Value("电价输入方式"), 1.0);
   QCOMPARE(p.UndoCount(), size_t(3));
   QCOMPARE(Shown(f, kWindPanels), Split("pnlelecprice pnlxmtz"));
 }
@@ -310,14 +310,14 @@ void TestElecPriceFrame::twoStageBoxAndItsUndo() {
   TNavigator nav(p, {"TFrameElecPrice"});
   auto* f = nav.Frame<TFrameElecPrice>("TFrameElecPrice");
   Click(f->chkCbIsTwo);
-  QCOMPARE(p.Value("两阶段电价"), 1.0L);
+  QCOMPARE(p.Value("两阶段电价"), 1.0);
   QCOMPARE(LastRecordedParam(p), std::string("两阶段电价"));
   QCOMPARE(Shown(f, kWindPanels), Split("pnlelecprice pnlIsTwo pnlElecPrice2"));
   TypeOver(f->Edt2ndElec, "0.35");
   nav.Info->OccurOnExit();
   QCOMPARE(double(p.Value("第二阶段电价")), 0.35);
   Click(f->chkCbIsTwo);
-  QCOMPARE(p.Value("两阶段电价"), 0.0L);
+  QCOMPARE(p.Value("两阶段电价"), 0.0);
   QCOMPARE(Shown(f, kWindPanels), Split("pnlelecprice pnlIsTwo pnlfocus"));
   QCOMPARE(p.UndoCount(), size_t(3));
   QVERIFY(p.Project->Undo());
@@ -336,7 +336,7 @@ void TestElecPriceFrame::sameOrYearlyPrices() {
   QVERIFY(!CellTakesTyping(g, 3));
   QCOMPARE(p.UndoCount(), size_t(0));
   Click(f->Rb2);
-  QCOMPARE(p.Value("电价各年是否相同"), 1.0L);
+  QCOMPARE(p.Value("电价各年是否相同"), 1.0);
   QCOMPARE(LastRecordedParam(p), std::string("电价各年是否相同"));
   QVERIFY(!f->Edt1->isEnabled());
   QVERIFY(!g->IsReadOnly());
@@ -350,7 +350,7 @@ void TestElecPriceFrame::sameOrYearlyPrices() {
   QCOMPARE(g->Cell(0, 3).toDouble(), 0.55);
   QVERIFY(p.Project->Undo());
   QVERIFY(p.Project->Undo());  // back to one price
-  QCOMPARE(p.Value("电价各年是否相同"), 0.0L);
+  QCOMPARE(p.Value("电价各年是否相同"), 0.0);
   QVERIFY(f->Rb1->isChecked());
   QVERIFY(f->Edt1->isEnabled());
   QVERIFY(g->IsReadOnly());
@@ -513,7 +513,7 @@ void TestElecPricePvFrame::distributedSwitchesAndTheirUndo() {
   // Undo walks back through the same layouts, with the buttons following.
   for (int i = 3; i >= 0; --i) {
     QVERIFY(p.Project->Undo());
-    QCOMPARE(p.Value(steps[i].Param), 0.0L);
+    QCOMPARE(p.Value(steps[i].Param), 0.0);
     QVERIFY(!steps[i].Button->isChecked());
     QCOMPARE(Shown(f, kPvPanels), Split(i > 0 ? steps[i - 1].Shown : start));
   }

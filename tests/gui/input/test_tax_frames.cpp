@@ -211,12 +211,12 @@ void TestSubsidyFrames::methodSwitchAndItsUndo() {
   TNavigator nav(p, kSubsidies);
   auto* f = Subsidy(nav, "应税");
   Click(f->rb2);
-  QCOMPARE(p.Value("电价补贴输入方式（应税）"), 1.0L);
-  QCOMPARE(p.Value("电价补贴输入方式（免税）"), 0.0L);
+  QCOMPARE(p.Value("电价补贴输入方式（应税）"), 1.0);
+  QCOMPARE(p.Value("电价补贴输入方式（免税）"), 0.0);
   QCOMPARE(p.UndoCount(), size_t(1));
   QVERIFY(f->pnlYear->isVisibleTo(f) && !f->PnlYear2->isVisibleTo(f));
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value("电价补贴输入方式（应税）"), 0.0L);
+  QCOMPARE(p.Value("电价补贴输入方式（应税）"), 0.0);
   QVERIFY(f->rb1->isChecked());
   QVERIFY(f->PnlYear2->isVisibleTo(f) && !f->pnlYear->isVisibleTo(f));
   QVERIFY(p.Project->Redo());
@@ -237,7 +237,7 @@ void TestSubsidyFrames::valuesAndNamesOfTheTwoTables() {
   EditCell(same, 1, 1, "x");
   QCOMPARE(double(p.Value("电价补贴2各年相同（应税）")), 0.03);
   EditCell(same, 1, 1, "");
-  QCOMPARE(p.Value("电价补贴2各年相同（应税）"), 0.0L);
+  QCOMPARE(p.Value("电价补贴2各年相同（应税）"), 0.0);
   QCOMPARE(p.UndoCount(), size_t(2));
   // Renaming item 1 in that table renames that parameter only.
   TypeIntoCell(same, 0, 0, "可再生能源补贴");
@@ -255,7 +255,7 @@ void TestSubsidyFrames::valuesAndNamesOfTheTwoTables() {
   TYearGrid* yearly = f->grdYear;
   EditCell(yearly, 1, 5, "0.012");
   QCOMPARE(double(p.Value("电价补贴2各年不同（应税）", 4)), 0.012);
-  QCOMPARE(p.Value("电价补贴2各年不同（应税）", 3), 0.0L);
+  QCOMPARE(p.Value("电价补贴2各年不同（应税）", 3), 0.0);
   TypeIntoCell(yearly, 1, 0, "地方补贴");
   QCOMPARE(p.Param("电价补贴2各年不同（应税）").ShowName(), std::string("地方补贴"));
   QCOMPARE(p.Param("电价补贴2各年相同（应税）").ShowName(), std::string("电价补贴2"));
@@ -382,16 +382,16 @@ void TestRateFrame::checkBoxesShowTheirPanels() {
   const std::string name = param.toStdString();
   QVERIFY(cb->isChecked() && pnl->isVisibleTo(f));
   Click(cb);
-  QCOMPARE(p.Value(name.c_str()), 0.0L);
+  QCOMPARE(p.Value(name.c_str()), 0.0);
   QCOMPARE(LastRecordedParam(p), name);
   QVERIFY(!pnl->isVisibleTo(f));
   Click(cb);
-  QCOMPARE(p.Value(name.c_str()), 1.0L);
+  QCOMPARE(p.Value(name.c_str()), 1.0);
   QVERIFY(pnl->isVisibleTo(f));
   QCOMPARE(p.UndoCount(), size_t(2));
   // Undo unticks the box and hides the panel again.
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value(name.c_str()), 0.0L);
+  QCOMPARE(p.Value(name.c_str()), 0.0);
   QVERIFY(!cb->isChecked());
   QVERIFY(!pnl->isVisibleTo(f));
   QVERIFY(p.Project->Undo());
@@ -413,17 +413,17 @@ void TestRateFrame::sameOrYearlyIncomeTax() {
   TYearGrid* g = f->grdYear;
   QVERIFY(!CellTakesTyping(g, 4));
   Click(f->yearlyTaxRateRadio);
-  QCOMPARE(p.Value("所得税率输入方式"), 1.0L);
+  QCOMPARE(p.Value("所得税率输入方式"), 1.0);
   QCOMPARE(LastRecordedParam(p), std::string("所得税率输入方式"));
   QVERIFY(!f->incomeTaxRateEdit->isEnabled());
   QVERIFY(!g->IsReadOnly());
   EditCell(g, 0, 4, "0.125");
-  QCOMPARE(p.Value("所得税率各年不同", 3), 0.125L);
+  QCOMPARE(p.Value("所得税率各年不同", 3), 0.125);
   QVERIFY(p.Project->Undo());
   QCOMPARE(g->Cell(0, 4).toDouble(), 0.25);  // the stored rate again
   // Undoing the choice makes the table read-only again.
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value("所得税率输入方式"), 0.0L);
+  QCOMPARE(p.Value("所得税率输入方式"), 0.0);
   QVERIFY(f->sameTaxRateRadio->isChecked());
   QVERIFY(f->incomeTaxRateEdit->isEnabled());
   QVERIFY(g->IsReadOnly());
@@ -462,13 +462,13 @@ void TestProfitabilityFrame::choiceAndItsUndo() {
   QCOMPARE(f->rb2->text(), QString("调整所得税"));
   QVERIFY(f->rb1->isChecked());
   Click(f->rb2);
-  QCOMPARE(p.Value("盈利分析所得税类型"), 1.0L);
+  QCOMPARE(p.Value("盈利分析所得税类型"), 1.0);
   QCOMPARE(p.UndoCount(), size_t(1));
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value("盈利分析所得税类型"), 0.0L);
+  QCOMPARE(p.Value("盈利分析所得税类型"), 0.0);
   QVERIFY(f->rb1->isChecked());
   Click(f->rb2);  // selectable again after the undo
-  QCOMPARE(p.Value("盈利分析所得税类型"), 1.0L);
+  QCOMPARE(p.Value("盈利分析所得税类型"), 1.0);
   QCOMPARE(p.UndoCount(), size_t(1));
 }
 

@@ -99,19 +99,19 @@ void TestWagesBenefits::methodSwitchShowsItsPanelAndUndoRestoresIt() {
   QVERIFY(f->Rb1->isChecked());
   QVERIFY(!f->pnlWages->isHidden() && f->pnlYear->isHidden());
   QTest::mouseClick(f->Rb2, Qt::LeftButton);
-  QCOMPARE(p.Value("人工费计算方式"), 1.0L);
+  QCOMPARE(p.Value("人工费计算方式"), 1.0);
   QCOMPARE(p.UndoCount(), size_t(1));
   QVERIFY(f->pnlWages->isHidden() && !f->pnlYear->isHidden());
   // Undo puts the method, the button and the panels back.
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value("人工费计算方式"), 0.0L);
+  QCOMPARE(p.Value("人工费计算方式"), 0.0);
   QVERIFY(f->Rb1->isChecked() && !f->Rb2->isChecked());
   QVERIFY(!f->pnlWages->isHidden() && f->pnlYear->isHidden());
   QVERIFY(p.Project->Redo());
   QVERIFY(f->Rb2->isChecked());
   QVERIFY(f->pnlWages->isHidden() && !f->pnlYear->isHidden());
   QTest::mouseClick(f->Rb1, Qt::LeftButton);
-  QCOMPARE(p.Value("人工费计算方式"), 0.0L);
+  QCOMPARE(p.Value("人工费计算方式"), 0.0);
   QCOMPARE(p.UndoCount(), size_t(2));
   QVERIFY(!f->pnlWages->isHidden());
 }
@@ -287,7 +287,7 @@ void TestWagesBenefitsAcquire::countEdit() {
     QCOMPARE(p.Sink.Last(), std::string("劳动岗位类别（类）取值范围：[1,5]"));
     QCOMPARE(f->EdtPostTypeNum->text(), typed);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->EdtPostTypeNum));
-    QCOMPARE(p.Value("目标劳动岗位类别（类）"), 3.0L);
+    QCOMPARE(p.Value("目标劳动岗位类别（类）"), 3.0);
     QCOMPARE(p.UndoCount(), size_t(0));
     QCOMPARE(VisibleBoxes(f), 3);
     return;
@@ -363,7 +363,7 @@ void TestWagesBenefitsAcquire::textThatIsNoNumberRecordsZero() {
     QVERIFY(p.Value(c.Param) != 0);
     PasteOver(c.Edit, "abc");
     nav.Info->OccurOnExit();
-    QCOMPARE(p.Value(c.Param), 0.0L);
+    QCOMPARE(p.Value(c.Param), 0.0);
     QCOMPARE(c.Edit->text(), QString("0"));
     QCOMPARE(p.UndoCount(), ++commands);
   }
@@ -384,12 +384,12 @@ void TestWagesBenefitsAcquire::methodSwitchAndUndo() {
   auto* a1 = nav.Frame<TFrameWagesBenefitsA1>("TFrameWagesBenefitsA1");
   auto* a2 = nav.Frame<TFrameWagesBenefitsA2>("TFrameWagesBenefitsA2");
   QTest::mouseClick(a2->Rb2, Qt::LeftButton);
-  QCOMPARE(p.Value("收购后人工工资及福利计算方式"), 1.0L);
-  QCOMPARE(p.Value("目标人工工资及福利计算方式"), 0.0L);
+  QCOMPARE(p.Value("收购后人工工资及福利计算方式"), 1.0);
+  QCOMPARE(p.Value("目标人工工资及福利计算方式"), 0.0);
   QVERIFY(a2->pnlWages->isHidden() && !a2->pnlYear->isHidden());
   QVERIFY(!a1->pnlWages->isHidden() && a1->pnlYear->isHidden());
   QVERIFY(p.Project->Undo());
-  QCOMPARE(p.Value("收购后人工工资及福利计算方式"), 0.0L);
+  QCOMPARE(p.Value("收购后人工工资及福利计算方式"), 0.0);
   QVERIFY(a2->Rb1->isChecked());
   QVERIFY(!a2->pnlWages->isHidden() && a2->pnlYear->isHidden());
   // A year cell of the table: recorded, and undone in the table too.

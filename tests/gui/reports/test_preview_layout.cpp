@@ -36,7 +36,7 @@ TReportTable YearTable(TReportLayout layout, int years, int build) {
   TReportRow row;
   row.No = "1";
   row.Name = "销售收入";
-  for (int k = 1; k <= years; ++k) row.SetYear(k, 100.0L * k);
+  for (int k = 1; k <= years; ++k) row.SetYear(k, 100.0 * k);
   t.Rows.push_back(row);
   return t;
 }
@@ -365,9 +365,9 @@ void TestPreviewLayout::rowHigherThanAPage() {
 
 void TestPreviewLayout::numbersFollowTheDigitSetting() {
   TReportTable t = YearTable(rlYear, 2, 1);
-  t.Rows[0].SetYear(1, 12.3456L);
-  t.Rows[0].SetYear(2, 0.0L);
-  t.Rows[0].SumValue = 12.3456L;
+  t.Rows[0].SetYear(1, 12.3456);
+  t.Rows[0].SetYear(2, 0.0);
+  t.Rows[0].SumValue = 12.3456;
   struct TCase {
     TFormatType Digits;
     const char* Year1;
@@ -396,9 +396,9 @@ void TestPreviewLayout::outputInTenThousandKwhAndThePageHeader() {
   TReportRow output;
   output.No = "  ";
   output.Name = "上网电量(kW·h)";
-  output.SetYear(1, 0.0L);
-  output.SetYear(2, 219876543.2109L);
-  output.SumValue = 219876543.2109L;
+  output.SetYear(1, 0.0);
+  output.SetYear(2, 219876543.2109);
+  output.SumValue = 219876543.2109;
   t.Rows.push_back(output);
   const TPrintSource s = PrintSourceOfTable(t, kPrintMoneyDecimals);
   // Nine digits with four decimals ran into the borders: 万kWh, two decimals.

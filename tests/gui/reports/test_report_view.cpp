@@ -301,7 +301,7 @@ void TestReportView::staleResultsAreFlagged() {
 
   // An input changes: the old numbers are shown, flagged.
   const Extended price = f.Project->GetValueByName("电价各年相同输入值");
-  QVERIFY(f.Edit("电价各年相同输入值", price * 1.2L));
+  QVERIFY(f.Edit("电价各年相同输入值", price * 1.2));
   f.Show(3);
   QVERIFY(Shown(f.View()->NeedCalBar()));
   QCOMPARE(Texts(f.View()->grdReport()->model()), calculated);
