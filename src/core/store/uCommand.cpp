@@ -1,6 +1,7 @@
 #include "uCommand.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +23,13 @@ Extended StrToNumber(const std::string& text) {
   std::string t = text.substr(b, e - b + 1);
   const char* s = t.c_str();
   char* end = nullptr;
+  errno = 0;
   const double v = std::strtod(s, &end);
-  if (end == s || *end != '\0' || std::isnan(v) || std::isinf(v))
+  // A number written out that lies beyond the range of double is kept as
+  // ±infinity, so that the input rules refuse it as out of range; "inf" and
+  // "nan" typed as such are not numbers.
+  const bool overflow = errno == ERANGE && std::isinf(v);
+  if (end == s || *end != '\0' || std::isnan(v) || (std::isinf(v) && !overflow))
     throw EConvertError("'" + text + "' is not a valid floating point value");
   return v;
 }
