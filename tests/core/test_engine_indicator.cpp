@@ -193,17 +193,17 @@ TEST(IrrSolve, ADoubleRootIsFound) {
   struct TCase {
     const char* What;
     std::vector<double> Flows;
-    long double Rate;
+    double Rate;
   };
   const TCase cases[] = {
       // (1 - x)^2 = 1 - 2x + x^2: 0 at x = 1, r = 0.
-      {"(1 - x)^2", {1, -2, 1}, 0.0L},
+      {"(1 - x)^2", {1, -2, 1}, 0.0},
       // -(1 - 1.1x)^2 = -1 + 2.2x - 1.21x^2: 0 at x = 1/1.1, r = 10 %;
       // check: -1 + 2.2/1.1 - 1.21/1.21 = -1 + 2 - 1 = 0.
-      {"-(1 - 1.1x)^2", {-1, 2.2, -1.21}, 0.1L},
+      {"-(1 - 1.1x)^2", {-1, 2.2, -1.21}, 0.1},
       // -(1 - 1.1x)^2 (1 + x) = -1 + 1.2x + 0.99x^2 - 1.21x^3, four years;
       // check: -1 + 1.0909… + 0.8181… - 0.9090… = 0.
-      {"-(1 - 1.1x)^2 (1 + x)", {-1, 1.2, 0.99, -1.21}, 0.1L},
+      {"-(1 - 1.1x)^2 (1 + x)", {-1, 1.2, 0.99, -1.21}, 0.1},
   };
   for (const auto& c : cases)
     for (double guess : {0.07, 0.5, -0.3}) {

@@ -548,7 +548,7 @@ TEST(ReportCells, CoverageRatiosOfYearsWithNothingDueAreDashes) {
   e.SetYears("利息支出", {0, 10, 5, 0, 0});
   e.SetYears("借款本金偿还", {0, 50, 40, 20, 0});
   e.SetYears("利息备付率", {0, 6, 0, 0, 0});       // year 3: EBIT 0 over interest 5
-  e.SetYears("偿债备付率", {0, 2.5L, 3, 4, 0});
+  e.SetYears("偿债备付率", {0, 2.5, 3, 4, 0});
   const TReportTable t = Build(e, 4);
   const char* const interestCover[] = {"—", "6.0000", "0.0000", "—", "—"};
   const char* const debtCover[] = {"—", "2.5000", "3.0000", "4.0000", "—"};

@@ -109,7 +109,7 @@ bool LogRatio(std::span<const double> flows, Extended t, Extended& value, Extend
 /// touches 0 without changing sign (a double root): flows rounded to double
 /// move a true double root by about this much, and a near miss that stays
 /// farther away has no root.
-constexpr Extended kTouchTolerance = 1e-10L;
+constexpr Extended kTouchTolerance = 1e-10;
 
 /// The present value touches 0 without changing sign (the flows' polynomial
 /// has a root of even order, as -1, 2.2, -1.21 = -(1 - 1.1 x)^2 at r = 10 %):
@@ -139,7 +139,7 @@ std::optional<Extended> FindTouchingRoot(std::span<const double> flows, Extended
     const int side = value >= 0 ? 1 : -1;  // the log-ratio keeps its sign here
     for (int i = 0; i < 200; ++i) {
       const Extended mid = (low + high) / 2;
-      if (high - low < 1e-15L + 1e-12L * std::fabs(mid)) break;
+      if (high - low < 1e-15 + 1e-12 * std::fabs(mid)) break;
       if (!LogRatio(flows, mid, value, slope)) break;
       if (slope * side < 0)
         low = mid;
