@@ -138,23 +138,6 @@ int ParseYear(const std::string& s) {
   throw EUsage("--year 应为整数");
 }
 
-/// The command class a parameter's input uses, so that `set` has the same
-/// side effects as the input views.
-TParamUpdateClass ClassFor(const std::string& name) {
-  if (name == "建设期") return UpdateClass<TParamBuildYearUpdate>;
-  if (name == "运营期") return UpdateClass<TParamOperationPeriodUpdate>;
-  if (name == "装机容量") return UpdateClass<TParamCapacity>;
-  if (name == "合资企业个数") return UpdateClass<TParamJVEnterpriseShares>;
-  for (int e = 1; e <= 5; ++e)
-    if (name == "合资企业" + std::to_string(e) + "股份") return UpdateClass<TParamJVShare>;
-  return UpdateClass<TParamUpdate>;
-}
-
-TParamValueUpdateClass ValueClassFor(const TParameter& p) {
-  if (p.FGroupName == "装机进度") return ValueUpdateClass<TParamValueInstall>;
-  return ValueUpdateClass<TParamValueUpdate>;
-}
-
 class TCli {
 public:
   TCli(const TOptions& o) : FOpt(o), FConfig(), FProjects(FConfig), FPrompt(o) {}
@@ -323,24 +306,10 @@ private:
   /// One value through the command its input view uses; a value the input
   /// rules refuse writes nothing and names the parameter in its message.
   void SetOne(TProject& p, TParameter& param, std::optional<int> year, Extended v) {
-    TParamManager& pm = *p.ParamManager();
     try {
-      if (year) {
-        if (!param.GetValues(*year)) {
-          Common::MsgBox("参数“" + param.FName + "”没有第" + std::to_string(*year) + "年的值！", mtError);
-          throw EFailed{};
-        }
-        pm.SaveParamValue(ValueClassFor(param), param.FID, *year, v, param.GetParamValues(*year));
-      } else {
-        if (param.FHaveValueList && ValueClassFor(param) == ValueUpdateClass<TParamValueInstall>) {
-          Common::MsgBox("参数“" + param.FName + "”是逐年的数值，请用 --year 给出年份！", mtError);
-          throw EFailed{};
-        }
-        pm.SaveParam(ClassFor(param.FName), param.FID, v);
-      }
+      RecordInput(*p.ParamManager(), param, year ? *year : -1, v);
     } catch (const EInputRefused& e) {
-      const std::string where = year ? "第" + std::to_string(*year) + "年" : std::string();
-      Common::MsgBox("参数“" + param.FName + "”" + where + "的值“" + FloatToStr(v) + "”未被接受：" + e.what(), mtError);
+      Common::MsgBox(e.what(), mtError);
       throw EFailed{};
     }
   }
@@ -384,8 +353,9 @@ private:
         return kExitError;
       }
     }
-    const size_t n = static_cast<size_t>(std::max(0.0, std::nearbyint(static_cast<double>(b)) +
-                                                           std::nearbyint(static_cast<double>(o))));
+    // Clamped before the conversion: a period of 1e308 is refused by its rule.
+    const size_t n = static_cast<size_t>(std::clamp(
+        std::nearbyint(static_cast<double>(b)) + std::nearbyint(static_cast<double>(o)), 0.0, 1e6));
     for (auto& [name, value] : obj) {
       if (auto* list = std::get_if<std::vector<double>>(&value); list && list->size() > n) {
         Common::MsgBox("参数“" + name + "”给出了" + std::to_string(list->size()) + "个年份的值，超过计算期" +
@@ -394,26 +364,14 @@ private:
         return kExitError;
       }
     }
-    TTransaction tr(p.Connection());
-    for (auto& [name, value] : obj)
-      if (auto* v = std::get_if<double>(&value)) SetOne(p, Find(p, name), std::nullopt, *v);
-    // Schedule months given as lists are the schedule as a whole: the cells
-    // go in without balancing, and the result must hold together.
-    bool schedule = false;
-    for (auto& [name, value] : obj)
-      if (std::holds_alternative<std::vector<double>>(value) && Find(p, name).FGroupName == "装机进度") schedule = true;
-    pm.SetScheduleAsWhole(schedule);
-    for (auto& [name, value] : obj)
-      if (auto* list = std::get_if<std::vector<double>>(&value))
-        for (size_t y = 0; y < list->size(); ++y) SetOne(p, Find(p, name), static_cast<int>(y), (*list)[y]);
-    pm.SetScheduleAsWhole(false);
-    if (schedule) {
-      if (const std::string refused = ScheduleRefusal(pm); !refused.empty()) {
-        Common::MsgBox("参数“装机进度”未被接受：" + refused, mtError);
-        return kExitError;
-      }
+    // The set is judged as a whole: one transaction, nothing written when
+    // any value or the project it leaves is refused.
+    try {
+      RecordInputsAsWhole(pm, obj);
+    } catch (const EInputRefused& e) {
+      Common::MsgBox(e.what(), mtError);
+      return kExitError;
     }
-    tr.Commit();
     return kExitOk;
   }
 

@@ -12,15 +12,6 @@
 namespace ravo::test {
 namespace {
 
-TParamUpdateClass ClassFor(const std::string& name) {
-  if (name == "建设期") return UpdateClass<TParamBuildYearUpdate>;
-  if (name == "运营期") return UpdateClass<TParamOperationPeriodUpdate>;
-  if (name == "装机容量") return UpdateClass<TParamCapacity>;
-  if (name == "合资企业个数") return UpdateClass<TParamJVEnterpriseShares>;
-  if (name.starts_with("合资企业") && name.ends_with("股份")) return UpdateClass<TParamJVShare>;
-  return UpdateClass<TParamUpdate>;
-}
-
 struct TRulesProject : TEngineProject {
   using TEngineProject::TEngineProject;
 
@@ -28,10 +19,8 @@ struct TRulesProject : TEngineProject {
   /// with the command class the input views use.
   void Edit(const std::string& name, Extended v, int year = -1) {
     TParameter& p = PM->Param(name);
-    if (year < 0) PM->SaveParam(ClassFor(name), p.FID, v);
-    else if (p.FGroupName == "装机进度")
-      PM->SaveParamValue(ValueUpdateClass<TParamValueInstall>, p.FID, year, v, p.GetParamValues(year));
-    else PM->SaveParamValue(ValueUpdateClass<TParamValueUpdate>, p.FID, year, v, p.GetParamValues(year));
+    if (year < 0) PM->SaveParam(InputCommandClass(name), p.FID, v);
+    else PM->SaveParamValue(InputValueCommandClass(p), p.FID, year, v, p.GetParamValues(year));
   }
   /// The message of a refused edit; "" when it was accepted.
   std::string Refusal(const std::string& name, Extended v, int year = -1) {
@@ -322,6 +311,108 @@ TEST(InputRules, AFullDiskRefusesTheWholeEdit) {
   EXPECT_EQ(memory, e.MemoryValues());
   EXPECT_EQ(20, e.V("运营期"));
   EXPECT_EQ(22, e.V("计算期"));
+}
+
+/// A schedule of the two construction years as a set of inputs: every
+/// month's list, zero where `cells` (month 1–12, year, kW) gives nothing.
+TInputSet Schedule(std::initializer_list<std::tuple<int, int, double>> cells) {
+  TInputSet r;
+  for (int m = 1; m <= 12; ++m) {
+    std::vector<double> years(2, 0.0);
+    for (auto [month, year, kw] : cells)
+      if (month == m) years[static_cast<size_t>(year)] = kw;
+    r.emplace_back(kMonthInstallNames[m - 1], years);
+  }
+  return r;
+}
+
+TInputSet With(TInputSet set, std::initializer_list<std::pair<std::string, TInputSetValue>> more) {
+  set.insert(set.end(), more.begin(), more.end());
+  return set;
+}
+
+struct TWholeCase {
+  const char* Title;
+  TInputSet Inputs;
+  const char* Message;  // a part of the message; nullptr: accepted
+  std::vector<std::tuple<const char*, int, double>> Stored;  // name, year (−1 scalar), value afterwards
+};
+
+// On the joint wind template: 2 partners of 0.5, capacity 50 000 kW,
+// construction 2 years from April, 9 months in the last year.
+TEST(InputRules, ASetIsJudgedAsAWhole) {
+  const TWholeCase cases[] = {
+      {"every share given, the last one too",
+       {{"合资企业个数", 3.0}, {"合资企业1股份", 0.2}, {"合资企业2股份", 0.5}, {"合资企业3股份", 0.3}},
+       nullptr,
+       {{"合资企业1股份", -1, 0.2}, {"合资企业2股份", -1, 0.5}, {"合资企业3股份", -1, 0.3}}},
+      {"shares given before their count",
+       {{"合资企业1股份", 0.1}, {"合资企业2股份", 0.1}, {"合资企业3股份", 0.8}, {"合资企业个数", 3.0}},
+       nullptr,
+       {{"合资企业3股份", -1, 0.8}}},
+      {"thirds: the last share takes up the rounding",
+       {{"合资企业个数", 3.0}, {"合资企业1股份", 1.0 / 3}, {"合资企业2股份", 1.0 / 3}, {"合资企业3股份", 1.0 / 3}},
+       nullptr,
+       {{"合资企业1股份", -1, 0.3333}, {"合资企业3股份", -1, 0.3334}}},
+      {"unused partners may hold 0",
+       {{"合资企业1股份", 0.4}, {"合资企业2股份", 0.6}, {"合资企业4股份", 0.0}, {"合资企业5股份", 0.0}},
+       nullptr,
+       {{"合资企业2股份", -1, 0.6}}},
+      {"shares above 1", {{"合资企业1股份", 0.5}, {"合资企业2股份", 0.6}}, "前2个合资企业的股份比例之和为1.1，应等于1！", {}},
+      {"shares below 1", {{"合资企业1股份", 0.5}, {"合资企业2股份", 0.4}}, "参数“股份比例”", {}},
+      {"a share out of its bounds", {{"合资企业1股份", 1.5}, {"合资企业2股份", -0.5}}, "参数“合资企业1股份”", {}},
+      {"fewer last-year months with the schedule that fits them",
+       With(Schedule({{4, 1, 20000}, {5, 1, 20000}, {6, 1, 10000}}), {{"建设末年施工月数", 6.0}}),
+       nullptr,
+       {{"建设末年施工月数", -1, 6}, {"六月装机", 1, 10000}, {"九月装机", 1, 0}}},
+      {"fewer last-year months, the schedule left as it is", {{"建设末年施工月数", 6.0}},
+       "参数“建设末年施工月数”的值“6”未被接受：建设末年施工月数不能小于末年有装机月份！", {}},
+      {"a schedule short of the capacity", Schedule({{4, 1, 20000}, {5, 1, 20000}}),
+       "参数“装机进度”未被接受：装机进度合计40000 kW应等于装机容量50000 kW！", {}},
+      {"a new capacity with its schedule", With(Schedule({{4, 0, 30000}, {9, 1, 30000}}), {{"装机容量", 60000.0}}),
+       nullptr,
+       {{"装机容量", -1, 60000}, {"四月装机", 0, 30000}, {"九月装机", 1, 30000}, {"八月装机", 1, 0}}},
+      {"a start month after the first installation, with the schedule",
+       With(Schedule({{3, 0, 10000}, {9, 1, 40000}}), {{"建设起始月", 5.0}}),
+       "参数“建设起始月”的值“5”未被接受：建设起始月不能小于首年有装机月份！", {}},
+      {"a schedule that installs before the start month", Schedule({{3, 0, 10000}, {9, 1, 40000}}),
+       "参数“装机进度”未被接受：三月装机第0年：首年装机月份不能小于建设起始月！", {}},
+      {"one value refused among good ones", {{"年有效利用小时数", 2100.0}, {"资本金投入比例", 1.5}},
+       "参数“资本金投入比例”的值“1.5”未被接受：资本金投入比例取值范围：[0,1]", {}},
+      {"a schedule month as a scalar", {{"五月装机", 100.0}}, "是逐年的数值", {}},
+  };
+  for (const TWholeCase& c : cases) {
+    SCOPED_TRACE(c.Title);
+    TRulesProject e(psJoint);
+    const std::string file = e.FileValues(), memory = e.MemoryValues();
+    std::string message;
+    try {
+      RecordInputsAsWhole(*e.PM, c.Inputs);
+    } catch (const EInputRefused& refused) {
+      message = refused.what();
+    }
+    if (c.Message) {
+      EXPECT_NE(std::string::npos, message.find(c.Message)) << message;
+      EXPECT_EQ(file, e.FileValues()) << "a refused set wrote something";
+      EXPECT_EQ(memory, e.MemoryValues()) << "memory does not follow the file";
+      continue;
+    }
+    EXPECT_EQ("", message);
+    EXPECT_FALSE(e.PM->InputsAsWhole());
+    for (auto [name, year, value] : c.Stored)
+      EXPECT_NEAR(value, static_cast<double>(year < 0 ? e.V(name) : e.Y(name, year)), 1e-12) << name << " " << year;
+    // What the set left obeys every rule between parameters.
+    EXPECT_EQ("", ScheduleRefusal(*e.PM));
+    EXPECT_EQ(static_cast<double>(e.V("装机容量")), e.ScheduleTotal());
+    double shares = 0;
+    for (int p = 1; p <= RoundYears(e.V("合资企业个数")); ++p)
+      shares += static_cast<double>(e.V(("合资企业" + std::to_string(p) + "股份").c_str()));
+    EXPECT_NEAR(1.0, shares, 1e-12);
+    // Memory holds what the file stores.
+    const std::string held = e.MemoryValues();
+    e.PM->ReloadValues();
+    EXPECT_EQ(held, e.MemoryValues());
+  }
 }
 
 }  // namespace

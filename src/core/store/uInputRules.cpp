@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "uDatabase.h"
 #include "uProjectInfo.h"
 #include "uPubFunc.h"
 
@@ -245,10 +246,6 @@ std::string InstallWindowRefusal(const TParamManager& pm, int month, int year, d
 
 std::string InstallRule(const TParamManager& pm, const TParameter& p, int year, double v) {
   if (year < 0) return "装机进度是逐年的数值，请给出年份！";
-  if (pm.ScheduleAsWhole()) {
-    if (year >= RoundYears(pm.GetParamValueByName("建设期")) && v != 0) return "装机进度只能输入建设期内各年的装机！";
-    return {};  // the window and the total are checked once all cells are in
-  }
   TBalancingChange change;
   return BalanceInstall(pm, p, year, v, change);
 }
@@ -289,7 +286,12 @@ std::string CheckInput(const TParamManager& pm, const TParameter& param, int yea
   if (low || high) return rule->Message;
   if (rule->Kind == nkInteger && v != std::trunc(v))
     return std::string(rule->Name) + "应为整数，“" + NumberText(v) + "”不是整数！";
-  if (rule->Relation) return rule->Relation(pm, param, year, v);
+  // A set given as a whole meets the rules between parameters once all of
+  // it is in (RecordInputsAsWhole); only the per-year nature of the
+  // schedule is known before.
+  if (rule->Relation && pm.InputsAsWhole() && rule->Relation == InstallRule && year < 0)
+    return "装机进度是逐年的数值，请给出年份！";
+  if (rule->Relation && !pm.InputsAsWhole()) return rule->Relation(pm, param, year, v);
   return {};
 }
 
@@ -371,6 +373,148 @@ std::string BalanceShare(const TParamManager& pm, const TParameter& share, doubl
   if (d > 0 && balance < d) return "各合资企业股份比例之和不能大于1！";
   change = {last.FID, -1, balance, RoundShare(balance - d)};
   return {};
+}
+
+// ------------------------------------------------------- recording inputs
+
+TParamUpdateClass InputCommandClass(std::string_view name) {
+  if (name == "建设期") return UpdateClass<TParamBuildYearUpdate>;
+  if (name == "运营期") return UpdateClass<TParamOperationPeriodUpdate>;
+  if (name == "装机容量") return UpdateClass<TParamCapacity>;
+  if (name == "合资企业个数") return UpdateClass<TParamJVEnterpriseShares>;
+  for (int e = 1; e <= 5; ++e)
+    if (name == "合资企业" + std::to_string(e) + "股份") return UpdateClass<TParamJVShare>;
+  return UpdateClass<TParamUpdate>;
+}
+
+TParamValueUpdateClass InputValueCommandClass(const TParameter& param) {
+  if (param.FGroupName == "装机进度") return ValueUpdateClass<TParamValueInstall>;
+  return ValueUpdateClass<TParamValueUpdate>;
+}
+
+void RecordInput(TParamManager& pm, TParameter& param, int year, Extended value) {
+  if (year >= 0 && !param.GetValues(year))
+    throw EInputRefused("参数“" + param.FName + "”没有第" + std::to_string(year) + "年的值！");
+  if (year < 0 && param.FHaveValueList && InputValueCommandClass(param) == ValueUpdateClass<TParamValueInstall>)
+    throw EInputRefused("参数“" + param.FName + "”是逐年的数值，请用 --year 给出年份！");
+  try {
+    if (year >= 0)
+      pm.SaveParamValue(InputValueCommandClass(param), param.FID, year, value, param.GetParamValues(year));
+    else
+      pm.SaveParam(InputCommandClass(param.FName), param.FID, value);
+  } catch (const EInputRefused& e) {
+    const std::string where = year >= 0 ? "第" + std::to_string(year) + "年" : std::string();
+    throw EInputRefused("参数“" + param.FName + "”" + where + "的值“" + FloatToStr(value) + "”未被接受：" + e.what());
+  }
+}
+
+namespace {
+
+// The parameters whose edits rewrite other values go in first, in this
+// order, so that what the set gives for those others is what stays.
+const char* const kRewritingInputs[] = {"建设期", "运营期", "建设起始月", "建设末年施工月数", "合资企业个数", "装机容量"};
+
+size_t RewritingRank(const std::string& name) {
+  const auto* it = std::find(std::begin(kRewritingInputs), std::end(kRewritingInputs), name);
+  return static_cast<size_t>(it - std::begin(kRewritingInputs));
+}
+
+// What the schedule depends on besides its cells.
+bool TouchesSchedule(const TParamManager& pm, const std::string& name) {
+  if (name == "装机容量" || name == "建设期" || name == "建设起始月" || name == "建设末年施工月数") return true;
+  const TParameter* p = pm.GetParamByName(name);
+  return p && p->FGroupName == "装机进度";
+}
+
+bool TouchesShares(const std::string& name) {
+  return name == "合资企业个数" || (name.starts_with("合资企业") && name.ends_with("股份"));
+}
+
+/// Shares kept with four decimals may miss 1 by this much when given
+/// together (five partners, each rounded by at most 0.00005).
+constexpr double kShareRoundingSlack = 0.00025 + 1e-9;
+
+/// The partner shares after a set: the first `count` add up to 1 within
+/// what four decimals leave, and the last share takes up that rest.
+void SettleShares(TParamManager& pm) {
+  const TParameter* countParam = pm.GetParamByName("合资企业个数");
+  if (!countParam) return;
+  const int count = RoundYears(countParam->FValue);
+  if (count < 1 || count > 5) return;
+  double others = 0;
+  for (int e = 1; e < count; ++e) others += Stored(pm, ("合资企业" + std::to_string(e) + "股份").c_str());
+  const std::string lastName = "合资企业" + std::to_string(count) + "股份";
+  TParameter& last = pm.Param(lastName);
+  const double total = others + static_cast<double>(last.FValue);
+  if (std::fabs(total - 1) > kShareRoundingSlack)
+    throw EInputRefused("参数“股份比例”未被接受：前" + std::to_string(count) + "个合资企业的股份比例之和为" +
+                        NumberText(total) + "，应等于1！");
+  const Extended rest = RoundShare(static_cast<Extended>(1 - others));
+  if (rest != last.FValue) RecordInput(pm, last, -1, rest);
+}
+
+/// The rules between parameters, on the project as the set left it.
+void JudgeAsWhole(TParamManager& pm, const TInputSet& inputs) {
+  bool schedule = false, shares = false;
+  for (const auto& [name, value] : inputs) {
+    schedule = schedule || TouchesSchedule(pm, name);
+    shares = shares || TouchesShares(name);
+    if (!std::holds_alternative<double>(value)) continue;
+    const TInputRule* rule = FindInputRule(name);
+    if (!rule || !rule->Relation || rule->Relation == InstallRule || rule->Relation == ShareRule) continue;
+    const TParameter& param = pm.Param(name);
+    if (std::string refused = rule->Relation(pm, param, -1, static_cast<double>(param.FValue)); !refused.empty())
+      throw EInputRefused("参数“" + name + "”的值“" + FloatToStr(param.FValue) + "”未被接受：" + refused);
+  }
+  if (schedule)
+    if (const std::string refused = ScheduleRefusal(pm); !refused.empty())
+      throw EInputRefused("参数“装机进度”未被接受：" + refused);
+  if (shares) SettleShares(pm);
+}
+
+/// Sets the manager's whole-set mode for a scope.
+class TAsWhole {
+public:
+  explicit TAsWhole(TParamManager& pm) : FPM(pm) { FPM.SetInputsAsWhole(true); }
+  ~TAsWhole() { FPM.SetInputsAsWhole(false); }
+  TAsWhole(const TAsWhole&) = delete;
+  TAsWhole& operator=(const TAsWhole&) = delete;
+
+private:
+  TParamManager& FPM;
+};
+
+}  // namespace
+
+void RecordInputsAsWhole(TParamManager& pm, const TInputSet& inputs) {
+  std::vector<const std::pair<std::string, TInputSetValue>*> scalars, lists;
+  for (const auto& input : inputs) {
+    pm.Param(input.first);  // an unknown name throws before anything is written
+    (std::holds_alternative<double>(input.second) ? scalars : lists).push_back(&input);
+  }
+  std::stable_sort(scalars.begin(), scalars.end(),
+                   [](auto* a, auto* b) { return RewritingRank(a->first) < RewritingRank(b->first); });
+  TTransaction tr(*pm.Connection());
+  try {
+    {
+      TAsWhole whole(pm);
+      for (const auto* input : scalars)
+        RecordInput(pm, pm.Param(input->first), -1, std::get<double>(input->second));
+      for (const auto* input : lists) {
+        const auto& years = std::get<std::vector<double>>(input->second);
+        for (size_t y = 0; y < years.size(); ++y)
+          RecordInput(pm, pm.Param(input->first), static_cast<int>(y), years[y]);
+      }
+      JudgeAsWhole(pm, inputs);
+    }
+    tr.Commit();
+  } catch (...) {
+    if (!tr.Joined()) {
+      tr.Rollback();
+      pm.ReloadValues();
+    }
+    throw;
+  }
 }
 
 }  // namespace ravo

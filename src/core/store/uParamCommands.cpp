@@ -198,7 +198,7 @@ void TParamCapacity::UnExecute() {
 
 void TParamValueInstall::PrePare() {
   const TParameter* p = FParamManager->GetParamByID(FParamID);
-  if (!p || FParamManager->ScheduleAsWhole()) return;
+  if (!p || FParamManager->InputsAsWhole()) return;
   const std::string refused =
       BalanceInstall(*FParamManager, *p, FValueID, static_cast<double>(VarToNumber(FNewValue)), FBalance);
   if (!refused.empty()) throw EInputRefused(refused);
@@ -237,7 +237,7 @@ void TParamValueInstall::UnExecute() {
 void TParamJVShare::PrePare() {
   FNewValue = RoundShare(VarToNumber(FNewValue));
   const TParameter* p = FParamManager->GetParamByID(FParam->FID);
-  if (!p) return;
+  if (!p || FParamManager->InputsAsWhole()) return;
   const std::string refused =
       BalanceShare(*FParamManager, *p, static_cast<double>(VarToNumber(FNewValue)), FBalance);
   if (!refused.empty()) throw EInputRefused(refused);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <variant>
 #include <vector>
 
 #include "engine/uFormulaItem.h"
@@ -282,12 +283,12 @@ public:
   /// connection is closed and reopened).
   void DropPreparedStatements();
 
-  /// While set, schedule cells are recorded without their balancing month
-  /// and checked against the window only: a caller that gives the whole
-  /// schedule at once (`set --json`) checks it with ScheduleRefusal when
-  /// all cells are in.
-  bool ScheduleAsWhole() const { return FScheduleAsWhole; }
-  void SetScheduleAsWhole(bool v) { FScheduleAsWhole = v; }
+  /// While set (RecordInputsAsWhole), values are checked against their own
+  /// bounds only, schedule cells and partner shares are recorded without
+  /// their balancing cell; the rules between parameters are applied once
+  /// every value of the set is in.
+  bool InputsAsWhole() const { return FInputsAsWhole; }
+  void SetInputsAsWhole(bool v) { FInputsAsWhole = v; }
   /// Throws EInputRefused with the rule's message when the rules refuse
   /// `value` for year `year` (−1: the scalar) of the parameter.
   void Check(int paramId, int year, Extended value) const;
@@ -313,7 +314,7 @@ private:
   std::unordered_map<int, TParameter*> FByID;
   std::unordered_map<int, std::map<int, Extended>> FValueRows;
   std::unique_ptr<TStatement> FUpdValue, FUpdShowName, FUpdYear, FInsYear, FDelYears;
-  bool FScheduleAsWhole = false;
+  bool FInputsAsWhole = false;
   int FChangeLogDepth = 0;
   std::vector<int> FChangeLog;
   std::unordered_set<int> FLogged;
@@ -454,5 +455,33 @@ extern const char* const kMonthInstallNames[12];
 /// Adds to "十二月装机" of the last construction year whatever the schedule
 /// lacks of the installed capacity; returns whether it changed anything.
 bool CompleteInstallSchedule(TParamManager& pm);
+
+/// The command class a parameter's input view records a scalar with, so
+/// that a value set outside the views has the same side effects.
+TParamUpdateClass InputCommandClass(std::string_view name);
+/// The command class of a per-year value (the schedule balances its month).
+TParamValueUpdateClass InputValueCommandClass(const TParameter& param);
+
+/// Records one value (year −1: the scalar) with the class its input view
+/// uses.  A value the rules refuse writes nothing and throws EInputRefused
+/// with a message naming the parameter (and the year).
+void RecordInput(TParamManager& pm, TParameter& param, int year, Extended value);
+
+/// A set of inputs given at once: scalars, or the values of years 0, 1, …
+using TInputSetValue = std::variant<double, std::vector<double>>;
+using TInputSet = std::vector<std::pair<std::string, TInputSetValue>>;
+
+/// Records a set of inputs as a whole, in one transaction: the values go in
+/// without the rules between parameters (the parameters whose edits rewrite
+/// others first: periods, construction months, partner count, capacity),
+/// then the project as it stands afterwards must obey those rules — every
+/// given scalar's, the schedule's when it was touched (every installation in
+/// the construction window, the total equal to the capacity) and the
+/// partner shares' (adding up to 1; the last share takes up what keeping
+/// four decimals leaves).  A refusal throws EInputRefused naming the
+/// parameter; the file and the parameters are then as before.  For a
+/// caller without undo (the command line): the recorded steps stay on the
+/// undo stack even when the set is refused.
+void RecordInputsAsWhole(TParamManager& pm, const TInputSet& inputs);
 
 }  // namespace ravo
