@@ -70,8 +70,10 @@ std::vector<double> ParseSchemes(const std::string& text) {
     } catch (const EConvertError&) {
       Error("方案“" + item + "”不是有效的数值！");
     }
-    if (percent < -100) Error("方案“" + item + "”的变化幅度不能小于-100%！");
-    changes.push_back(static_cast<double>(percent / 100));
+    const double change = static_cast<double>(percent / 100);
+    if (const std::string refused = SchemeChangeRefusal(change); !refused.empty())
+      Error("方案“" + item + "”的" + refused);
+    changes.push_back(change);
   }
   if (changes.size() > kMaxSchemes) Error("方案最多" + std::to_string(kMaxSchemes) + "个！");
   return changes;

@@ -82,8 +82,13 @@ expect_rc 1 "$CLI" sensitivity "$P" --single --schemes -10,abc
 grep -q "方案“abc”不是有效的数值！" "$T/err" || fail "bad scheme message"
 expect_rc 1 "$CLI" sensitivity "$P" --single --schemes 1,2,3,4,5,6
 grep -q "方案最多5个！" "$T/err" || fail "too many schemes message"
-expect_rc 1 "$CLI" sensitivity "$P" --single --schemes -150
-grep -q "不能小于-100%" "$T/err" || fail "change below -100% message"
+# From −99 % to +1000 %, numbers only: nothing else is stored.
+for bad in -150 -100% 1e308 1e308% 1001 nan inf; do
+  expect_rc 1 "$CLI" sensitivity "$P" --single --schemes "-10,$bad"
+  grep -qF "方案“$bad”" "$T/err" || { cat "$T/err"; fail "scheme $bad: message does not name it"; }
+  grep -qF "变化幅度应在-99%到1000%之间！" "$T/err" || grep -qF "不是有效的数值" "$T/err" ||
+    { cat "$T/err"; fail "scheme $bad: no range message"; }
+done
 [ "$("$CLI" get "$P" 敏感性计算方式选择)" = 1 ] || fail "a rejected run changed the mode"
 
 # Full factor names work too; one factor, one scheme.

@@ -136,5 +136,41 @@ TEST(SensitivityEngine, ATariffSolvedForTheBenchmarkPutsEveryCriticalPointAtZero
   EXPECT_EQ(solved, e.Y("电价（含增值税）", 5));
 }
 
+TEST(SensitivityEngine, TheWidestSchemesStoreOnlyNumbers) {
+  // −99 % and +1000 % of every factor, single and multi-factor: whatever
+  // the indicators become, the file holds numbers or nothing, never NaN
+  // (which SQLite keeps as NULL) or infinity.
+  for (TSensitiveMode mode : {smSingle, smMulti}) {
+    TEngineProject e;
+    TSensitiveManager model(e.Project, &e.Project->Connection());
+    model.LoadData();
+    TSensitiveChoices choices = model.StoredChoices(mode);
+    for (TSensitiveFactorChoice& f : choices.Factors) {
+      f.Selected = true;
+      f.Schemes.resize(2);
+      f.Schemes[0] = {kMinSchemeChange, true};
+      f.Schemes[1] = {kMaxSchemeChange, true};
+    }
+    // Rows that hold no number before the run (a critical point of +∞ is
+    // the stored "none within ±100 %") are what may hold none afterwards.
+    auto oddInputs = [&] {
+      TStatement st(e.Project->Connection(),
+                    "select (select count(*) from Params where (Value is null or abs(Value) > 1e300) and "
+                    "Name not like '临界点%') + (select count(*) from ParamsValueList where Value is null or "
+                    "abs(Value) > 1e300)");
+      return st.Step() ? st.GetInt(0) : -1;
+    };
+    const long long oddBefore = oddInputs();
+    const TSensitiveRunResult r = model.CalcAnalysis(choices);
+    ASSERT_EQ(srDone, r.Status) << e.Sink.Last();
+    EXPECT_EQ(oddBefore, oddInputs());
+    TStatement results(e.Project->Connection(),
+                       "select count(*), sum(Value is null or abs(Value) > 1e300) from SensitiveTargetResult");
+    ASSERT_TRUE(results.Step());
+    EXPECT_GT(results.GetDouble(0), 0);
+    EXPECT_EQ(0, results.GetDouble(1));
+  }
+}
+
 }  // namespace
 }  // namespace ravo::test

@@ -652,9 +652,15 @@ TEST(SensitivityRun, RejectsChoicesItCannotRunAndChangesNothing) {
   };
   const TCase cases[] = {
       {"a change below -100 %", [](TSensitiveChoices& c) { c.Factors[0].Schemes[1].Value = -1.5; },
-       "敏感性因素“投资变化分析”的方案2应为不小于-100%的变化幅度！"},
+       "敏感性因素“投资变化分析”的方案2：变化幅度应在-99%到1000%之间！"},
+      {"a change of -100 %: nothing left to analyse", [](TSensitiveChoices& c) { c.Factors[0].Schemes[0].Value = -1; },
+       "敏感性因素“投资变化分析”的方案1：变化幅度应在-99%到1000%之间！"},
+      {"a change of 1e306", [](TSensitiveChoices& c) { c.Factors[1].Schemes[4].Value = 1e306; },
+       "敏感性因素“产量变化分析”的方案5：变化幅度应在-99%到1000%之间！"},
       {"a change that is not a number", [](TSensitiveChoices& c) { c.Factors[2].Schemes[0].Value = NAN; },
-       "敏感性因素“电价变化分析”的方案1应为不小于-100%的变化幅度！"},
+       "敏感性因素“电价变化分析”的方案1：变化幅度应在-99%到1000%之间！"},
+      {"an infinite change", [](TSensitiveChoices& c) { c.Factors[3].Schemes[2].Value = INFINITY; },
+       "敏感性因素“利率变化分析”的方案3：变化幅度应在-99%到1000%之间！"},
       {"more schemes than the factor has", [](TSensitiveChoices& c) { c.Factors[1].Schemes.push_back({0.2, true}); },
        "敏感性因素“产量变化分析”只有5个方案！"},
       {"a factor twice", [](TSensitiveChoices& c) { c.Factors.push_back(c.Factors[0]); },

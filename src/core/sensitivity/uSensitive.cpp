@@ -75,6 +75,11 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::string SchemeChangeRefusal(double change) {
+  if (std::isfinite(change) && change >= kMinSchemeChange - 1e-12 && change <= kMaxSchemeChange + 1e-12) return {};
+  return "变化幅度应在-99%到1000%之间！";
+}
+
 // ------------------------------------------------------------ TSensitiveTarget
 
 void TSensitiveTarget::LoadFromRec(const TParamRow& row) {

@@ -163,6 +163,14 @@ struct TSensitiveSchemeChoice {
   bool Selected = false;
 };
 
+/// The changes a scheme may make, as fractions: from −99 % (−100 % would
+/// leave no investment, output or tariff to analyse) to +1000 %.
+constexpr double kMinSchemeChange = -0.99;
+constexpr double kMaxSchemeChange = 10.0;
+/// Empty when `change` (a fraction) is a scheme the analysis accepts;
+/// otherwise the message that says why not (also for NaN and infinity).
+std::string SchemeChangeRefusal(double change);
+
 struct TSensitiveFactorChoice {
   int SensitiveID = 0;
   bool Selected = false;

@@ -207,8 +207,8 @@ bool TSensitiveManager::TRun::Prepare() {
       }
       for (size_t k = 0; k < c->Schemes.size(); ++k) {
         const TSensitiveSchemeChoice& s = c->Schemes[k];
-        if (!std::isfinite(s.Value) || s.Value < -1) {
-          Fail("敏感性因素“" + plane->Name() + "”的方案" + std::to_string(k + 1) + "应为不小于-100%的变化幅度！");
+        if (const std::string refused = SchemeChangeRefusal(s.Value); !refused.empty()) {
+          Fail("敏感性因素“" + plane->Name() + "”的方案" + std::to_string(k + 1) + "：" + refused);
           return false;
         }
         f.Schemes[k].Value = s.Value;
@@ -416,8 +416,12 @@ void TSensitiveManager::TRun::Compute() {
       if (s.Plane != f.Plane || !s.Ok || !s.Irr) continue;
       const double change = s.Changes.front().second;
       known.push_back({change, static_cast<double>(*s.Irr - FBenchmark)});
-      if (FBaseIrr && *FBaseIrr != 0 && change != 0)
-        coefficients[static_cast<size_t>(s.Index)] = (*s.Irr - *FBaseIrr) / *FBaseIrr / change;
+      if (FBaseIrr && *FBaseIrr != 0 && change != 0) {
+        // A base return next to 0 could make the quotient overflow: no
+        // number is stored then, the coefficient stays 0.
+        const Extended coefficient = (*s.Irr - *FBaseIrr) / *FBaseIrr / change;
+        if (std::isfinite(static_cast<double>(coefficient))) coefficients[static_cast<size_t>(s.Index)] = coefficient;
+      }
     }
     Step("临界点 " + f.Plane->Name());
     FCritical[pos] = kNoCriticalPoint;
@@ -429,7 +433,7 @@ void TSensitiveManager::TRun::Compute() {
       return static_cast<double>(*irr - FBenchmark);
     };
     const TCriticalPoint cp = SolveCriticalPoint(gap, static_cast<double>(*FBaseIrr - FBenchmark), known);
-    if (cp.Found)
+    if (cp.Found && std::isfinite(cp.Change))
       FCritical[pos] = cp.Change;
     else
       FM.AppendHint(f.Plane->Name() + "：变化幅度在±100%以内时，所得税后项目投资财务内部收益率均" +

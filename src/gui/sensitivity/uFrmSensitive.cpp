@@ -211,7 +211,9 @@ void TFrmSensitive::showEvent(QShowEvent* event) {
   if (!FRunning) Memo1->clear();
 }
 
-void TFrmSensitive::SchemeRejected() { Common::MsgBox("请输入正确定的数字！", mtInfo); }
+void TFrmSensitive::SchemeRejected(const QString&, const QString& reason) {
+  Common::MsgBox(reason.isEmpty() ? std::string("请输入正确定的数字！") : reason.toStdString(), mtInfo);
+}
 
 void TFrmSensitive::SetRunning(bool running) {
   FRunning = running;

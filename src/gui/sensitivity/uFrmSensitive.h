@@ -76,7 +76,7 @@ private:
   QTableView* MakeGrid(TSensitiveSetupModel* model, const char* name);
   void SetRunning(bool running);
   void CommitEdits();
-  void SchemeRejected();
+  void SchemeRejected(const QString& typed, const QString& reason);
 
   TProject& FProject;
   TSysConfig& FConfig;

@@ -34,6 +34,7 @@ std::optional<TSensitiveSetupModel::TEntry> TSensitiveSetupModel::ReadScheme(con
   if (!typed.contains('%')) {
     const std::optional<double> x = ReadNumber(typed);
     if (!x) return std::nullopt;
+    if (!SchemeChangeRefusal(*x).empty()) return TEntry{typed, *x};  // refused by setData
     // What the cell shows is what the analysis uses.
     const QString text = SchemeText(*x);
     QString number = text;
@@ -162,7 +163,11 @@ bool TSensitiveSetupModel::setData(const QModelIndex& index, const QVariant& val
     if (typed == s.Text) return true;
     const std::optional<TEntry> e = ReadScheme(typed);
     if (!e) {
-      emit SchemeRejected(typed);
+      emit SchemeRejected(typed, QString());
+      return false;
+    }
+    if (const std::string refused = SchemeChangeRefusal(e->Value); !refused.empty()) {
+      emit SchemeRejected(typed, Q("方案" + std::to_string(k + 1) + "的" + refused));
       return false;
     }
     s.Text = e->Text;

@@ -81,8 +81,9 @@ public:
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 signals:
-  /// A typed scheme was refused; the cell keeps its text.
-  void SchemeRejected(const QString& typed);
+  /// A typed scheme was refused; the cell keeps its text.  `reason` is
+  /// empty for text that is not a number, else the message of the range.
+  void SchemeRejected(const QString& typed, const QString& reason);
 
 private:
   bool IsTickColumn(int column) const;

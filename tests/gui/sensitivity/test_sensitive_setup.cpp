@@ -30,6 +30,7 @@ int Scheme(int k) { return 3 + 2 * k; }       // single-factor grid: scheme k
 int MoreScheme(int k) { return 2 + k; }       // multi-factor grid: scheme k
 
 const char* const kBadNumber = "请输入正确定的数字！";
+const char* const kOutOfRange = "方案1的变化幅度应在-99%到1000%之间！";
 
 std::string Dump(TDatabase& db) {
   std::string r;
@@ -189,26 +190,34 @@ void TestSensitiveSetup::schemeEntry_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("shown");
   QTest::addColumn<double>("change");  // NaN: refused, the old scheme stays
+  QTest::addColumn<QString>("message");  // of a refusal
   const double refused = std::nan("");
   for (bool single : {true, false}) {
     const char* g = single ? "single " : "multi ";
     auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(QString(g) + tag)) << single; };
-    row("fraction") << QString("0.1") << QString("10%") << 0.1;
-    row("negative fraction") << QString("-0.05") << QString("-5%") << -0.05;
-    row("percent kept as typed") << QString("-5%") << QString("-5%") << -0.05;
-    row("two percent signs") << QString("5%%") << QString("5%%") << 0.05;
-    row("fraction to two decimals") << QString("0.12346") << QString("12.35%") << 0.1235;
-    row("exponent") << QString("1e-1") << QString("10%") << 0.1;
-    row("blanks around") << QString(" 0.2 ") << QString("20%") << 0.2;
-    row("zero") << QString("0") << QString("0%") << 0.0;
-    row("letters") << QString("abc") << QString("-10%") << refused;
-    row("empty") << QString("") << QString("-10%") << refused;
-    row("percent alone") << QString("%") << QString("-10%") << refused;
-    row("letters with percent") << QString("5x%") << QString("-10%") << refused;
-    row("decimal comma") << QString("1,5") << QString("-10%") << refused;
-    row("hexadecimal") << QString("0x10") << QString("-10%") << refused;
-    row("infinite") << QString("inf") << QString("-10%") << refused;
-    row("two minus signs") << QString("--5%") << QString("-10%") << refused;
+    row("fraction") << QString("0.1") << QString("10%") << 0.1 << QString();
+    row("negative fraction") << QString("-0.05") << QString("-5%") << -0.05 << QString();
+    row("percent kept as typed") << QString("-5%") << QString("-5%") << -0.05 << QString();
+    row("two percent signs") << QString("5%%") << QString("5%%") << 0.05 << QString();
+    row("fraction to two decimals") << QString("0.12346") << QString("12.35%") << 0.1235 << QString();
+    row("exponent") << QString("1e-1") << QString("10%") << 0.1 << QString();
+    row("blanks around") << QString(" 0.2 ") << QString("20%") << 0.2 << QString();
+    row("zero") << QString("0") << QString("0%") << 0.0 << QString();
+    row("letters") << QString("abc") << QString("-10%") << refused << QString(kBadNumber);
+    row("empty") << QString("") << QString("-10%") << refused << QString(kBadNumber);
+    row("percent alone") << QString("%") << QString("-10%") << refused << QString(kBadNumber);
+    row("letters with percent") << QString("5x%") << QString("-10%") << refused << QString(kBadNumber);
+    row("decimal comma") << QString("1,5") << QString("-10%") << refused << QString(kBadNumber);
+    row("hexadecimal") << QString("0x10") << QString("-10%") << refused << QString(kBadNumber);
+    row("infinite") << QString("inf") << QString("-10%") << refused << QString(kBadNumber);
+    row("two minus signs") << QString("--5%") << QString("-10%") << refused << QString(kBadNumber);
+    // From −99 % to +1000 %: a factor of nothing or beyond any meaning is not a scheme.
+    row("lowest") << QString("-99%") << QString("-99%") << -0.99 << QString();
+    row("highest") << QString("10") << QString("1000%") << 10.0 << QString();
+    row("minus 100 percent") << QString("-100%") << QString("-10%") << refused << QString(kOutOfRange);
+    row("minus 1 as a fraction") << QString("-1") << QString("-10%") << refused << QString(kOutOfRange);
+    row("huge") << QString("1e308") << QString("-10%") << refused << QString(kOutOfRange);
+    row("huge percent") << QString("1e308%") << QString("-10%") << refused << QString(kOutOfRange);
   }
 }
 
@@ -217,6 +226,7 @@ void TestSensitiveSetup::schemeEntry() {
   QFETCH(QString, typed);
   QFETCH(QString, shown);
   QFETCH(double, change);
+  QFETCH(QString, message);
   TDialog d;
   if (!single) QTest::mouseClick(d.Dlg.MultiChoice(), Qt::LeftButton);
   QTableView* g = single ? d.Dlg.SingleGrid() : d.Dlg.MoreGrid();
@@ -226,7 +236,7 @@ void TestSensitiveSetup::schemeEntry() {
   QCOMPARE(Text(g->model(), 0, column), shown);
   const double used = m->Rows()[0].Schemes[0].Value;
   if (std::isnan(change)) {
-    QCOMPARE(d.Sink.Texts(), std::vector<std::string>{kBadNumber});
+    QCOMPARE(d.Sink.Texts(), std::vector<std::string>{message.toStdString()});
     QCOMPARE(d.Sink.Messages[0].Type, mtInfo);
     QCOMPARE(used, -0.1);
   } else {
@@ -315,7 +325,8 @@ void TestSensitiveSetup::refusedRuns_data() {
   QTest::addColumn<QString>("typed");  // typed into the first investment scheme; empty: nothing ticked
   QTest::addColumn<QString>("message");
   QTest::newRow("nothing ticked") << QString() << QString("请选择敏感性因素及其方案！");
-  QTest::newRow("change below -100%") << QString("-150%") << QString("敏感性因素“投资变化分析”的方案1应为不小于-100%的变化幅度！");
+  // A change out of range never reaches the run: the cell refuses it
+  // (schemeEntry); the run's own refusal is a core test.
 }
 
 void TestSensitiveSetup::refusedRuns() {
