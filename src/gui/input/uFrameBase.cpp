@@ -51,7 +51,7 @@ bool TParamEdit::Commit() {
   // otherwise record it anew when the user merely passes through it.
   if (!FEdit->isModified()) return true;
   bool result = false;
-  Guarded([&] {
+  const bool ran = Guarded([&] {
     TParamManager& pm = FFrame.PM();
     if (FDisplayName) {
       pm.SaveParamDisplayName(FBinding.Class, FParamID, S(FEdit->text()));
@@ -77,6 +77,9 @@ bool TParamEdit::Commit() {
     result = true;
     if (FBinding.After) FBinding.After(v, recorded);
   });
+  // Nothing was written (a read-only file, a full disk): after the message
+  // the box shows what is stored, not the text that was refused.
+  if (!ran) Load();
   return result;
 }
 

@@ -73,6 +73,9 @@ private slots:
   void editsRecordAndUndoShowsTheOldValue();
   void leavingAnUnchangedEditRecordsNothing();
   void textThatIsNoNumberIsRestored();
+  void refusedValuesKeepTheStoredOne_data();
+  void refusedValuesKeepTheStoredOne();
+  void anEditOfAReadOnlyProjectShowsTheStoredValue();
   void methodPairsRecordTheirOwnCommand_data();
   void methodPairsRecordTheirOwnCommand();
   void investmentTableRows();
@@ -217,6 +220,67 @@ void TestInvestFrames::textThatIsNoNumberIsRestored() {
   QCOMPARE(p.Value("流动资金率"), 30.0);
   QCOMPARE(p.UndoCount(), size_t(0));
   QVERIFY(p.Sink.Messages.empty());
+}
+
+void TestInvestFrames::refusedValuesKeepTheStoredOne_data() {
+  QTest::addColumn<QString>("frame");
+  QTest::addColumn<QString>("edit");
+  QTest::addColumn<QString>("param");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("stored");
+  QTest::addColumn<QString>("message");
+  const QString c = "TFrameCapitalInvestment", w = "TFrameWorkCapitalShortTermLoan", l = "TFrameLongTermLoan";
+  QTest::newRow("a rate typed in percent") << l << "EdtRate" << "长期借款利率" << "4.9" << "0.049"
+                                           << "长期借款利率取值范围：[0,1)，请输入小数，例如 0.049 表示 4.9%";
+  QTest::newRow("a rate of 1") << w << "Edt4" << "短期借款年利率" << "1" << "0.0435"
+                               << "短期借款年利率取值范围：[0,1)，请输入小数，例如 0.049 表示 4.9%";
+  QTest::newRow("an equity ratio above 1") << c << "EdtBL" << "资本金投入比例" << "1.5" << "0.2"
+                                           << "资本金投入比例取值范围：[0,1]，请输入小数，例如 0.049 表示 4.9%";
+  QTest::newRow("a negative equity benchmark") << c << "EdtSYY" << "项目资本金基准收益率" << "-0.1" << "0.1"
+                                               << "项目资本金基准收益率取值范围：[0,1)，请输入小数，例如 0.049 表示 4.9%";
+}
+
+void TestInvestFrames::refusedValuesKeepTheStoredOne() {
+  QFETCH(QString, frame);
+  QFETCH(QString, edit);
+  QFETCH(QString, param);
+  QFETCH(QString, typed);
+  QFETCH(QString, stored);
+  QFETCH(QString, message);
+  TOpenProject p;
+  TNavigator nav(p, kInvestFrames);
+  auto* e = ChildOf<QLineEdit>(nav, frame, edit);
+  QVERIFY(e);
+  const Extended before = p.Value(param.toStdString().c_str());
+  QCOMPARE(static_cast<double>(before), static_cast<double>(Num(stored)));
+  TypeOver(e, typed);
+  nav.Info->OccurOnExit();
+  // The rule's message once, nothing recorded, the stored value in the box.
+  QCOMPARE(p.Sink.Texts(), std::vector<std::string>{message.toStdString()});
+  QCOMPARE(p.Value(param.toStdString().c_str()), before);
+  QCOMPARE(p.UndoCount(), size_t(0));
+  QCOMPARE(e->text(), stored);
+  // Leaving the box again does not repeat the message.
+  nav.Info->OccurOnExit();
+  QCOMPARE(p.Sink.Messages.size(), size_t(1));
+}
+
+void TestInvestFrames::anEditOfAReadOnlyProjectShowsTheStoredValue() {
+  TOpenProject p;
+  const std::string file = p.Project->FileName();
+  p.Projects.CloseProject(p.Project);
+  p.Project = p.Projects.OpenProject(file, nullptr, true);
+  QVERIFY(p.Project);
+  QVERIFY(p.Project->ReadOnly());
+  TNavigator nav(p, kInvestFrames);
+  auto* e = ChildOf<QLineEdit>(nav, "TFrameLongTermLoan", "EdtRate");
+  QVERIFY(e);
+  TypeOver(e, "0.06");
+  nav.Info->OccurOnExit();
+  QCOMPARE(p.Sink.Texts(), std::vector<std::string>{kProjectReadOnlyMessage});
+  QCOMPARE(static_cast<double>(p.Value("长期借款利率")), 0.049);
+  QCOMPARE(e->text(), QString("0.049"));
+  QCOMPARE(p.UndoCount(), size_t(0));
 }
 
 void TestInvestFrames::methodPairsRecordTheirOwnCommand_data() {
