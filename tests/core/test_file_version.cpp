@@ -194,5 +194,59 @@ TEST_F(TFileVersionTest, WithoutItsTemplateAnOlderFileIsRefusedUnchanged) {
   EXPECT_EQ(before, ReadText(old));
 }
 
+/// The per-year rows of a file as text, and how many lie at or beyond `n`.
+std::pair<std::string, int> YearRows(const std::string& file, int n) {
+  TDatabase db(file, kDefaultDatabaseKey);
+  std::string below;
+  int beyond = 0;
+  TStatement st(db, "select ParamID, ValueID, Value from ParamsValueList order by ParamID, ValueID");
+  while (st.Step()) {
+    if (st.GetInt(1) >= n) ++beyond;
+    else below += st.GetText(0) + "|" + st.GetText(1) + "|" + st.GetText(2) + "\n";
+  }
+  return {below, beyond};
+}
+
+TEST_F(TFileVersionTest, RowsBeyondThePeriodGoWhenTheFileIsOpenedForEditing) {
+  const std::string file = MakeTemplateProject(Dir, "多余年份.ravo", Config);  // 27 years
+  // What an older version left after 运营期 60 and back to 25: years 27–61
+  // of every per-year parameter, with values of their own.
+  {
+    TDatabase db(file, kDefaultDatabaseKey);
+    TTransaction tr(db);
+    for (int y = 27; y < 62; ++y)
+      db.Execute("insert into ParamsValueList (ParamID, ValueID, Value) select ParamID, ?, Value + 1 "
+                 "from ParamsValueList where ValueID=26",
+                 y);
+    tr.Commit();
+  }
+  const auto [kept, extra] = YearRows(file, 27);
+  ASSERT_GT(extra, 35 * 100);
+
+  TProjects projects(Config);
+  // Reading changes nothing.
+  TProject* reading = projects.OpenProject(file, nullptr, true);
+  ASSERT_NE(nullptr, reading) << Sink.Last();
+  EXPECT_EQ(27, reading->ParamManager()->Param("修理费率各年不同").ValueCount());
+  projects.CloseProject(reading);
+  EXPECT_EQ(extra, YearRows(file, 27).second);
+
+  // Editing trims them, and only them, before anything is loaded.
+  TProject* editing = projects.OpenProject(file, nullptr);
+  ASSERT_NE(nullptr, editing) << Sink.Last();
+  EXPECT_EQ(0, YearRows(file, 27).second);
+  EXPECT_EQ(kept, YearRows(file, 27).first);
+  TParamManager& pm = *editing->ParamManager();
+  EXPECT_EQ(27, pm.Param("修理费率各年不同").ValueCount());
+  // A longer period now continues the last year, not the stale rows.
+  const Extended last = pm.GetParamValueByName("修理费率各年不同", 26);
+  pm.SaveParam(UpdateClass<TParamOperationPeriodUpdate>, pm.Param("运营期").FID, 30.0);
+  EXPECT_EQ(last, pm.GetParamValueByName("修理费率各年不同", 31));
+  ASSERT_TRUE(editing->Undo());
+  projects.CloseProject(editing);
+  EXPECT_EQ(kept, YearRows(file, 27).first);
+  EXPECT_EQ(0, YearRows(file, 27).second);
+}
+
 }  // namespace
 }  // namespace ravo::test

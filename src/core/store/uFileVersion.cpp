@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -221,6 +222,31 @@ TUpgradeResult UpgradeProjectFile(TDatabase& db, const std::string& databaseKey,
   }
   result.Upgraded = true;
   return result;
+}
+
+int TrimYearsBeyondPeriod(TDatabase& db) {
+  auto scalar = [&](const char* name) -> std::optional<double> {
+    TStatement st(db, "select Value from Params where Name=? order by ID limit 1");
+    st.Bind(1, name);
+    if (!st.Step() || st.IsNull(0)) return std::nullopt;
+    return st.GetDouble(0);
+  };
+  const std::optional<double> build = scalar("建设期"), operation = scalar("运营期");
+  if (!build || !operation) return 0;
+  const int n = RoundYears(static_cast<Extended>(*build)) + RoundYears(static_cast<Extended>(*operation));
+  if (n < 1 || n > 200) return 0;  // a period no rule allows: nothing is judged from it
+  {
+    TStatement any(db, "select exists(select 1 from ParamsValueList where ValueID>=?)");
+    any.Bind(1, n);
+    if (!any.Step() || any.GetInt(0) == 0) return 0;
+  }
+  TTransaction tr(db);
+  TStatement del(db, "delete from ParamsValueList where ValueID>=?");
+  del.Bind(1, n);
+  del.Run();
+  const int deleted = db.Changes();
+  tr.Commit();
+  return deleted;
 }
 
 }  // namespace ravo

@@ -72,4 +72,13 @@ TUpgradeResult UpgradeProjectFile(TDatabase& db, const std::string& databaseKey,
                                   const TTemplateLocator& templateOf = {},
                                   const std::function<void()>& beforeCommit = {});
 
+/// Deletes, in one transaction, the per-year rows of years beyond the
+/// file's calculation period (建设期 + 运营期), which files written by older
+/// versions kept after a shorter period: they only slow every open down and
+/// would come back as stale values when the period grows again.  Runs when a
+/// file is opened for editing (there is no undo history then); writes
+/// nothing when there is nothing to trim or the period is not sane.
+/// Returns the number of rows deleted.
+int TrimYearsBeyondPeriod(TDatabase& db);
+
 }  // namespace ravo

@@ -140,6 +140,9 @@ void TProject::OpenProject(const std::string& fileName, const std::string& datab
   if (!writable && FileCatalogueVersion(*FConnection) < kCatalogueVersion)
     throw EProjectOpenError("项目文件是只读的（或磁盘已满），无法升级到本程序的版本。请把它复制到可以写入的文件夹后再打开！");
   UpgradeProjectFile(*FConnection, databaseKey);
+  // Rows beyond the calculation period that older versions left behind go
+  // when the file is opened for editing (no undo can need them yet).
+  if (!FReadOnly) TrimYearsBeyondPeriod(*FConnection);
   // Every edit is its own short transaction.  With a write-ahead log a
   // commit costs one sync of the log instead of three (journal, file,
   // journal removal); the log is folded back into the file on close.
