@@ -7,13 +7,7 @@
 # years with nothing due, and lists its warnings on stderr; a forgotten column of a wind
 # project is warned about with its year and the amount of the year before.
 # Usage: cli_calc_warnings.sh RAVO_CLI APP_DIR
-set -u
-CLI="$1"
-HERE=$(cd "$(dirname "$0")" && pwd)
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-expect_rc() { want=$1; shift; "$@" >"$T/out" 2>"$T/err"; rc=$?; [ "$rc" = "$want" ] || { cat "$T/out" "$T/err"; fail "rc $rc (want $want): $*"; }; }
+. "$(dirname "$0")/lib.sh"
 PY=/usr/bin/python3
 
 P="$T/deficit.ravo"

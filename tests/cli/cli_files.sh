@@ -4,17 +4,13 @@
 # cases need small file systems of their own (mounted when the tests run as
 # root; skipped otherwise).
 # Usage: cli_files.sh RAVO_CLI APP_DIR
-set -u
-CLI="$1"
-T=$(mktemp -d)
+. "$(dirname "$0")/lib.sh"
 MOUNTS=""
 cleanup() {
   for m in $MOUNTS; do umount "$m" 2>/dev/null; done
   rm -rf "$T"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-expect_rc() { want=$1; shift; "$@" >"$T/out" 2>"$T/err"; rc=$?; [ "$rc" = "$want" ] || { cat "$T/out" "$T/err"; fail "rc $rc (want $want): $*"; }; }
 # only_files DIR "NAME NAME ...": DIR holds exactly these (sorted) names.
 only_files() { got=$(ls -A "$1" | tr '\n' ' ' | sed 's/ $//'); [ "$got" = "$2" ] || fail "files in $1: $got (want $2)"; }
 

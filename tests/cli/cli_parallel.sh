@@ -5,11 +5,7 @@
 # goes backwards, and "需要重新计算：否" only stands beside the results a
 # fresh calculation gives.
 # Usage: cli_parallel.sh RAVO_CLI APP_DIR
-set -u
-CLI="$1"
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/lib.sh"
 
 P="$T/并行.ravo"
 "$CLI" new "$P" --sort sole --type wind >/dev/null 2>&1 || fail "new"

@@ -4,12 +4,7 @@
 # the recovery password set when it was protected, keeps every value when
 # the password changes or goes, and is not replaced without its password.
 # Usage: cli_protect.sh RAVO_CLI APP_DIR
-set -u
-CLI="$1"
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-expect_rc() { want=$1; shift; "$@" >"$T/out" 2>"$T/err"; rc=$?; [ "$rc" = "$want" ] || { cat "$T/out" "$T/err"; fail "rc $rc (want $want): $*"; }; }
+. "$(dirname "$0")/lib.sh"
 # A program folder of its own: the recovery password goes into its settings.
 mkdir "$T/app"
 ln -s "$2/DataTemplate" "$T/app/DataTemplate"

@@ -3,11 +3,7 @@
 # rule's message naming the parameter and leaves the file byte for byte as
 # it was; `set --json` is all or nothing; bad JSON gets a clear message.
 # Usage: cli_rules.sh RAVO_CLI APP_DIR
-set -u
-CLI="$1"
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/lib.sh"
 
 P="$T/rules.ravo"
 "$CLI" new "$P" --sort sole --type wind >/dev/null || fail "new"
@@ -67,6 +63,43 @@ json_refused '{"\udc00x": 1}' "单独的低位代理项"
 json_refused '{"\ud800\u0041": 1}' "高位代理项之后应为低位代理项"
 json_refused '{"运营期": 21, "运营期": 22}' "参数“运营期”出现了两次"
 json_refused '{"装机容量": 1e4000}' "参数“装机容量”的值超出了可以保存的数值范围！"
+
+# A set is judged as a whole: values that only hold together (every partner
+# share, the last one too; a schedule with its last-year month count) go in,
+# a set that does not hold together leaves every byte.
+J="$T/joint.ravo"
+"$CLI" new "$J" --sort joint --type wind >/dev/null || fail "new joint"
+"$CLI" set "$J" 合资企业个数 3 || fail "partner count"
+cp "$J" "$T/joint-orig.ravo"
+json_set() { printf '%s' "$1" >"$T/set.json"; "$CLI" set "$J" --json "$T/set.json" >"$T/out" 2>"$T/err"; }
+json_set '{"合资企业1股份": 0.2, "合资企业2股份": 0.5, "合资企业3股份": 0.3, "合资企业4股份": 0}' ||
+  { cat "$T/err"; fail "every share at once refused"; }
+[ "$("$CLI" get "$J" 合资企业3股份)" = 0.3 ] || fail "the last share as given"
+cp "$J" "$T/joint-orig.ravo"
+json_set '{"合资企业1股份": 0.5, "合资企业2股份": 0.6, "合资企业3股份": 0.3}' && fail "shares of 1.4 accepted"
+grep -qF "前3个合资企业的股份比例之和为1.4，应等于1！" "$T/err" || { cat "$T/err"; fail "shares: message"; }
+cmp -s "$J" "$T/joint-orig.ravo" || fail "refused shares changed the file"
+# The wind template installs April to September of year 2; six months with
+# the schedule that fits them is one consistent set, the months alone not.
+json_set '{"建设末年施工月数": 6, "一月装机": [0, 0], "二月装机": [0, 0], "三月装机": [0, 0],
+  "四月装机": [0, 20000], "五月装机": [0, 20000], "六月装机": [0, 10000], "七月装机": [0, 0],
+  "八月装机": [0, 0], "九月装机": [0, 0], "十月装机": [0, 0], "十一月装机": [0, 0], "十二月装机": [0, 0]}' ||
+  { cat "$T/err"; fail "months with their schedule refused"; }
+[ "$("$CLI" get "$J" 建设末年施工月数)" = 6 ] || fail "months not stored"
+[ "$("$CLI" get "$J" 九月装机 --year 1)" = 0 ] || fail "schedule not stored"
+cp "$J" "$T/joint-orig.ravo"
+json_set '{"建设末年施工月数": 4}' && fail "months before the installations accepted"
+grep -qF "参数“建设末年施工月数”的值“4”未被接受：建设末年施工月数不能小于末年有装机月份！" "$T/err" ||
+  { cat "$T/err"; fail "months: message"; }
+cmp -s "$J" "$T/joint-orig.ravo" || fail "refused months changed the file"
+json_set '{"五月装机": [0, 15000]}' && fail "a schedule short of the capacity accepted"
+grep -qF "装机进度合计45000 kW应等于装机容量50000 kW！" "$T/err" || { cat "$T/err"; fail "schedule total: message"; }
+cmp -s "$J" "$T/joint-orig.ravo" || fail "a refused schedule changed the file"
+# Subsidy item counts are 1 to 5, as the subsidy frames accept them.
+json_set '{"电价补贴项（应税）": 0, "电价补贴项（免税）": 6}' && fail "subsidy count 0 accepted"
+grep -qF "参数“电价补贴项（应税）”的值“0”未被接受：电价补贴项取值范围：[1,5]" "$T/err" ||
+  { cat "$T/err"; fail "subsidy count: message"; }
+cmp -s "$J" "$T/joint-orig.ravo" || fail "a refused subsidy count changed the file"
 
 # The same inputs as the input views give the same stored project: the
 # schedule balances with September, a capacity change moves September.
