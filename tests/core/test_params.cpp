@@ -70,14 +70,15 @@ TEST(ParamModel, LoadsInCalcOrderThenIdAndFindsTheFirstOfADuplicatedName) {
 }
 
 TEST(ParamModel, LoadsOnlyTheYearsOfTheCalculationPeriod) {
-  // The file holds 8 years of "经营成本" while N = 5: only 5 load, none is lost.
+  // The file holds 8 years of "经营成本" while N = 5: only 5 load, and an
+  // open for editing deletes the rows beyond the period that an older
+  // version left behind.
   TOpenFixture f([](TDatabase& db) {
     for (int y = 5; y < 8; ++y) db.Execute("insert into ParamsValueList values (16, ?, 77)", y);
   });
   TParameter& p = *f.PM->GetParamByName("经营成本");
   EXPECT_EQ(5, p.ValueCount());
-  EXPECT_EQ(8, f.StoredRows(16));
-  EXPECT_EQ(77, f.Stored(16, 7));
+  EXPECT_EQ(5, f.StoredRows(16));
 }
 
 TEST(ParamModel, OutOfRangeReadsAreZeroAndToArrayPads) {

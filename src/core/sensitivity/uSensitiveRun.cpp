@@ -529,7 +529,7 @@ void TSensitiveManager::TRun::Store() {
       // its flag (value 1), so the tables show "—" rather than nothing.
       for (const TSensitiveTarget* t : s.NotDefined) {
         insert.Reset();
-        insert.BindAll(s.Plane->SensitiveID(), svid, std::string(NotDefinedFlagName(t->FName)), t->FShowName + "不存在", 1.0,
+        insert.BindAll(sensitiveID, svid, std::string(NotDefinedFlagName(t->FName)), t->FShowName + "不存在", 1.0,
                        1.0, 0)
             .Run();
       }
