@@ -165,6 +165,34 @@ TEST(InputRules, EveryRuleNamesAParameterOfATemplateOnceWithSaneBounds) {
   }
 }
 
+// What a control says when the user points at it: the name it shows, the
+// meaning and unit from the catalogue, and what it accepts — a fraction
+// says how to type it.
+TEST(InputRules, EveryInputDescribesItsMeaningUnitAndRange) {
+  TEngineProject sole(psSole);
+  struct {
+    const char* Name;
+    std::vector<std::string> Says;
+  } const cases[] = {
+      {"应付利润比例", {"应付利润比例：各年应付利润上限占累计资本金的比例", "[0,1]", "0.049 表示 4.9%"}},
+      {"修理费率各年相同", {"修理费率：修理费占固定资产原值", "[0,1)", "0.049 表示 4.9%"}},
+      {"装机容量", {"单位：kW", "装机容量应大于0且不大于10000000（kW）"}},
+      {"建设期", {"单位：年", "[1,10]"}},
+  };
+  for (const auto& c : cases) {
+    const std::string text = InputDescription(sole.PM->Param(c.Name));
+    for (const std::string& part : c.Says) EXPECT_NE(std::string::npos, text.find(part)) << c.Name << ": " << text;
+    EXPECT_FALSE(text.ends_with("！")) << text;  // a description, not a refusal
+  }
+  // Every input explains itself beyond its name.
+  for (const TParameter* p : sole.PM->Params())
+    if (p->FParamType == 0) {
+      const std::string text = InputDescription(*p);
+      EXPECT_NE(std::string::npos, text.find(p->FExplain)) << p->FName;
+      EXPECT_GT(text.size(), p->FShowName.size() + 3) << p->FName;
+    }
+}
+
 TEST(InputRules, RoundingOfYearsIsTotal) {
   EXPECT_EQ(0, RoundYears(std::numeric_limits<double>::quiet_NaN()));
   EXPECT_EQ(1'000'000, RoundYears(1e308));

@@ -271,6 +271,21 @@ const TInputRule* FindInputRule(std::string_view name) {
   return it == byName.end() ? nullptr : it->second;
 }
 
+std::string InputDescription(const TParameter& param) {
+  std::string text = param.ShowName().empty() ? param.Name() : param.ShowName();
+  if (!param.Explain().empty()) text += "：" + param.Explain();
+  if (const TInputRule* rule = FindInputRule(param.Name()); rule && rule->Message) {
+    // The refusal message states the range; a tooltip states it without the
+    // exclamation of a refusal.
+    std::string accepts = rule->Message;
+    for (const std::string_view bang : {"！", "!"})
+      if (accepts.size() >= bang.size() && accepts.compare(accepts.size() - bang.size(), bang.size(), bang) == 0)
+        accepts.erase(accepts.size() - bang.size());
+    text += "\n" + accepts;
+  }
+  return text;
+}
+
 std::string CheckInput(const TParamManager& pm, const TParameter& param, int year, Extended value) {
   const double v = static_cast<double>(value);  // what the file would store
   const std::string& name = param.FShowName.empty() ? param.FName : param.FShowName;

@@ -59,6 +59,11 @@ constexpr double kMaxPlainValue = 1e12;
 /// number as the file stores it (a double).
 std::string CheckInput(const TParamManager& pm, const TParameter& param, int year, Extended value);
 
+/// What a control bound to `param` tells the user when asked (a tooltip):
+/// its name, its meaning and unit as the catalogue explains them, and what
+/// it accepts (the range, and for a fraction "0.049 表示 4.9%").
+std::string InputDescription(const TParameter& param);
+
 /// The cell a balancing edit moves with it: the schedule month that keeps
 /// the schedule total equal to the capacity, or the last partner's share
 /// that keeps the shares adding up to 1.  ParamID 0: nothing moves.

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "shell/uGuiServices.h"
+#include "store/uInputRules.h"
 #include "uFrmProjectInfo.h"
 
 namespace ravo::gui {
@@ -23,6 +24,8 @@ TParamEdit::TParamEdit(TFrameBase& frame, QLineEdit* edit, int paramId, TEditBin
       FDisplayName(displayName) {
   edit->setProperty("Tag", paramId);
   if (FBinding.MaxLength > 0) edit->setMaxLength(FBinding.MaxLength);
+  if (const TParameter* p = frame.PM().GetParamByID(paramId); p && !displayName && edit->toolTip().isEmpty())
+    edit->setToolTip(Q(InputDescription(*p)));
   new TEditKeyFilter(edit, displayName ? kfNone : FBinding.Filter, [this] { Commit(); });
   edit->installEventFilter(this);
 }
@@ -248,6 +251,9 @@ TParamRadios* TFrameBase::BindRadios(std::vector<QAbstractButton*> buttons, cons
                                      TParamUpdateClass cls, std::function<void(int)> onSwitch,
                                      std::vector<int> values, TParamRadios::TRecord record) {
   const TParameter& p = PM().Param(param);
+  const QString description = Q(InputDescription(p));
+  for (QAbstractButton* b : buttons)
+    if (b && b->toolTip().isEmpty()) b->setToolTip(description);
   auto* r = new TParamRadios(*this, std::move(buttons), p.ID(), std::move(values), cls, record, std::move(onSwitch));
   FRadios.push_back(r);
   r->Load();
@@ -260,6 +266,7 @@ void TFrameBase::BindCheckBox(QCheckBox* box, const std::string& param, TParamUp
   const int id = p.ID();
   box->setProperty("Tag", id);
   FChecks.push_back({box, id, onChange});
+  if (box->toolTip().isEmpty()) box->setToolTip(Q(InputDescription(p)));
   connect(box, &QCheckBox::toggled, this, [this, id, cls, onChange](bool on) {
     if (onChange) onChange(on);
     Guarded([&] { PM().SaveParam(cls, id, static_cast<Extended>(on ? 1 : 0)); });

@@ -145,7 +145,7 @@ void TFrameRate::LoadTable() { LoadYearTable(grdYear, {&Param("所得税率各�
 
 void TFrameRate::RefreshSameDifferentYears(bool ASame) {
   incomeTaxRateEdit->setEnabled(ASame);
-  SetGridReadOnly(grdYear, ASame);
+  SetGridReadOnly(grdYear, ASame, "各年相同：各年均按上方的税率计算，本表不参与计算，不可编辑。");
 }
 
 void TFrameRate::SyncCheckBox(QCheckBox* box, const char* param) {

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "shell/uGuiServices.h"
+#include "store/uInputRules.h"
 #include "uPublicFunction.h"
 
 namespace ravo::gui {
@@ -54,6 +55,12 @@ QVariant TYearTableModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole:
       if (col.ReadOnly || FGrid.IsReadOnly()) return ToQColor(FGrid.Config().ColorReadOnly());
       return {};
+    case Qt::ToolTipRole: {
+      // The row's meaning, and why the table cannot be edited when it cannot.
+      QString tip = FRows[static_cast<size_t>(index.row())].ToolTip;
+      if (!FGrid.toolTip().isEmpty()) tip += (tip.isEmpty() ? "" : "\n") + FGrid.toolTip();
+      return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     default: return {};
   }
 }
@@ -348,7 +355,7 @@ std::vector<QVariant> ParamCells(const std::vector<TGridColumn>& columns, const 
 
 void TYearGrid::AddParamRow(const TParameter& param, const QString& nameSuffix) {
   const auto& columns = FBuilding ? FPendingColumns : FModel->Columns();
-  FPendingRows.push_back({param.ID(), ParamCells(columns, param, nameSuffix)});
+  FPendingRows.push_back({param.ID(), ParamCells(columns, param, nameSuffix), Q(InputDescription(param))});
 }
 
 void TYearGrid::EndLayout(int frozen) {
@@ -363,7 +370,7 @@ void TYearGrid::EndLayout(int frozen) {
 void TYearGrid::ReplaceRows(const std::vector<const TParameter*>& params, const QString& nameSuffix) {
   std::vector<TYearTableModel::TRow> rows;
   for (const TParameter* p : params)
-    if (p) rows.push_back({p->ID(), ParamCells(FModel->Columns(), *p, nameSuffix)});
+    if (p) rows.push_back({p->ID(), ParamCells(FModel->Columns(), *p, nameSuffix), Q(InputDescription(*p))});
   FModel->SetRows(std::move(rows));
   if (FAutoHeight) FitHeight();
 }

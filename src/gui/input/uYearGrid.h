@@ -43,6 +43,7 @@ public:
   struct TRow {
     int ID = 0;  ///< the parameter the row shows
     std::vector<QVariant> Cells;
+    QString ToolTip = {};  ///< the parameter's meaning, unit and range
   };
 
   explicit TYearTableModel(TYearGrid& grid);

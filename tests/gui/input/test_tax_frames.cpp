@@ -273,6 +273,7 @@ private slots:
   void checkBoxesShowTheirPanels_data();
   void checkBoxesShowTheirPanels();
   void sameOrYearlyIncomeTax();
+  void controlsExplainThemselves();
 };
 
 void TestRateFrame::controlsShowTheParameters() {
@@ -526,9 +527,29 @@ void TestTariffTaxNavigator::framesOfEachProject() {
   QVERIFY(p.Sink.Messages.empty());
 }
 
+// Pointing at a control tells its meaning, unit and range: the ratio edit
+// says it is a fraction of cumulative equity, the year table says why it
+// cannot be edited under 各年相同.
+void TestRateFrame::controlsExplainThemselves() {
+  TOpenProject p;
+  TNavigator nav(p, {"TFrameRate"});
+  auto* f = nav.Frame<TFrameRate>("TFrameRate");
+  QVERIFY(f->profitPayoutRatioEdit->toolTip().contains("累计资本金"));
+  QVERIFY(f->profitPayoutRatioEdit->toolTip().contains("0.049 表示 4.9%"));
+  QVERIFY(f->taxExemptYearsEdit->toolTip().startsWith("所得税免除年限"));
+  QVERIFY(!f->vatRefundCheck->toolTip().isEmpty());
+  QCOMPARE(f->sameTaxRateRadio->toolTip(), f->yearlyTaxRateRadio->toolTip());
+  const QString row = f->grdYear->Model()->data(f->grdYear->Model()->index(0, 3), Qt::ToolTipRole).toString();
+  QVERIFY2(row.contains("所得税率") && row.contains("不可编辑"), qPrintable(row));
+  Click(f->yearlyTaxRateRadio);
+  const QString editable = f->grdYear->Model()->data(f->grdYear->Model()->index(0, 3), Qt::ToolTipRole).toString();
+  QVERIFY2(editable.contains("所得税率") && !editable.contains("不可编辑"), qPrintable(editable));
+}
+
 RAVO_GUI_TEST(TestSubsidyFrames);
 RAVO_GUI_TEST(TestRateFrame);
 RAVO_GUI_TEST(TestProfitabilityFrame);
 RAVO_GUI_TEST(TestTariffTaxNavigator);
 
 #include "test_tax_frames.moc"
+
