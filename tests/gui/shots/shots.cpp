@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QThread>
+#include <QToolTip>
+#include <QLineEdit>
 #include <QTranslator>
 #include <filesystem>
 #include <iostream>
@@ -134,6 +136,15 @@ int main(int argc, char* argv[]) {
     failed += !Shoot(out, "capital-read-only");
     main.Action("ActShowTax")->trigger();
     failed += !Shoot(out, "tax-panels");
+    // What a field says when pointed at: meaning, unit and range.
+    QLineEdit* ratio = nullptr;
+    for (auto* e : main.findChildren<QLineEdit*>("profitPayoutRatioEdit"))
+      if (e->isVisible()) ratio = e;
+    if (ratio) {
+      QToolTip::showText(ratio->mapToGlobal(QPoint(ratio->width() / 2, ratio->height())), ratio->toolTip(), ratio);
+      failed += !Shoot(out, "tooltip");
+      QToolTip::hideText();
+    }
     // Results and the IRR chart after a single- and a multi-factor analysis.
     main.CalcAll();
     if (TSensitiveManager* m = main.Projects().ActiveProject()->SensitiveManager()) {
