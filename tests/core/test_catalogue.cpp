@@ -66,21 +66,27 @@ TEST(Catalogue, EveryNameTheCodeUsesIsInBothTemplates) {
   // The core serves every kind of project: its names are in both
   // templates.  The input view also has frames that only acquisition
   // projects get, so a name there needs only be in the template of the
-  // projects that show it.
+  // projects that show it.  The acquisition routines (their own file and
+  // name list) run only for acquisition projects: their names need only be
+  // in the acquisition template.
   TTemplateRows elec(psSole), acquire(psPurchase);
-  std::set<std::string> core, gui;
+  std::set<std::string> core, gui, acquisition;
   for (auto& f : SourceFiles()) {
     const bool isGui = f.string().find("/src/gui/") != std::string::npos;
+    const bool isAcquisition = f.filename() == "uFormulaAcquisition.cpp";
     for (auto& n : NamesInSource(f))
-      if (IsCjk(n)) (isGui ? gui : core).insert(n);
+      if (IsCjk(n)) (isGui ? gui : isAcquisition ? acquisition : core).insert(n);
   }
   for (auto n : TFormulaManager::RequiredNames()) core.insert(std::string(n));
+  for (auto n : kAcquisitionParamNames) acquisition.insert(n);
   for (const char* n : kMonthInstallNames) core.insert(n);
   ASSERT_GT(core.size(), 15u);  // the look-ups were found at all
+  ASSERT_GT(acquisition.size(), 15u);
   for (auto& n : core) {
     EXPECT_TRUE(elec.Has(n)) << "ElecProject lacks " << n;
     EXPECT_TRUE(acquire.Has(n)) << "AcquireProject lacks " << n;
   }
+  for (auto& n : acquisition) EXPECT_TRUE(acquire.Has(n)) << "AcquireProject lacks " << n;
   for (auto& n : gui) EXPECT_TRUE(elec.Has(n) || acquire.Has(n)) << "no template has " << n;
 }
 
@@ -89,7 +95,7 @@ TEST(Catalogue, EachRoutineFileListsEveryNameItAddresses) {
   // uses but its file does not list would escape that check.
   const std::set<std::string> listed = [] {
     std::set<std::string> s;
-    for (auto n : TFormulaManager::RequiredNames()) s.insert(std::string(n));
+    for (auto n : TFormulaManager::RequiredNames(psPurchase)) s.insert(std::string(n));
     return s;
   }();
   for (auto& f : SourceFiles()) {

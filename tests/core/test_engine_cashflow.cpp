@@ -462,6 +462,7 @@ struct TPlant : TSmall {
     FM->CalInvestNetCashFlow();
     FM->CalFinancingNetCashFlow();
     FM->CalNetCashFlow();
+    if (FM->IsAcquisition()) FM->CalAcquisitionBookValue();
     FM->CalWorkingAssets();
     FM->CalConstructionProject();
     FM->CalAssetsNetValueIntangibleOther();
@@ -493,9 +494,13 @@ TEST(BalanceSheet, StatementsOfAConsistentPlantBalance) {
     ExpectClose(e.Y("累计盈余资金", 2), 236.24 + 2 * s, "surplus 2");
     // Construction in progress is shown (1000 - 100 - 50 + 20 = 870, all of
     // the net fixed assets) but the assets count the construction once, in
-    // the net fixed assets: 45 + 870 + 100.
-    ExpectClose(e.Y("在建工程", 0), 870, "在建工程[0]");
-    ExpectClose(e.Y("资产", 0), 1015, "资产[0]");
+    // the net fixed assets: 45 + 870 + 100.  An acquired plant is complete
+    // (no construction in progress) and shows the VAT of 50 still to deduct
+    // as an asset rather than as a negative liability.
+    const bool acquired = c.Sort == psPurchase;
+    ExpectClose(e.Y("在建工程", 0), acquired ? 0 : 870, "在建工程[0]");
+    ExpectClose(e.Y("资产", 0), acquired ? 1065 : 1015, "资产[0]");
+    ExpectClose(e.Y("负债小计", 0), acquired ? 770 : 720, "负债小计[0]");
     // Year 2 owes the working-capital loan balance 21 though it borrows
     // nothing: 240 + 21 + 50 bonds.
     ExpectClose(e.Y("负债", 2), 311, "负债[2]");

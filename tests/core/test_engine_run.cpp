@@ -31,6 +31,16 @@ TEST(Run, RegistryDependsOnTypeAndBindsTheTariffPairToOneRoutine) {
     EXPECT_EQ(nullptr, wind.FM->GetCal(name)) << name;
     EXPECT_NE(nullptr, jointWind.FM->GetCal(name)) << name;
   }
+  // An acquisition replaces the labour, maintenance and other-cost routines
+  // with those of its two sides and adds six of its own.
+  TEngineProject purchase(psPurchase, ptWindPower);
+  EXPECT_EQ(81, Registered(purchase));
+  for (const char* name : {"年初借款余额（长期2）", "年初借款余额（长期1）", "固定资产净值（资产表）", "S净资产收益率",
+                           "S营业收入", "目标企业价值"}) {
+    EXPECT_NE(nullptr, purchase.FM->GetCal(name)) << name;
+  }
+  EXPECT_EQ(nullptr, purchase.FM->GetCal("合资企业租赁费"));
+  EXPECT_EQ(nullptr, wind.FM->GetCal("目标企业价值"));
   EXPECT_EQ(nullptr, wind.FM->GetCal("没有这个参数"));
   EXPECT_EQ(nullptr, none.FM->GetCal("电价（含增值税）"));
   // Both rows of the tariff carry the one entry; the entry refers to the later row.

@@ -53,7 +53,7 @@ TProjectCalc::TProjectCalc(TProject* project, TDatabase* con) : TCommand(con), F
 
 std::string TProjectCalc::CheckInvariants() const {
   const TParamManager& pm = *FProject->ParamManager();
-  for (std::string_view name : TFormulaManager::RequiredNames())
+  for (std::string_view name : TFormulaManager::RequiredNames(FProject->ProjectSort()))
     if (!pm.GetParamByName(name)) return "项目文件中缺少参数“" + std::string(name) + "”，无法计算！";
   for (const char* period : {"建设期", "运营期", "计算期"})
     if (!pm.GetParamByName(period)) return "项目文件中缺少参数“" + std::string(period) + "”，无法计算！";

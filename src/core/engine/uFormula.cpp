@@ -10,7 +10,7 @@ namespace ravo {
 
 namespace {
 
-enum class TCondition { cAlways, cJoint, cWind, cPv };
+enum class TCondition { cAlways, cJoint, cWind, cPv, cPurchase, cNotPurchase };
 using enum TCondition;
 
 struct TRegistryRow {
@@ -37,13 +37,17 @@ const TRegistryRow kRegistry[] = {
     {"资金筹措", &TFormulaManager::CalFinancing, cAlways},                                     // 10
     {"长期借款期初借款余额", &TFormulaManager::CalLongTermLoan, cAlways},                      // 11
     {"流动资金期初借款余额", &TFormulaManager::CalLiquidityLoan, cAlways},                     // 12
+    {"年初借款余额（长期2）", &TFormulaManager::CalAcquisitionLoan, cPurchase},                // 12a
     {"建设投资中可抵扣增值税", &TFormulaManager::CalBuildDeductibleTax, cAlways},              // 13
     {"材料费", &TFormulaManager::CalMaterialFee, cAlways},                                     // 14
-    {"人工费", &TFormulaManager::CalLaborCost, cAlways},                                       // 15
+    {"人工费", &TFormulaManager::CalLaborCost, cNotPurchase},                                  // 15
+    {"人工费", &TFormulaManager::CalLaborCostA, cPurchase},                                    // 15a
     {"折旧费", &TFormulaManager::CalDepreciationFee, cAlways},                                 // 16
-    {"修理费", &TFormulaManager::CalMaintenanceFee, cAlways},                                  // 17
+    {"修理费", &TFormulaManager::CalMaintenanceFee, cNotPurchase},                             // 17
+    {"修理费", &TFormulaManager::CalMaintenanceFeeA, cPurchase},                               // 17a
     {"保险费", &TFormulaManager::CalInsuranceFee, cAlways},                                    // 18
-    {"其他费用", &TFormulaManager::CalOtherFee, cAlways},                                      // 19
+    {"其他费用", &TFormulaManager::CalOtherFee, cNotPurchase},                                 // 19
+    {"其他费用", &TFormulaManager::CalOtherFeeA, cPurchase},                                   // 19a
     {"摊销费", &TFormulaManager::CalAmortizationFee, cAlways},                                 // 20
     {"合资企业租赁费", &TFormulaManager::CalJVLeaseFee, cJoint},                               // 21
     {"经营成本", &TFormulaManager::CalOperateCost, cAlways},                                   // 22
@@ -82,7 +86,9 @@ const TRegistryRow kRegistry[] = {
     {"所得税后净现金流量", &TFormulaManager::CalNetCashFlowAfterInComeTax, cAlways},           // 55
     {"资本金现金流出", &TFormulaManager::CalCashOutflowCapital, cAlways},                      // 56
     {"资本金净现金流量", &TFormulaManager::CalNetCashFlowCapital, cAlways},                    // 57
+    {"年初借款余额（长期1）", &TFormulaManager::CalAcquisitionLoanTable, cPurchase},           // 57a
     {"利息备付率", &TFormulaManager::CalInterestRate, cAlways},                                // 58
+    {"固定资产净值（资产表）", &TFormulaManager::CalAcquisitionBookValue, cPurchase},          // 58a
     {"流动资产", &TFormulaManager::CalWorkingAssets, cAlways},                                 // 59
     {"在建工程", &TFormulaManager::CalConstructionProject, cAlways},                           // 60
     {"无形及其他资产净值", &TFormulaManager::CalAssetsNetValueIntangibleOther, cAlways},       // 61
@@ -91,6 +97,8 @@ const TRegistryRow kRegistry[] = {
     {"建设投资借款", &TFormulaManager::CalConstructionInvestmentLoan, cAlways},                // 64
     {"负债小计", &TFormulaManager::CalDebtSubTotal, cAlways},                                  // 65
     {"所有者权益", &TFormulaManager::CalOwnerProfit, cAlways},                                 // 66
+    {"S净资产收益率", &TFormulaManager::CalAcquisitionPerformance, cPurchase},                 // 66a
+    {"S营业收入", &TFormulaManager::CalAcquisitionForecast, cPurchase},                        // 66b
     {"EVA", &TFormulaManager::CalEVA, cAlways},                                                // 67
     {"所得税前项目投资财务内部收益率", &TFormulaManager::CalIRRBeforeIncomeTax, cAlways},      // 68
     {"所得税后项目投资财务内部收益率", &TFormulaManager::CalIRRAfterIncomeTax, cAlways},       // 69
@@ -103,6 +111,7 @@ const TRegistryRow kRegistry[] = {
     {"经营期平均电价（不含增值税）", &TFormulaManager::CalAvgElecPrice, cAlways},             // 76
     {"投资利税率", &TFormulaManager::CalInvestmentTaxRatio, cAlways},                          // 77
     {"合资企业1实分利润", &TFormulaManager::CalJVParam, cJoint},                               // 78
+    {"目标企业价值", &TFormulaManager::CalAcquisitionValue, cPurchase},                        // 77a
 };
 
 bool Applies(TCondition c, TProjectSort sort, TProjectType type) {
@@ -111,6 +120,8 @@ bool Applies(TCondition c, TProjectSort sort, TProjectType type) {
     case cJoint: return sort == psJoint;
     case cWind: return type == ptWindPower;
     case cPv: return type == ptPv;
+    case cPurchase: return sort == psPurchase;
+    case cNotPurchase: return sort != psPurchase;
   }
   return false;
 }
@@ -160,6 +171,12 @@ std::vector<std::string_view> TFormulaManager::RequiredNames() {
                     kLoanParamNames, kCashFlowParamNames, kBalanceParamNames, kIndicatorParamNames,
                     kSolverParamNames, kJointParamNames})
     r.insert(r.end(), list.begin(), list.end());
+  return r;
+}
+
+std::vector<std::string_view> TFormulaManager::RequiredNames(TProjectSort sort) {
+  std::vector<std::string_view> r = RequiredNames();
+  if (sort == psPurchase) r.insert(r.end(), kAcquisitionParamNames.begin(), kAcquisitionParamNames.end());
   return r;
 }
 

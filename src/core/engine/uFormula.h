@@ -44,8 +44,11 @@ public:
   /// Entries in registration order.
   const std::vector<std::unique_ptr<TFormulaItem>>& Items() const { return FFormulaList; }
   /// Every parameter name some routine reads or writes; the run checks
-  /// them before it starts.
+  /// them before it starts.  Without a sort: the names every kind of
+  /// project uses; an acquisition project also needs those of its own
+  /// routines (kAcquisitionParamNames).
   static std::vector<std::string_view> RequiredNames();
+  static std::vector<std::string_view> RequiredNames(TProjectSort sort);
 
   using TRoutine = void (TFormulaManager::*)();
   /// A routine of the registry and the name it is registered under.
@@ -201,6 +204,45 @@ public:
   void CalNetCashFlowOfOne(const std::string& enterpriseName);
   void CalFIRROfOne(const std::string& enterpriseName);
 
+  // Acquisition of an operating plant (uFormulaAcquisition.cpp).  P is the
+  // acquisition year ("收购发生于"); the target's own inputs (side 1) apply
+  // through year P, the acquirer's (side 2) from year P + 1.
+  void CalAcquisitionLoan();
+  void CalLaborCostA();
+  void CalMaintenanceFeeA();
+  void CalOtherFeeA();
+  void CalAcquisitionLoanTable();
+  void CalAcquisitionBookValue();
+  void CalAcquisitionPerformance();
+  void CalAcquisitionForecast();
+  void CalAcquisitionValue();
+  /// Wages and welfare of side 1 (target) or 2 (after the acquisition) in
+  /// year index `yearIndex`, 万元.
+  Extended CalLaborOfSide(int side, int yearIndex) const;
+  /// The maintenance rate of that side in year index `yearIndex`.
+  Extended CalMaintRateOfSide(int side, int yearIndex) const;
+  /// The debt-free forecast of the plant run by `side` over all years.
+  struct TUnleveredForecast {
+    std::vector<Extended> Cost, Profit, LossOffset, Tax, NetProfit, Depreciation, NetCashFlow;
+  };
+  TUnleveredForecast CalUnleveredForecast(int side) const;
+  /// The losses of the five preceding years offset against each year's
+  /// profit, the oldest first (as the income tax does it).
+  static std::vector<Extended> CalLossOffset(const std::vector<Extended>& profit);
+  /// Whether this is an acquisition project.
+  bool IsAcquisition() const { return FSort == psPurchase; }
+  /// What the acquirer's loan adds in year index i: its interest, its
+  /// principal repaid, its balance at the end of the year; and the loan
+  /// pushed down into the target, booked against owners' equity from the
+  /// acquisition year on.  All 0 for other projects.
+  Extended AcquisitionLoanInterest(int i) const;
+  Extended AcquisitionLoanPrincipal(int i) const;
+  Extended AcquisitionLoanBalance(int i) const;
+  Extended AcquisitionPushDown(int i) const;
+  /// The deductible input VAT still carried, shown as an asset (0 for
+  /// other projects).
+  Extended AcquisitionVatAsset(int i) const;
+
   /// Told of every pass of the tariff solver when set (progress display,
   /// diagnostics); it must not change parameters.
   std::function<void(const TTariffPass&)> OnTariffPass;
@@ -243,5 +285,6 @@ extern const std::span<const char* const> kBalanceParamNames;
 extern const std::span<const char* const> kIndicatorParamNames;
 extern const std::span<const char* const> kSolverParamNames;
 extern const std::span<const char* const> kJointParamNames;
+extern const std::span<const char* const> kAcquisitionParamNames;
 
 }  // namespace ravo

@@ -59,7 +59,9 @@ void TFormulaManager::CalConstructionProject() {
   Extended cost = 0;
   for (int i = 0; i < n; ++i) {
     Extended balance = 0;
-    if (i < b) {
+    // An acquired plant is complete: its construction is held in the fixed
+    // assets only (the book values of report 16 add it to nothing else).
+    if (i < b && !IsAcquisition()) {
       cost += investment.GetParamValues(i) - intangible.GetParamValues(i) - other.GetParamValues(i) -
               deductibleVat.GetParamValues(i) + interest.GetParamValues(i);
       balance = std::clamp<Extended>(cost * (1 - production.GetParamValues(i)), 0, std::max<Extended>(fixedNet.GetParamValues(i), 0));
@@ -84,9 +86,12 @@ void TFormulaManager::CalAsset() {
   TParameter& assets = P("资产");
   // "在建工程" is not added: the net fixed assets of a construction year
   // already hold that year's construction (it is shown as a part of them).
+  // An acquisition project shows the deductible VAT still carried as an
+  // asset instead of a negative VAT liability.
   for (int i = 0; i < n; ++i)
     SetY(assets, i,
-         currentTotal.GetParamValues(i) + fixedNet.GetParamValues(i) + intangibleOther.GetParamValues(i));
+         currentTotal.GetParamValues(i) + fixedNet.GetParamValues(i) + intangibleOther.GetParamValues(i) +
+             AcquisitionVatAsset(i));
 }
 
 void TFormulaManager::CalWorkingDebtTotal() {
@@ -103,10 +108,14 @@ void TFormulaManager::CalConstructionInvestmentLoan() {
   const TParameter& repaid = P("长期借款本年还本");
   const TParameter& interest = P("建设期利息");
   TParameter& balance = P("建设投资借款");
-  for (int i = 0; i < n; ++i)
-    SetY(balance, i,
-         balance.GetParamValues(i - 1) + principal.GetParamValues(i) - repaid.GetParamValues(i) +
-             interest.GetParamValues(i));
+  // The long-term borrowing; in an acquisition project the acquirer's loan
+  // pushed down into the target is part of it.
+  Extended constructionLoan = 0;
+  for (int i = 0; i < n; ++i) {
+    constructionLoan = constructionLoan + principal.GetParamValues(i) - repaid.GetParamValues(i) +
+                       interest.GetParamValues(i);
+    SetY(balance, i, constructionLoan + AcquisitionLoanBalance(i));
+  }
 }
 
 void TFormulaManager::CalDebtSubTotal() {
@@ -130,7 +139,9 @@ void TFormulaManager::CalDebtSubTotal() {
     const Extended d = currentDebt.GetParamValues(i) + constructionLoan.GetParamValues(i) +
                        workingCapitalLoan.GetParamValues(i) + bondsIssued;
     SetY(debt, i, d);
-    const Extended s = d + vatBalance.GetParamValues(i);
+    // The VAT still to deduct is an asset of an acquisition project.
+    const Extended vat = vatBalance.GetParamValues(i);
+    const Extended s = d + (IsAcquisition() ? std::max<Extended>(vat, 0) : vat);
     SetY(subTotal, i, s);
     // A year without assets has no meaningful ratio: stored as 0.  Assets
     // below a thousandth of a yuan are rounding residue of sums that cancel
@@ -159,8 +170,11 @@ void TFormulaManager::CalOwnerProfit() {
   Extended subsidyReserve = 0;
   for (int i = 0; i < n; ++i) {
     subsidyReserve += exemptSubsidy.GetParamValues(i) + investingInflow.GetParamValues(i);
+    // The acquirer's loan pushed down into the target is a distribution to
+    // the acquirer from the acquisition year on.
     const Extended e = capital.GetParamValues(i) + capitalReserve.GetParamValues(i) +
-                       surplusReserve.GetParamValues(i) + undistributed.GetParamValues(i) + subsidyReserve;
+                       surplusReserve.GetParamValues(i) + undistributed.GetParamValues(i) + subsidyReserve -
+                       AcquisitionPushDown(i);
     SetY(equity, i, e);
     SetY(total, i, subTotal.GetParamValues(i) + e);
   }

@@ -207,11 +207,14 @@ void TFormulaManager::CalShortLoan() {
   }
 }
 
+// An acquisition project adds the acquirer's loan (loan 2), pushed down into
+// the target, to the principal repaid and to the interest.
 void TFormulaManager::CalLoanPrincipalRepayment() {
   const int n = CalcYears();
   TParameter& total = P("借款本金偿还");
   for (int i = 0; i < n; ++i)
-    SetY(total, i, Y("长期借款本年还本", i) + Y("流动资金本年还本", i) + Y("短期借款本年还本", i));
+    SetY(total, i,
+         Y("长期借款本年还本", i) + Y("流动资金本年还本", i) + Y("短期借款本年还本", i) + AcquisitionLoanPrincipal(i));
 }
 
 void TFormulaManager::CalFinanceFee() {
@@ -220,7 +223,8 @@ void TFormulaManager::CalFinanceFee() {
   TParameter& fee = P("财务费用");
   for (int i = 0; i < n; ++i) {
     const Extended due =
-        Y("长期借款本年付息", i) + Y("流动资金本年付息", i) + Y("短期借款本年付息", i) + Y("建设期利息（财务费用）", i);
+        Y("长期借款本年付息", i) + Y("流动资金本年付息", i) + Y("短期借款本年付息", i) + Y("建设期利息（财务费用）", i) +
+        AcquisitionLoanInterest(i);
     SetY(interest, i, due);
     SetY(fee, i, Y("汇兑净损失", i) + due + Y("借款相关手续费", i) + Y("筹资发生的其他费用", i));
   }

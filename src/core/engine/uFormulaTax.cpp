@@ -138,12 +138,11 @@ void TFormulaManager::CalIncomeTaxRate() {
 
 // Taxable income is the total profit less the losses of the five preceding
 // years not offset yet, the oldest loss first.
-void TFormulaManager::CalIncomeTax() {
-  const int n = CalcYears();
-  if (n <= 0) return;
+std::vector<Extended> TFormulaManager::CalLossOffset(const std::vector<Extended>& totalProfit) {
+  const int n = static_cast<int>(totalProfit.size());
   std::vector<Extended> profit(n), loss(n), offset(n, 0);
   for (int j = 0; j < n; ++j) {
-    const Extended p = Y("利润总额", j);
+    const Extended p = totalProfit[j];
     profit[j] = p > 0 ? p : 0;
     loss[j] = p > 0 ? 0 : std::fabs(p);
   }
@@ -162,6 +161,15 @@ void TFormulaManager::CalIncomeTax() {
       }
     }
   }
+  return offset;
+}
+
+void TFormulaManager::CalIncomeTax() {
+  const int n = CalcYears();
+  if (n <= 0) return;
+  std::vector<Extended> totalProfit(n);
+  for (int j = 0; j < n; ++j) totalProfit[j] = Y("利润总额", j);
+  const std::vector<Extended> offset = CalLossOffset(totalProfit);
   TParameter& offsetOut = P("弥补以前年度亏损");
   TParameter& taxable = P("应纳所得税额");
   TParameter& tax = P("所得税");

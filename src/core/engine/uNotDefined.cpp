@@ -53,6 +53,7 @@ namespace {
 
 constexpr std::string_view kInterestCover = "利息备付率";
 constexpr std::string_view kDebtCover = "偿债备付率";
+constexpr std::string_view kAcquirerPrincipal = "本年还本（长期2）";
 
 Extended ValueOf(const TParamManager& pm, std::string_view name) {
   const TParameter* p = pm.GetParamByName(name);
@@ -76,7 +77,16 @@ bool IsYearNotDefined(const TParamManager& pm, std::string_view indicator, int y
   const Extended repayValue = std::nearbyint(static_cast<double>(ValueOf(pm, "预定还款期")));
   const int repay = !(repayValue > 0) ? 0 : repayValue >= std::max(calcYears, 0) ? std::max(calcYears, 0)
                                                                                     : static_cast<int>(repayValue);
-  if (year < buildYears || year >= buildYears + repay) return true;
+  // The acquirer's loan of an acquisition project ("本年还本（长期2）") is
+  // serviced after the acquisition: its years count as repayment years too.
+  int repayEnd = buildYears + repay;
+  if (const TParameter* acquirerLoan = pm.GetParamByName(kAcquirerPrincipal))
+    for (int i = std::min(acquirerLoan->ValueCount(), std::max(calcYears, 0)) - 1; i >= repayEnd; --i)
+      if (acquirerLoan->GetParamValues(i) != 0) {
+        repayEnd = i + 1;
+        break;
+      }
+  if (year < buildYears || year >= repayEnd) return true;
   const Extended interest = YearOf(pm, "利息支出", year);
   if (indicator == kInterestCover) return interest == 0;
   return YearOf(pm, "借款本金偿还", year) + interest == 0;

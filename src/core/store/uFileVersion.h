@@ -26,7 +26,9 @@ class TDatabase;
 ///   1  the catalogue as the version was introduced
 ///   2  the "not defined" flags of the indicators (2781–2795) and the
 ///      ProjectInfo row "CalcWarnings"
-inline constexpr int kCatalogueVersion = 2;
+///   3  acquisition projects: the input "净资产评估增值" and the result
+///      "收购借款下推"
+inline constexpr int kCatalogueVersion = 3;
 
 /// A project cannot be opened, for a reason the user is told in `what()`
 /// (a Chinese message shown as it stands).

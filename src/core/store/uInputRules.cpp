@@ -129,7 +129,7 @@ const TInputRule kRules[] = {
     WAN("合资企业1其他现金流出"), WAN("合资企业2其他现金流出"), WAN("合资企业3其他现金流出"), WAN("合资企业4其他现金流出"), WAN("合资企业5其他现金流出"),
     // Acquisitions.
     {"收购发生于", nkInteger, 1, 109, false, false, "收购发生于第几年应大于建设期小于计算期！", nullptr, PurchaseYearRule},
-    WAN("收购交易价格"), WAN("收购方借款"), COUNT("预定还款期2", 0, 99), MODE("还本付息方式2"), WAN("公允价值"),
+    WAN("收购交易价格"), WAN("收购方借款"), COUNT("预定还款期2", 0, 99), MODE("还本付息方式2"), SIGNED("净资产评估增值"),
     {"目标劳动岗位类别（类）", nkInteger, 1, 5, false, false, "劳动岗位类别（类）取值范围：[1,5]", nullptr, nullptr},
     {"收购后劳动岗位类别（类）", nkInteger, 1, 5, false, false, "劳动岗位类别（类）取值范围：[1,5]", nullptr, nullptr},
     MODE("目标人工工资及福利计算方式"), MODE("收购后人工工资及福利计算方式"),

@@ -1,0 +1,410 @@
+// Acquisition of an operating plant.
+//
+// The target is modelled from its own construction with the ordinary
+// inputs.  The deal closes at the start of year P ("收购发生于"); the book and
+// valuation date is the end of year P − 1.  Years 1 … P − 1 are the target's
+// history (reports 16 and 17); years P … N are forecast twice: stand-alone,
+// as if the target were not acquired (report 18, "目标企业价值"), and after
+// the acquisition, which is the engine's own run (the statements, and
+// "收购后企业价值").
+//
+// Index notation: a = P − 1 is the index of the acquisition year, b = P − 2
+// the index of the book date.  The target's wages and maintenance (side 1)
+// apply through year P, the acquirer's (side 2) from year P + 1, as the
+// frames split them.  The acquirer's loan ("收购方借款") is pushed down into
+// the target as long-term loan 2, drawn at the start of year P: its interest
+// is a financial expense, its principal a financing outflow, its balance a
+// liability, and the push-down itself is booked against owners' equity (the
+// price it pays goes to the seller, not into the enterprise).
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "uFormula.h"
+
+namespace ravo {
+
+namespace {
+
+/// The parameter names of the wage frame of one side.
+struct TWageNames {
+  const char* Count;
+  const char* Method;
+  const char* Persons[5];
+  const char* Wages[5];
+  const char* Welfare[5];
+  const char* Amounts[5];
+};
+
+const TWageNames kTargetWages = {
+    "目标劳动岗位类别（类）",
+    "目标人工工资及福利计算方式",
+    {"人员数量", "人员数量2", "人员数量3", "人员数量4", "人员数量5"},
+    {"人工年平均工资", "人工年平均工资2", "人工年平均工资3", "人工年平均工资4", "人工年平均工资5"},
+    {"福利费及其他", "福利费及其他2", "福利费及其他3", "福利费及其他4", "福利费及其他5"},
+    {"目标企业人工工资及福利", "目标企业人工工资及福利2", "目标企业人工工资及福利3", "目标企业人工工资及福利4",
+     "目标企业人工工资及福利5"},
+};
+
+const TWageNames kAcquirerWages = {
+    "收购后劳动岗位类别（类）",
+    "收购后人工工资及福利计算方式",
+    {"M人员数量", "M人员数量2", "M人员数量3", "M人员数量4", "M人员数量5"},
+    {"M人工年平均工资", "M人工年平均工资2", "M人工年平均工资3", "M人工年平均工资4", "M人工年平均工资5"},
+    {"M福利费及其他", "M福利费及其他2", "M福利费及其他3", "M福利费及其他4", "M福利费及其他5"},
+    {"收购后企业人工工资及福利", "M企业人工工资及福利2", "M企业人工工资及福利3", "M企业人工工资及福利4",
+     "M企业人工工资及福利5"},
+};
+
+const char* const kNames[] = {
+    // the deal
+    "收购发生于", "收购交易价格", "收购方借款", "预定还款期2", "还本付息方式2", "净资产评估增值",
+    // wages of both sides
+    "目标劳动岗位类别（类）", "目标人工工资及福利计算方式", "人员数量", "人员数量2", "人员数量3", "人员数量4",
+    "人员数量5", "人工年平均工资", "人工年平均工资2", "人工年平均工资3", "人工年平均工资4", "人工年平均工资5",
+    "福利费及其他", "福利费及其他2", "福利费及其他3", "福利费及其他4", "福利费及其他5", "目标企业人工工资及福利",
+    "目标企业人工工资及福利2", "目标企业人工工资及福利3", "目标企业人工工资及福利4", "目标企业人工工资及福利5",
+    "收购后劳动岗位类别（类）", "收购后人工工资及福利计算方式", "M人员数量", "M人员数量2", "M人员数量3",
+    "M人员数量4", "M人员数量5", "M人工年平均工资", "M人工年平均工资2", "M人工年平均工资3", "M人工年平均工资4",
+    "M人工年平均工资5", "M福利费及其他", "M福利费及其他2", "M福利费及其他3", "M福利费及其他4", "M福利费及其他5",
+    "收购后企业人工工资及福利", "M企业人工工资及福利2", "M企业人工工资及福利3", "M企业人工工资及福利4",
+    "M企业人工工资及福利5",
+    // maintenance of both sides
+    "维修费计算方式", "维修率各年相同", "维修率各年不同", "M维修费计算方式", "M维修率各年相同", "M维修率各年不同",
+    // loan 2 and the loan table
+    "年初借款余额（长期2）", "本年还本（长期2）", "本年付息（长期2）", "当期还本付息（长期2）", "期末借款余额（长期2）",
+    "年初借款余额（长期1）", "当期还本付息（长期1）", "本年还本（长期1）", "本年付息（长期1）", "期末借款余额（长期1）",
+    "流动资金借款累计", "流动资金利息", "偿还流动资金借款本金", "偿还短期借款本金", "短期借款利息",
+    // book values
+    "可抵扣增值税形成资产", "流动资金借款（资产表）", "固定资产净值（资产表）", "收购借款下推",
+    // performance before the acquisition
+    "S净资产收益率", "S总资产报酬率", "S总资产周转率", "S流动资产周转率", "S资产负债率", "S利息备付率",
+    "S营业增长率", "S资本积累率",
+    // stand-alone forecast
+    "S营业收入", "S营业税金及附加", "S总成本费用", "S补贴收入（应税）", "S利润总额", "S弥补以前年度亏损", "S所得税",
+    "S净利润", "S折旧", "S净现金流量",
+    // values
+    "公允价值", "营业外收入", "利润总额2", "目标企业价值", "收购后企业价值", "J总投资收益率", "J市场增加值",
+    // read from the ordinary statements
+    "计算期", "建设期", "投产率", "人工费", "修理费", "其他费用", "土地租用费", "海域使用金", "材料费", "保险费",
+    "折旧费", "摊销费", "固定资产原值（扣除所含的建设期利息）", "长期借款利率", "长期借款期初借款余额",
+    "长期借款当期还本付息", "长期借款本年还本", "长期借款本年付息", "长期借款期末借款余额", "流动资金期初借款余额",
+    "流动资金本年付息", "流动资金本年还本", "短期借款本年还本", "短期借款本年付息", "应交增值税",
+    "流动资金期末借款余额", "固定资产净值", "净利润", "所有者权益", "利润总额", "利息支出", "资产", "销售收入",
+    "流动资产总额", "负债小计", "销售税金附加", "应税补贴收入", "所得税率", "所得税后项目投资基准收益率",
+    "累计盈余资金", "流动负债总额", "建设投资借款", "回收固定资产余值", "回收流动资金", "息税前利润",
+};
+
+// The first category's wage is entered in 元 ("年平均工资（元）"), the
+// others in 万元 ("年平均工资（万元）"), as the frames label them.
+constexpr Extended kFirstWageUnit = 10000;
+
+Extended Div(Extended x, Extended y) { return y == 0 ? 0 : x / y; }
+
+}  // namespace
+
+const std::span<const char* const> kAcquisitionParamNames{kNames};
+
+namespace {
+
+/// P rounded; the acquisition-year index a = P − 1.
+int AcquisitionIndex(const TFormulaManager& fm) {
+  return static_cast<int>(std::nearbyint(static_cast<double>(fm.V("收购发生于")))) - 1;
+}
+
+}  // namespace
+
+// ---- costs -------------------------------------------------------------------
+
+Extended TFormulaManager::CalLaborOfSide(int side, int yearIndex) const {
+  const TWageNames& names = side == 1 ? kTargetWages : kAcquirerWages;
+  const int a = AcquisitionIndex(*this);
+  // A count outside 1 … 4 shows all five categories in the frame.
+  const Extended count = std::nearbyint(static_cast<double>(V(names.Count)));
+  const int k = count >= 1 && count <= 4 ? static_cast<int>(count) : 5;
+  Extended sum = 0;
+  if (V(names.Method) != 0) {
+    // Entered amounts: the target's frame shows years 1 … P, so a later
+    // year takes the last shown column.
+    const int j = side == 1 ? std::min(yearIndex, a) : yearIndex;
+    for (int c = 0; c < k; ++c) sum += Y(names.Amounts[c], j);
+    return sum;
+  }
+  for (int c = 0; c < k; ++c) {
+    const Extended unit = c == 0 ? kFirstWageUnit : 1;
+    sum += V(names.Persons[c]) * V(names.Wages[c]) * (1 + V(names.Welfare[c])) / unit;
+  }
+  return Y("投产率", yearIndex) * sum;
+}
+
+Extended TFormulaManager::CalMaintRateOfSide(int side, int yearIndex) const {
+  if (side == 1) {
+    const int a = AcquisitionIndex(*this);
+    return V("维修费计算方式") == 0 ? V("维修率各年相同") : Y("维修率各年不同", std::min(yearIndex, a));
+  }
+  return V("M维修费计算方式") == 0 ? V("M维修率各年相同") : Y("M维修率各年不同", yearIndex);
+}
+
+void TFormulaManager::CalLaborCostA() {
+  const int n = CalcYears();
+  const int a = AcquisitionIndex(*this);
+  TParameter& out = P("人工费");
+  for (int i = 0; i < n; ++i) SetY(out, i, CalLaborOfSide(i <= a ? 1 : 2, i));
+}
+
+void TFormulaManager::CalMaintenanceFeeA() {
+  const int n = CalcYears();
+  const int a = AcquisitionIndex(*this);
+  TParameter& out = P("修理费");
+  for (int i = 0; i < n; ++i)
+    SetY(out, i,
+         CalMaintRateOfSide(i <= a ? 1 : 2, i) * Y("固定资产原值（扣除所含的建设期利息）", i) * Y("投产率", i));
+}
+
+// The acquisition frames edit "其他费用率" and "M其他费用项" as item counts,
+// so the per-kW term of the ordinary other expenses does not apply: only
+// the land rent and the sea-area fee, contractual and the same for both
+// sides.
+void TFormulaManager::CalOtherFeeA() {
+  const int n = CalcYears();
+  TParameter& out = P("其他费用");
+  for (int i = 0; i < n; ++i) SetY(out, i, Y("土地租用费", i) + Y("海域使用金", i));
+}
+
+// ---- loan 2 --------------------------------------------------------------------
+
+void TFormulaManager::CalAcquisitionLoan() {
+  const int n = CalcYears();
+  const int b = BuildYears();
+  TParameter& start = P("年初借款余额（长期2）");
+  TParameter& principal = P("本年还本（长期2）");
+  TParameter& interest = P("本年付息（长期2）");
+  TParameter& paid = P("当期还本付息（长期2）");
+  TParameter& end = P("期末借款余额（长期2）");
+  for (TParameter* p : {&start, &principal, &interest, &paid, &end})
+    for (int i = 0; i < n; ++i) SetY(*p, i, 0);
+
+  const Extended acquisitionYear = std::nearbyint(static_cast<double>(V("收购发生于")));
+  if (!(acquisitionYear > b) || !(acquisitionYear < n)) {
+    Stop(start, "收购发生于第几年应大于建设期小于计算期！");
+    return;
+  }
+  const int a = static_cast<int>(acquisitionYear) - 1;
+  const Extended loan = V("收购方借款");
+  if (!(loan > 0)) return;
+  const Extended repayYears = std::nearbyint(static_cast<double>(V("预定还款期2")));
+  if (!(repayYears >= 1) || !(a + repayYears <= n)) {
+    Stop(start, "收购方借款预定还款期应在1年至收购后剩余年数之间！");
+    return;
+  }
+  const int years = static_cast<int>(repayYears);
+  const double r = static_cast<double>(V("长期借款利率"));
+  const bool equalPrincipal = V("还本付息方式2") != 0;
+  const Extended growth = std::pow(1.0 + r, years);
+  // At rate 0 (or one so small that (1 + r)^n rounds to 1) the annuity is
+  // the loan in equal parts.
+  const Extended instalment = growth - 1 == 0 ? loan / years : loan * r * growth / (growth - 1);
+  Extended balance = loan;
+  for (int j = a; j < a + years; ++j) {
+    const Extended due = r * balance;
+    const Extended repaid = equalPrincipal ? loan / years : instalment - due;
+    SetY(start, j, balance);
+    SetY(interest, j, due);
+    SetY(principal, j, repaid);
+    SetY(paid, j, repaid + due);
+    balance -= repaid;
+    SetY(end, j, balance);
+  }
+}
+
+Extended TFormulaManager::AcquisitionLoanInterest(int i) const {
+  return IsAcquisition() ? Y("本年付息（长期2）", i) : 0;
+}
+
+Extended TFormulaManager::AcquisitionLoanPrincipal(int i) const {
+  return IsAcquisition() ? Y("本年还本（长期2）", i) : 0;
+}
+
+Extended TFormulaManager::AcquisitionLoanBalance(int i) const {
+  return IsAcquisition() ? Y("期末借款余额（长期2）", i) : 0;
+}
+
+Extended TFormulaManager::AcquisitionPushDown(int i) const {
+  return IsAcquisition() ? Y("收购借款下推", i) : 0;
+}
+
+Extended TFormulaManager::AcquisitionVatAsset(int i) const {
+  return IsAcquisition() ? Y("可抵扣增值税形成资产", i) : 0;
+}
+
+// The schedules of report 4, once the short-term loans are final.
+void TFormulaManager::CalAcquisitionLoanTable() {
+  const int n = CalcYears();
+  static const std::pair<const char*, const char*> copies[] = {
+      {"年初借款余额（长期1）", "长期借款期初借款余额"}, {"当期还本付息（长期1）", "长期借款当期还本付息"},
+      {"本年还本（长期1）", "长期借款本年还本"},         {"本年付息（长期1）", "长期借款本年付息"},
+      {"期末借款余额（长期1）", "长期借款期末借款余额"}, {"流动资金借款累计", "流动资金期初借款余额"},
+      {"流动资金利息", "流动资金本年付息"},             {"偿还流动资金借款本金", "流动资金本年还本"},
+      {"偿还短期借款本金", "短期借款本年还本"},         {"短期借款利息", "短期借款本年付息"},
+  };
+  for (const auto& [target, source] : copies) {
+    TParameter& out = P(target);
+    const TParameter& in = P(source);
+    for (int i = 0; i < n; ++i) SetY(out, i, in.GetParamValues(i));
+  }
+}
+
+// ---- book values ---------------------------------------------------------------
+
+// The deductible VAT still carried is an asset; the working-capital loan is
+// carried with its balance; loan 2, pushed down into the target in the
+// acquisition year, is taken from the owners' equity from then on.
+void TFormulaManager::CalAcquisitionBookValue() {
+  const int n = CalcYears();
+  const int a = AcquisitionIndex(*this);
+  TParameter& vatAsset = P("可抵扣增值税形成资产");
+  TParameter& workingLoan = P("流动资金借款（资产表）");
+  TParameter& fixedNet = P("固定资产净值（资产表）");
+  TParameter& pushDown = P("收购借款下推");
+  const Extended loan = Y("年初借款余额（长期2）", a);
+  for (int i = 0; i < n; ++i) {
+    SetY(vatAsset, i, std::max<Extended>(0, -Y("应交增值税", i)));
+    SetY(workingLoan, i, Y("流动资金期末借款余额", i));
+    SetY(fixedNet, i, Y("固定资产净值", i));
+    SetY(pushDown, i, i >= a ? loan : 0);
+  }
+}
+
+// ---- report 17: the target's performance before the acquisition ---------------
+
+// The eight basic indicators of enterprise performance, with opening and
+// closing averages; every year is written.
+void TFormulaManager::CalAcquisitionPerformance() {
+  const int n = CalcYears();
+  const auto avg = [this](const char* name, int i) { return (Y(name, i - 1) + Y(name, i)) / 2; };
+  const auto growth = [this](const char* name, int i) {
+    const Extended before = Y(name, i - 1);
+    return i == 0 || before <= 0 ? 0 : (Y(name, i) - before) / before;
+  };
+  TParameter& roe = P("S净资产收益率");
+  TParameter& roa = P("S总资产报酬率");
+  TParameter& assetTurnover = P("S总资产周转率");
+  TParameter& currentTurnover = P("S流动资产周转率");
+  TParameter& debtRatio = P("S资产负债率");
+  TParameter& interestCover = P("S利息备付率");
+  TParameter& salesGrowth = P("S营业增长率");
+  TParameter& capitalGrowth = P("S资本积累率");
+  for (int i = 0; i < n; ++i) {
+    const Extended sales = Y("销售收入", i);
+    const Extended ebit = Y("利润总额", i) + Y("利息支出", i);
+    SetY(roe, i, Div(Y("净利润", i), avg("所有者权益", i)));
+    SetY(roa, i, Div(ebit, avg("资产", i)));
+    SetY(assetTurnover, i, Div(sales, avg("资产", i)));
+    SetY(currentTurnover, i, Div(sales, avg("流动资产总额", i)));
+    SetY(debtRatio, i, Div(Y("负债小计", i), Y("资产", i)));
+    SetY(interestCover, i, Div(ebit, Y("利息支出", i)));
+    SetY(salesGrowth, i, growth("销售收入", i));
+    SetY(capitalGrowth, i, growth("所有者权益", i));
+  }
+}
+
+// ---- report 18: the stand-alone forecast ---------------------------------------
+
+// Debt-free: no financial expense, taxed on the operating profit.  Side 1
+// keeps the target's wages and maintenance after the acquisition year.
+TFormulaManager::TUnleveredForecast TFormulaManager::CalUnleveredForecast(int side) const {
+  const int n = CalcYears();
+  const int a = AcquisitionIndex(*this);
+  TUnleveredForecast f;
+  f.Cost.resize(n);
+  f.Profit.resize(n);
+  f.Tax.resize(n);
+  f.NetProfit.resize(n);
+  f.Depreciation.resize(n);
+  f.NetCashFlow.resize(n);
+  for (int i = 0; i < n; ++i) {
+    Extended labour = Y("人工费", i);
+    Extended maintenance = Y("修理费", i);
+    if (side == 1 && i > a) {
+      labour = CalLaborOfSide(1, i);
+      maintenance = CalMaintRateOfSide(1, i) * Y("固定资产原值（扣除所含的建设期利息）", i) * Y("投产率", i);
+    }
+    f.Depreciation[i] = Y("折旧费", i) + Y("摊销费", i);
+    f.Cost[i] = Y("材料费", i) + labour + maintenance + Y("保险费", i) + Y("其他费用", i) + f.Depreciation[i];
+    f.Profit[i] = Y("销售收入", i) - Y("销售税金附加", i) - f.Cost[i] + Y("应税补贴收入", i);
+  }
+  f.LossOffset = CalLossOffset(f.Profit);
+  for (int i = 0; i < n; ++i) {
+    f.Tax[i] = Y("所得税率", i) * std::max<Extended>(0, f.Profit[i] - f.LossOffset[i]);
+    f.NetProfit[i] = f.Profit[i] - f.Tax[i];
+    f.NetCashFlow[i] = f.NetProfit[i] + f.Depreciation[i];
+  }
+  return f;
+}
+
+void TFormulaManager::CalAcquisitionForecast() {
+  const int n = CalcYears();
+  const TUnleveredForecast f = CalUnleveredForecast(1);
+  const std::pair<const char*, const std::vector<Extended>*> rows[] = {
+      {"S总成本费用", &f.Cost},          {"S利润总额", &f.Profit}, {"S弥补以前年度亏损", &f.LossOffset},
+      {"S所得税", &f.Tax},               {"S净利润", &f.NetProfit}, {"S折旧", &f.Depreciation},
+      {"S净现金流量", &f.NetCashFlow},
+  };
+  for (const auto& [name, values] : rows) {
+    TParameter& out = P(name);
+    for (int i = 0; i < n; ++i) SetY(out, i, (*values)[i]);
+  }
+  TParameter& sales = P("S营业收入");
+  TParameter& surcharges = P("S营业税金及附加");
+  TParameter& subsidy = P("S补贴收入（应税）");
+  for (int i = 0; i < n; ++i) {
+    SetY(sales, i, Y("销售收入", i));
+    SetY(surcharges, i, Y("销售税金附加", i));
+    SetY(subsidy, i, Y("应税补贴收入", i));
+  }
+}
+
+// ---- report 10: values -----------------------------------------------------------
+
+// Enterprise free cash flow at the after-tax project benchmark rate, debt
+// free: EV = PV(flows of years P … N) + PV(residual value and working
+// capital recovered in year N) + surplus funds at the book date.  The
+// target's value is an equity value, EV less the liabilities taken over,
+// comparable with the price.
+void TFormulaManager::CalAcquisitionValue() {
+  const int n = CalcYears();
+  const int a = AcquisitionIndex(*this);
+  const int b = a - 1;
+  const Extended r = V("所得税后项目投资基准收益率");
+  const Extended price = V("收购交易价格");
+  const Extended surplus = std::max<Extended>(0, Y("累计盈余资金", b));
+  const Extended debts = Y("流动负债总额", b) + Y("流动资金借款（资产表）", b) + Y("建设投资借款", b);
+  const Extended recovered = Y("回收固定资产余值", n - 1) + Y("回收流动资金", n - 1);
+  const auto presentValue = [&](const std::vector<Extended>& flow) {
+    Extended pv = 0;
+    for (int i = a; i < n; ++i) pv += flow[i] * std::pow(1.0 + r, -static_cast<Extended>(i - a + 1));
+    return pv + recovered * std::pow(1.0 + r, -static_cast<Extended>(n - a)) + surplus;
+  };
+  const Extended standAlone = presentValue(CalUnleveredForecast(1).NetCashFlow);
+  const Extended after = presentValue(CalUnleveredForecast(2).NetCashFlow);
+
+  const Extended fair = Y("所有者权益", b) + V("净资产评估增值");
+  P("公允价值").SetValue(fair);
+  // A bargain purchase: the gain is non-cash and non-taxable; it enters the
+  // total profit of the acquisition year only, not the income tax, the net
+  // profit or the distribution.
+  TParameter& gain = P("营业外收入");
+  TParameter& profit2 = P("利润总额2");
+  for (int i = 0; i < n; ++i) {
+    SetY(gain, i, i == a && fair > price ? fair - price : 0);
+    SetY(profit2, i, Y("利润总额", i) + gain.GetParamValues(i));
+  }
+  P("目标企业价值").SetValue(standAlone - debts);
+  P("收购后企业价值").SetValue(after);
+  Extended ebit = 0;
+  for (int i = a; i < n; ++i) ebit += Y("息税前利润", i);
+  P("J总投资收益率").SetValue(Div(ebit / (n - a), price + debts));
+  P("J市场增加值").SetValue(after - (price + debts));
+}
+
+}  // namespace ravo
