@@ -35,7 +35,7 @@ constexpr int kExitOk = 0, kExitError = 1, kExitUsage = 2;
 
 const char* const kUsage =
     "用法：ravo-cli <命令> [参数]\n"
-    "  new FILE --sort sole|joint|purchase --type wind|pv|none [--name NAME]\n"
+    "  new FILE --sort sole|joint|purchase --type wind|pv [--name NAME]\n"
     "  info FILE\n"
     "  get FILE NAME [--year I]\n"
     "  set FILE NAME VALUE [--year I]\n"
@@ -206,8 +206,11 @@ private:
     TProjectType type;
     if (typeText == "wind") type = ptWindPower;
     else if (typeText == "pv") type = ptPv;
-    else if (typeText == "none") type = ptUnType;
-    else throw EUsage("--type 应为 wind、pv 或 none");
+    // Every project is a wind farm or a PV plant: its tariff frame, its
+    // output and its reports follow the type, so a project without one
+    // cannot be made.
+    else if (typeText == "none") throw EUsage("新建项目须指定项目类型：--type wind（风电）或 --type pv（光伏）");
+    else throw EUsage("--type 应为 wind 或 pv");
     const std::string name = FOpt.Get("--name", Common::GetFileNameWithoutExt(fs::path(file).filename().string()));
     auto trimmed = name;
     trimmed.erase(0, trimmed.find_first_not_of(" \t"));

@@ -77,10 +77,47 @@ expect_rc 2 "$CLI" frobnicate
 # The program folder holds the templates, the sample projects and the guide.
 APP="$2"
 for f in DataTemplate/ElecProject.vte DataTemplate/AcquireProject.db help/index.html \
-         Projects/示例风电项目.ravo Projects/示例光伏项目.ravo Projects/示例合资风电项目.ravo; do
+         Projects/示例风电项目.ravo Projects/示例光伏项目.ravo Projects/示例合资风电项目.ravo \
+         Projects/示例收购风电项目.ravo; do
   [ -f "$APP/$f" ] || fail "program folder lacks $f"
 done
 expect_rc 0 "$CLI" info "$APP/Projects/示例合资风电项目.ravo"
 grep -q "需要重新计算：否" "$T/out" || fail "sample project not calculated"
 grep -q "项目性质：合资" "$T/out" || fail "sample joint venture"
+# The acquisition sample: calculated, its book values add up, the synergy is
+# the difference of the two enterprise values and its value is of the order
+# of the price.
+S="$APP/Projects/示例收购风电项目.ravo"
+expect_rc 0 "$CLI" info "$S"
+grep -q "需要重新计算：否" "$T/out" || fail "acquisition sample not calculated"
+grep -q "项目性质：收购" "$T/out" || fail "acquisition sample kind"
+expect_rc 0 "$CLI" report "$S" 16 --format json
+cp "$T/out" "$T/r16.json"
+expect_rc 0 "$CLI" report "$S" 10 --format json
+cp "$T/out" "$T/r10.json"
+expect_rc 0 "$CLI" get "$S" 收购后企业价值
+after=$(cat "$T/out")
+/usr/bin/python3 - "$T/r16.json" "$T/r10.json" "$after" <<'PYEOF' || fail "acquisition sample figures"
+import json, sys
+book = {r["No"]: r["Value"] for r in json.load(open(sys.argv[1]))["rows"]}
+values = {r["No"]: r["Value"] for r in json.load(open(sys.argv[2]))["rows"]}
+after = float(sys.argv[3])
+assert abs(book["1"] + book["2"] + book["3"] - book["4"]) < 2e-4, book
+assert abs(book["5"] + book["6"] + book["7"] - book["8"]) < 2e-4, book
+assert abs(book["4"] - book["8"]) < 1e-4 and book["7"] > 0, book
+debts = book["5"] + book["6"]
+assert 0.5 * values["2"] < values["1"] < 3 * values["2"], values
+# synergy = value after − target value − liabilities taken over
+assert abs(values["6"] - (after - values["1"] - debts)) < 1e-3, (values, after, debts)
+assert values["6"] > 0  # the acquirer runs the plant for less
+# market value added = synergy + target value − price
+assert abs(values["5"] - (values["6"] + values["1"] - values["2"])) < 1e-3, values
+PYEOF
+# Every project is of type wind or PV: "--type none" is refused for every
+# kind, and no file is made.
+for sort in sole joint purchase; do
+  expect_rc 2 "$CLI" new "$T/无类型-$sort.ravo" --sort $sort --type none
+  grep -q "新建项目须指定项目类型：--type wind（风电）或 --type pv（光伏）" "$T/err" || fail "type none ($sort)"
+  [ ! -e "$T/无类型-$sort.ravo" ] || fail "type none made a file ($sort)"
+done
 echo "ok"

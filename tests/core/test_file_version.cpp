@@ -127,6 +127,39 @@ TEST_F(TFileVersionTest, AnOlderFileIsUpgradedAndCalculatesLikeANewOne) {
   EXPECT_TRUE(projects.ProjectIsValid(backup, pwd));
 }
 
+// An acquisition project saved before the appraisal increment and the
+// loan push-down existed gains both on open, with the template's defaults,
+// and calculates with them.
+TEST_F(TFileVersionTest, AnAcquisitionFileOfVersionTwoGainsTheValuationRows) {
+  const std::string file = Dir.File("收购.ravo");
+  ASSERT_TRUE(CopyFileTo(Common::GetStandProjectFileName(psPurchase), file, false));
+  ASSERT_TRUE(InitProject(file, psPurchase, ptWindPower, "收购升级", kDefaultDatabaseKey));
+  {
+    TDatabase db(file, kDefaultDatabaseKey);
+    TTransaction tr(db);
+    for (const char* name : {"净资产评估增值", "收购借款下推"}) {
+      db.Execute("delete from ParamsValueList where ParamID in (select ID from Params where Name=?)", name);
+      db.Execute("delete from Params where Name=?", name);
+    }
+    SetFileCatalogueVersion(db, 2);
+    tr.Commit();
+  }
+  EXPECT_EQ(0, CountRows(file, "净资产评估增值"));
+  TProjects projects(Config);
+  TProject* p = projects.OpenProject(file, nullptr);
+  ASSERT_NE(nullptr, p) << Sink.Last();
+  EXPECT_TRUE(p->NeedCal());
+  TParamManager& pm = *p->ParamManager();
+  ASSERT_NE(nullptr, pm.GetParamByName("净资产评估增值"));
+  EXPECT_EQ(0, pm.GetParamValueByName("净资产评估增值"));
+  EXPECT_EQ(22, pm.Param("收购借款下推").ValueCount());
+  EXPECT_TRUE(std::filesystem::exists(file + ".v2.bak"));
+  pm.Param("净资产评估增值").SetValue(1000);
+  ASSERT_TRUE(p->CalcManager()->CalcAll(false)) << Sink.Last();
+  const int book = static_cast<int>(pm.GetParamValueByName("收购发生于")) - 2;
+  EXPECT_NEAR(pm.GetParamValueByName("所有者权益", book) + 1000, pm.GetParamValueByName("公允价值"), 1e-9);
+}
+
 TEST_F(TFileVersionTest, AnExistingBackupIsKept) {
   const std::string old = MakeTemplateProject(Dir, "旧版.ravo", Config);
   MakeItOld(old);

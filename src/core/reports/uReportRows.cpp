@@ -298,6 +298,9 @@ void TReportBuilder::FillBalanceSheet() {
   AddYearRow("2.1.1", "短期借款", "本年短期借款", y);
   AddYearRow("2.1.2", "其他流动负债", "其他", y);
   AddYearRow("2.2", "建设投资借款", kOwnName, y);
+  // The acquirer's loan, pushed down into the target, is part of the
+  // long-term borrowing; the push-down itself is taken from the equity.
+  if (FAcquisition) AddYearRow("", "期末借款余额（长期2）", "其中：收购方借款", y);
   AddYearRow("2.3", "流动资金期末借款余额", "流动资金借款", y);
   AddYearRow("2.4", "应交增值税", kOwnName, y);
   AddYearRow("2.5", "负债小计", "负债小计（2.1＋2.2＋2.3+2.4）", y);
@@ -306,6 +309,7 @@ void TReportBuilder::FillBalanceSheet() {
   AddYearRow("2.6.2", "资本公积", kOwnName, y);
   AddYearRow("2.6.3", "累计盈余公积金", kOwnName, y);
   AddYearRow("2.6.4", "未分配利润", "累计未分配利润", y);
+  if (FAcquisition) AddYearRow("2.6.5", "收购借款下推", "减：收购方借款下推", y);
   AddYearRow("计算指标", "资产负债率", "资产负债率（%）", y);
 }
 

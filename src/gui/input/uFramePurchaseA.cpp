@@ -20,11 +20,13 @@ TFramePurchaseA::TFramePurchaseA(const TFrameContext& context, QWidget* parent) 
   Edt2 = new QLineEdit(this);
   Edt3 = new QLineEdit(this);
   Edt4 = new QLineEdit(this);
+  Edt5 = new QLineEdit(this);
   const std::tuple<const char*, const char*, QLineEdit*> rows[] = {
       {"Edt1", "收购发生于第几年：", Edt1},
       {"Edt2", "收购交易价格（万元）：", Edt2},
       {"Edt3", "收购方借款（万元）：", Edt3},
       {"Edt4", "预定还款期（年）：", Edt4},
+      {"Edt5", "净资产评估增值（万元）：", Edt5},
   };
   int i = 0;
   for (auto& [name, caption, edit] : rows) {
@@ -52,8 +54,8 @@ TFramePurchaseA::TFramePurchaseA(const TFrameContext& context, QWidget* parent) 
   method->addSpacing(16);
   method->addWidget(Rb2);
   method->addStretch(1);
-  grid->addWidget(methodLabel, 2, 0);
-  grid->addLayout(method, 2, 1, 1, 4);
+  grid->addWidget(methodLabel, 3, 0);
+  grid->addLayout(method, 3, 1, 1, 4);
   grid->setColumnStretch(5, 1);
 }
 
@@ -65,7 +67,7 @@ void TFramePurchaseA::Init() {
                                     .Class = UpdateClass<TParamUpdate>,
                                     .Check = [this](Extended v) { return Edt1Check(v); }}));
   const std::pair<QLineEdit*, const char*> amounts[] = {
-      {Edt2, "收购交易价格"}, {Edt3, "收购方借款"}, {Edt4, "预定还款期2"}};
+      {Edt2, "收购交易价格"}, {Edt3, "收购方借款"}, {Edt4, "预定还款期2"}, {Edt5, "净资产评估增值"}};
   for (auto [edit, param] : amounts)
     FEdits.push_back(new TNumberEdit(
         *this, edit,
@@ -73,7 +75,7 @@ void TFramePurchaseA::Init() {
   FMethod = BindRadios({Rb1, Rb2}, "还本付息方式2", UpdateClass<TParamUpdate>);
   // The edits are number edits of their own: the frame follows their
   // parameters (the acquisition year splits the tables of both enterprises).
-  DependsOn({"收购发生于", "收购交易价格", "收购方借款", "预定还款期2"});
+  DependsOn({"收购发生于", "收购交易价格", "收购方借款", "预定还款期2", "净资产评估增值"});
 }
 
 bool TFramePurchaseA::Edt1Check(Extended v) {

@@ -1,6 +1,7 @@
 // The acquisition parameters: the year of the acquisition, which splits the
 // tables of the target enterprise and of the enterprise after it, the price
-// and the acquirer's loan; the frame of the panel "收购参数".
+// the acquirer's loan and the appraisal increment of the target's net
+// assets; the frame of the panel "收购参数".
 #pragma once
 
 #include "uFrameBase.h"
@@ -25,6 +26,7 @@ public:
   QLineEdit* Edt2;  ///< price
   QLineEdit* Edt3;  ///< acquirer's loan
   QLineEdit* Edt4;  ///< its planned repayment period
+  QLineEdit* Edt5;  ///< "净资产评估增值（万元）：" (may be negative)
   QRadioButton* Rb1;  ///< "等额还本付息" = 0
   QRadioButton* Rb2;  ///< "等额还本利息照付" = 1
 

@@ -551,6 +551,7 @@ private slots:
   void acquisitionYear();
   void acquisitionYearSplitsTheWageTables();
   void priceLoanAndRepayment();
+  void appraisalIncrement();
 };
 
 void TestPurchaseA::acquisitionYear_data() {
@@ -649,6 +650,26 @@ void TestPurchaseA::priceLoanAndRepayment() {
   QCOMPARE(f->Edt4->text(), QString("10"));
   QVERIFY(p.Project->Undo());
   QCOMPARE(f->Edt3->text(), QString("21000"));
+}
+
+// The appraisal increment may be negative; a value beyond its range is
+// refused with the rule's message and records nothing.
+void TestPurchaseA::appraisalIncrement() {
+  TOpenProject p(psPurchase);
+  TNavigator nav(p, {"TFramePurchaseA"});
+  auto* f = nav.Frame<TFramePurchaseA>("TFramePurchaseA");
+  QCOMPARE(f->Edt5->text(), QString("0"));
+  TypeOver(f->Edt5, "-1500.5");
+  QTest::keyClick(f->Edt5, Qt::Key_Return);
+  QCOMPARE(p.Value("净资产评估增值"), -1500.5);
+  QCOMPARE(LastRecordedParam(p), std::string("净资产评估增值"));
+  TypeOver(f->Edt5, "2000000000");
+  QTest::keyClick(f->Edt5, Qt::Key_Return);
+  QCOMPARE(p.Sink.Texts(), std::vector<std::string>{"净资产评估增值取值范围：[-1000000000,1000000000]"});
+  QCOMPARE(p.Value("净资产评估增值"), -1500.5);
+  QCOMPARE(p.UndoCount(), size_t(1));
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(f->Edt5->text(), QString("0"));
 }
 
 RAVO_GUI_TEST(TestJVEnterprise);
