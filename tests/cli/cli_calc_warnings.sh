@@ -35,7 +35,8 @@ r = json.load(open(sys.argv[1], encoding="utf-8"))
 rows = {x["Name"]: x["Value"] for x in r["rows"]}
 assert rows["资本金财务内部收益率"] == "—", rows["资本金财务内部收益率"]
 assert rows["项目投资回收期（所得税后）"] == "—", rows["项目投资回收期（所得税后）"]
-assert isinstance(rows["资本金财务净现值"], float) and rows["资本金财务净现值"] < 0, rows["资本金财务净现值"]
+npv = rows["资本金财务净现值(ic=10%)"]  # labelled with the equity benchmark rate
+assert isinstance(npv, float) and npv < 0, npv
 assert isinstance(rows["项目投资财务内部收益率（所得税后）"], float)
 PY
 expect_rc 0 "$CLI" report "$P" 10

@@ -24,6 +24,15 @@ for plant in wind pv; do
       set -- --set "$GOLDEN/variant_$variant.json"
     fi
     "$CLI" calc "$P" >"$T/calc.out" 2>&1 || { cat "$T/calc.out"; fail "calc $plant $variant"; }
+    # calc prints the discounted paybacks (a number, or "—" where the NPV at
+    # the benchmark rate stays negative) and the levelised cost with its parts.
+    for shown in "动态投资回收期（所得税前）" "动态投资回收期（所得税后）"; do
+      grep -q "^$shown：\([0-9]\|—$\)" "$T/calc.out" || { cat "$T/calc.out"; fail "calc does not print $shown"; }
+    done
+    for shown in "平准化度电成本（不含增值税）" "平准化度电成本（含增值税）" "平准化度电成本：投资" \
+        "平准化度电成本：运维" "平准化度电成本：税费"; do
+      grep -q "^$shown：-\?[0-9]" "$T/calc.out" || { cat "$T/calc.out"; fail "calc does not print $shown"; }
+    done
     "$CLI" dump "$P" >"$T/dump.json" || fail "dump $plant $variant"
     $PY "$GOLDEN/default_project.py" --project $plant --years "$@" >"$T/model.json" || fail "model $plant $variant"
     $PY - "$T/model.json" "$T/dump.json" $plant $variant <<'PY' || fail "$plant $variant differs from the model"
@@ -40,6 +49,10 @@ bad = []
 def check(what, want, got, scale):
     if want is None or (isinstance(want, float) and math.isnan(want)):
         return  # left open by the formulas
+    if want == "—" or got == "—":  # an indicator that does not exist
+        if want != got:
+            bad.append("%s: model %r, ravo-cli %r" % (what, want, got))
+        return
     if not abs(got - want) <= 1e-9 * max(abs(want), scale):
         bad.append("%s: model %r, ravo-cli %r" % (what, want, got))
 

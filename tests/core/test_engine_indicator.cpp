@@ -556,5 +556,189 @@ TEST(IndicatorBep, UtilisationAndOutput) {
   EXPECT_EQ(e.FM->Warnings(), std::vector<std::string>{"销售收入扣除可变成本和销售税金附加后为0，盈亏平衡点不存在"});
 }
 
+// ---- discounted payback -------------------------------------------------------
+
+TEST(IndicatorDynamicPayback, DiscountedFlowsAtEachSidesBenchmarkRate) {
+  // Flows are end-of-year flows discounted to the start of year 0, as in the
+  // net present values: factor 1.1^-(i+1) at 10 %.
+  struct TCase {
+    const char* What;
+    std::vector<Extended> Flow;
+    double Rate;
+    double Payback;  // < 0: never paid back
+  };
+  const TCase cases[] = {
+      // -100/1.1 + 60/1.21 = -50/1.21 still open after year 1; year 2 brings
+      // 60/1.331: 2 + (50/1.21)/(60/1.331) = 2 + 55/60
+      {"paid back in year 2 at 10 %", {-100, 60, 60}, 0.10, 2 + 55.0 / 60},
+      // at 0 % it is the static payback
+      {"rate 0 is the static payback", {-100, 60, 60}, 0.0, 2 + 40.0 / 60},
+      // -100/1.1 + 50/1.21 + 50/1.331 < 0: the NPV at the rate stays negative
+      {"never within the period", {-100, 50, 50}, 0.10, -1},
+      // (-100 + 121/1.1)/1.1 = 0 exactly at the end of year 1: 1 + 1
+      {"exactly 0 at the end of year 1", {-100, 110, 5}, 0.10, 2},
+  };
+  struct TSide {
+    TRoutine Routine;
+    const char* Flow;
+    const char* Cumulative;
+    const char* Rate;
+    const char* Result;
+    const char* Name;  // in the warning
+  };
+  const TSide sides[] = {
+      {&TFormulaManager::CalPaybackPeriodBeforeIncomeTax, "所得税前净现金流量", "累计所得税前净现金流量",
+       "所得税前项目投资基准收益率", "所得税前动态投资回收期", "所得税前"},
+      {&TFormulaManager::CalPaybackPeriodAfterIncomeTax, "所得税后净现金流量", "累计所得税后净现金流量",
+       "所得税后项目投资基准收益率", "所得税后动态投资回收期", "所得税后"},
+  };
+  for (const auto& c : cases) {
+    for (int which = 0; which < 2; ++which) {
+      const TSide& side = sides[which];
+      const TSide& other = sides[1 - which];
+      const std::string what = std::string(c.What) + " / " + side.Result;
+      TEngineProject e;
+      e.SetPeriods(1, 2);  // N = 3
+      e.SetYears(side.Flow, {c.Flow[0], c.Flow[1], c.Flow[2]});
+      Extended s = 0;
+      e.SetYears(side.Cumulative, {s += c.Flow[0], s += c.Flow[1], s += c.Flow[2]});
+      e.Set(side.Rate, c.Rate);
+      // The other side's rate would make every case here never pay back: a
+      // routine reading the wrong rate shows.
+      e.Set(other.Rate, 0.9);
+      (e.FM->*side.Routine)();
+      if (c.Payback < 0) {
+        EXPECT_EQ(e.V(side.Result), 0) << what;
+        EXPECT_TRUE(IsNotDefined(*e.PM, side.Result)) << what;
+        EXPECT_EQ(e.FM->Warnings(), std::vector<std::string>{"计算期内按基准收益率（10.00%）折现的" +
+                                                              std::string(side.Name) + "累计净现金流量始终为负，" +
+                                                              side.Name + "动态投资回收期不存在"})
+            << what;
+      } else {
+        ExpectRel(e.V(side.Result), c.Payback, what);
+        EXPECT_FALSE(IsNotDefined(*e.PM, side.Result)) << what;
+        EXPECT_TRUE(e.FM->Warnings().empty()) << what;
+      }
+    }
+  }
+}
+
+// ---- levelised cost of electricity --------------------------------------------
+
+// One construction year and two operation years at 10 %.  Every year's
+// discount factor 1.1^-(i+1) shares the denominator 1.331 with the output's
+// present value (5e6·1.1 + 5e6 = 10.5e6 kWh over 1.331), so each part is its
+// costs compounded to the end of year 2, in 元, over 10.5e6 kWh:
+//   investment (1000 + 10)·1.21 − 50·1.1 − (30 + 400 + 10) = 727.1 万元
+//   O&M        20·1.1 + 20 = 42 万元
+//   taxes      (2 + 5)·1.1 + (3 + 6) = 16.7 万元 (income tax paid)
+//              (2 + 7)·1.1 + (3 + 8) = 20.9 万元 (adjusted income tax)
+void FillLcoeCase(TEngineProject& e) {
+  e.SetPeriods(1, 2);
+  e.Set("所得税后项目投资基准收益率", 0.10);
+  e.Set("所得税前项目投资基准收益率", 0.5);  // not the LCOE's rate
+  e.Set("增值税率", 0.13);
+  e.SetYears("年上网电量", {0, 5e6, 5e6});
+  e.SetYears("建设投资", {1000, 0, 0});
+  e.SetYears("流动资金", {10, 0, 0});
+  e.SetYears("固定资产增值税抵扣", {0, 50, 30});
+  e.SetYears("回收固定资产余值", {0, 0, 400});
+  e.SetYears("回收流动资金", {0, 0, 10});
+  e.SetYears("经营成本", {0, 20, 20});
+  e.SetYears("销售税金附加", {0, 2, 3});
+  e.SetYears("所得税", {0, 5, 6});
+  e.SetYears("调整所得税", {0, 7, 8});
+}
+
+TEST(IndicatorLcoe, PresentCostsOverPresentOutputWorkedByHand) {
+  struct TCase {
+    const char* What;
+    double TaxBasis;  // 盈利分析所得税类型
+    double Taxes;     // 万元 compounded to the end of year 2
+  };
+  const TCase cases[] = {{"income tax paid", 0, 16.7}, {"adjusted income tax", 1, 20.9}};
+  for (const auto& c : cases) {
+    TEngineProject e;
+    FillLcoeCase(e);
+    e.Set("盈利分析所得税类型", c.TaxBasis);
+    e.FM->CalLcoe();
+    ExpectRel(e.V("平准化度电成本（投资）"), 727.1 * 10000 / 10.5e6, c.What);
+    ExpectRel(e.V("平准化度电成本（运维）"), 42.0 * 10000 / 10.5e6, c.What);
+    ExpectRel(e.V("平准化度电成本（税费）"), c.Taxes * 10000 / 10.5e6, c.What);
+    const double lcoe = (727.1 + 42 + c.Taxes) * 10000 / 10.5e6;  // 0.74838… with the tax paid
+    ExpectRel(e.V("平准化度电成本（不含增值税）"), lcoe, c.What);
+    ExpectRel(e.V("平准化度电成本（含增值税）"), 1.13 * lcoe, c.What);
+    for (const char* name : {"平准化度电成本（不含增值税）", "平准化度电成本（含增值税）", "平准化度电成本（投资）"})
+      EXPECT_FALSE(IsNotDefined(*e.PM, name)) << c.What << " / " << name;
+    EXPECT_TRUE(e.FM->Warnings().empty()) << c.What;
+  }
+}
+
+TEST(IndicatorLcoe, NoOutputIsNotDefinedAndALaterOutputDefinesItAgain) {
+  TEngineProject e;
+  FillLcoeCase(e);
+  e.SetYears("年上网电量", {0, 0, 0});
+  e.FM->CalLcoe();
+  const char* parts[] = {"平准化度电成本（不含增值税）", "平准化度电成本（含增值税）", "平准化度电成本（投资）",
+                         "平准化度电成本（运维）", "平准化度电成本（税费）"};
+  for (const char* name : parts) {
+    EXPECT_EQ(e.V(name), 0) << name;
+    EXPECT_TRUE(IsNotDefined(*e.PM, name)) << name;
+  }
+  EXPECT_EQ(e.FM->Warnings(), std::vector<std::string>{"计算期内上网电量为0，平准化度电成本不存在"});
+  e.SetYears("年上网电量", {0, 5e6, 5e6});
+  e.FM->CalLcoe();
+  for (const char* name : parts) EXPECT_FALSE(IsNotDefined(*e.PM, name)) << name;
+  ExpectRel(e.V("平准化度电成本（运维）"), 0.04);
+}
+
+// On whole projects: the costs the LCOE counts are exactly what separates
+// the after-tax project NPV from the present value of sales and subsidies,
+//   LCOE · PV(output) / 10 000 = PV(销售收入 + 补贴收入) − NPV(after tax),
+// so it is the flat tariff without VAT at which a project without subsidies
+// has an after-tax NPV of 0.  The discounted paybacks lie where the running
+// NPVs of the cash-flow statement turn non-negative.
+TEST(IndicatorLcoe, ReconcilesWithTheAfterTaxNpvOfWholeProjects) {
+  struct TCase {
+    const char* What;
+    TProjectType Type;
+    double TaxBasis;
+  };
+  const TCase cases[] = {{"wind", ptWindPower, 0}, {"pv", ptPv, 0}, {"wind, adjusted income tax", ptWindPower, 1}};
+  for (const auto& c : cases) {
+    TEngineProject e(psSole, c.Type);
+    e.Set("盈利分析所得税类型", c.TaxBasis);
+    ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false)) << c.What;
+    const int n = e.FM->CalcYears();
+    const double rate = static_cast<double>(e.V("所得税后项目投资基准收益率"));
+    double output = 0, income = 0;
+    for (int i = 0; i < n; ++i) {
+      const double d = std::pow(1 + rate, -(i + 1.0));
+      output += static_cast<double>(e.Y("年上网电量", i)) * d;
+      income += static_cast<double>(e.Y("销售收入", i) + e.Y("补贴收入", i)) * d;
+    }
+    const double costs = income - static_cast<double>(e.V("所得税后项目投资财务净现值Last"));
+    ExpectRel(e.V("平准化度电成本（不含增值税）"), costs * 10000 / output, c.What);
+    ExpectRel(e.V("平准化度电成本（投资）") + e.V("平准化度电成本（运维）") + e.V("平准化度电成本（税费）"),
+              static_cast<double>(e.V("平准化度电成本（不含增值税）")), c.What);
+    EXPECT_GT(e.V("平准化度电成本（投资）"), 0) << c.What;
+    EXPECT_GT(e.V("平准化度电成本（运维）"), 0) << c.What;
+
+    for (const auto& [payback, npv] : {std::pair{"所得税前动态投资回收期", "所得税前项目投资财务净现值"},
+                                       std::pair{"所得税后动态投资回收期", "所得税后项目投资财务净现值"}}) {
+      const double years = static_cast<double>(e.V(payback));
+      ASSERT_FALSE(IsNotDefined(*e.PM, payback)) << c.What << " / " << payback;
+      const int whole = static_cast<int>(std::floor(years));  // the year index it ends in
+      EXPECT_LT(e.Y(npv, whole - 1), 0) << c.What << " / " << payback;
+      EXPECT_GE(e.Y(npv, whole), 0) << c.What << " / " << payback;
+      // Discounted flows come later than plain ones.
+      EXPECT_GT(years, static_cast<double>(e.V(payback == std::string("所得税前动态投资回收期")
+                                                     ? "所得税前项目投资回收期"
+                                                     : "所得税后项目投资回收期")))
+          << c.What;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ravo::test

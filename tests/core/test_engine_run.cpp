@@ -20,13 +20,13 @@ TEST(Run, RegistryDependsOnTypeAndBindsTheTariffPairToOneRoutine) {
   none.Project = none.Projects.OpenProject(none.File, nullptr);
   none.PM = none.Project->ParamManager();
   none.FM = none.Project->FormulaManager();
-  EXPECT_EQ(75, Registered(wind));
-  EXPECT_EQ(75, Registered(pv));
-  EXPECT_EQ(74, Registered(none));
+  EXPECT_EQ(76, Registered(wind));
+  EXPECT_EQ(76, Registered(pv));
+  EXPECT_EQ(75, Registered(none));
   // A joint venture adds its lease fees and its parties' cash flows.
   TEngineProject jointWind(psJoint, ptWindPower), jointPv(psJoint, ptPv);
-  EXPECT_EQ(77, Registered(jointWind));
-  EXPECT_EQ(77, Registered(jointPv));
+  EXPECT_EQ(78, Registered(jointWind));
+  EXPECT_EQ(78, Registered(jointPv));
   for (const char* name : {"合资企业租赁费", "合资企业1实分利润"}) {
     EXPECT_EQ(nullptr, wind.FM->GetCal(name)) << name;
     EXPECT_NE(nullptr, jointWind.FM->GetCal(name)) << name;
@@ -141,6 +141,28 @@ TEST(Run, ABrokenFileStopsBeforeAnyRoutineWithTheParameterNamed) {
     EXPECT_FALSE(anyCalled);
     EXPECT_NE(std::string::npos, e.Sink.Last().find(c.Named)) << e.Sink.Last();
   }
+}
+
+// A file of catalogue version 2 lacks the discounted paybacks and the
+// levelised cost; opening it adds them, and a calculation fills them in.
+TEST(Run, AFileOfTheSecondCatalogueGainsTheDiscountedPaybackAndTheLcoeOnOpen) {
+  TEngineProject e;
+  e.Projects.CloseProject(e.Project);
+  const char* const added[] = {"所得税前动态投资回收期",     "所得税后动态投资回收期",   "所得税前动态投资回收期不存在",
+                               "所得税后动态投资回收期不存在", "平准化度电成本不存在",     "平准化度电成本（不含增值税）",
+                               "平准化度电成本（含增值税）",   "平准化度电成本（投资）",   "平准化度电成本（运维）",
+                               "平准化度电成本（税费）"};
+  {
+    TDatabase db(e.File, kDefaultDatabaseKey);
+    for (const char* name : added) EXPECT_EQ(1, db.Execute("delete from Params where Name=?", name)) << name;
+    SetFileCatalogueVersion(db, 2);
+  }
+  TProject* p = e.Projects.OpenProject(e.File, nullptr);
+  ASSERT_NE(nullptr, p) << e.Sink.Last();
+  for (const char* name : added) ASSERT_NE(nullptr, p->ParamManager()->GetParamByName(name)) << name;
+  ASSERT_TRUE(p->CalcManager()->CalcAll(true)) << e.Sink.Last();
+  EXPECT_GT(p->GetValueByName("平准化度电成本（不含增值税）"), 0.1);
+  EXPECT_GT(p->GetValueByName("所得税后动态投资回收期"), p->GetValueByName("所得税后项目投资回收期"));
 }
 
 }  // namespace

@@ -327,7 +327,7 @@ TEST(ReportCells, IndicatorListReadsFractionsAsPercentAndListsAsTotals) {
   EXPECT_EQ(150.1235, *Row(t, "3").Value);       // the plain sum of the years
   EXPECT_EQ("%", Row(t, "15").Units);
   EXPECT_EQ("kWh", Row(t, "25").Units);
-  EXPECT_EQ(25u, t.Rows.size());
+  EXPECT_EQ(32u, t.Rows.size());
 }
 
 // An indicator that does not exist is no figure: its cells are no number
@@ -345,6 +345,8 @@ TEST(ReportCells, IndicatorsThatDoNotExistShowADash) {
   e.Set("项目资本金财务内部收益率不存在", 1);
   e.Set("所得税后项目投资回收期不存在", 1);
   e.Set("合资企业1财务内部收益率不存在", 1);
+  e.Set("所得税前动态投资回收期不存在", 1);
+  e.Set("平准化度电成本不存在", 1);
   struct TCase {
     int Report;
     const char* No;
@@ -360,6 +362,14 @@ TEST(ReportCells, IndicatorsThatDoNotExistShowADash) {
       {6, "计算指标", "所得税前项目投资回收期(年)", false},
       {7, "计算指标", "项目资本金财务内部收益率(%)", true},
       {15, "计算指标", "财务内部收益率（%）", true},
+      {6, "计算指标", "所得税前动态投资回收期(年)", true},
+      {6, "计算指标", "所得税后动态投资回收期(年)", false},
+      {10, "26", "动态投资回收期（所得税前）", true},
+      {10, "27", "动态投资回收期（所得税后）", false},
+      {10, "28", "平准化度电成本（不含增值税）", true},
+      {10, "29", "平准化度电成本（含增值税）", true},
+      {10, "", "其中：投资", true},
+      {10, "", "      税费", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.No) + " " + c.Name);
@@ -372,6 +382,51 @@ TEST(ReportCells, IndicatorsThatDoNotExistShowADash) {
     EXPECT_EQ(c.Dash, !t.Number(row, col).has_value());
     EXPECT_EQ(c.Dash ? std::string("—") : std::string("0.0000"), t.CellText(row, col));
   }
+}
+
+// The net present values say at which rate they were discounted, each its
+// own benchmark; report 7 shows the equity NPV beside the equity IRR, and
+// report 10 the discounted paybacks and the levelised cost with its parts.
+TEST(ReportRows, NetPresentValuesCarryTheirRateAndTheNewIndicatorsAreListed) {
+  TEngineProject e;
+  Periods(e, 1, 2);
+  e.Set("所得税前项目投资基准收益率", 0.08);
+  e.Set("所得税后项目投资基准收益率", 0.065);
+  e.Set("项目资本金基准收益率", 0.1225);
+  e.Set("资本金财务净现值Last", 1234.5678);
+  e.Set("所得税后动态投资回收期", 12.3456);
+  e.Set("平准化度电成本（不含增值税）", 0.41);
+  e.Set("平准化度电成本（含增值税）", 0.4633);
+  e.Set("平准化度电成本（投资）", 0.3);
+  e.Set("平准化度电成本（运维）", 0.08);
+  e.Set("平准化度电成本（税费）", 0.03);
+  const TReportTable cash = Build(e, 6, Options(ftFour, ftTwo));
+  EXPECT_TRUE(HasLabel(cash, "所得税前项目投资财务净现值(ic=8%)"));
+  EXPECT_TRUE(HasLabel(cash, "所得税后项目投资财务净现值(ic=6.5%)"));
+  EXPECT_FALSE(HasLabel(cash, "所得税前项目投资财务净现值(ic=%)"));
+  EXPECT_EQ(12.3456, *Row(cash, "计算指标", "所得税后动态投资回收期(年)").SumValue);
+
+  const TReportTable equity = Build(e, 7, Options(ftFour, ftTwo));
+  EXPECT_EQ(1234.5678, *Row(equity, "计算指标", "项目资本金财务净现值(ic=12.25%)").SumValue);
+
+  const TReportTable list = Build(e, 10, Options(ftFour, ftTwo));
+  EXPECT_EQ("万元", Row(list, "16", "项目投资财务净现值（所得税前）(ic=8%)").Units);
+  EXPECT_TRUE(HasLabel(list, "项目投资财务净现值（所得税后）(ic=6.5%)"));
+  EXPECT_EQ(1234.5678, *Row(list, "19", "资本金财务净现值(ic=12.25%)").Value);
+  EXPECT_EQ(12.3456, *Row(list, "27", "动态投资回收期（所得税后）").Value);
+  EXPECT_EQ("元/kWh", Row(list, "28", "平准化度电成本（不含增值税）").Units);
+  EXPECT_EQ(0.41, *Row(list, "28", "平准化度电成本（不含增值税）").Value);
+  EXPECT_EQ(0.4633, *Row(list, "29", "平准化度电成本（含增值税）").Value);
+  EXPECT_EQ(0.3, *Row(list, "", "其中：投资").Value);
+  EXPECT_EQ(0.08, *Row(list, "", "      运维").Value);
+  EXPECT_EQ(0.03, *Row(list, "", "      税费").Value);
+
+  // A rate of 0 and one with more decimals than the label keeps.
+  e.Set("所得税前项目投资基准收益率", 0);
+  e.Set("所得税后项目投资基准收益率", 0.071234);
+  const TReportTable again = Build(e, 6, Options(ftFour, ftTwo));
+  EXPECT_TRUE(HasLabel(again, "所得税前项目投资财务净现值(ic=0%)"));
+  EXPECT_TRUE(HasLabel(again, "所得税后项目投资财务净现值(ic=7.12%)"));
 }
 
 TEST(ReportCells, PeriodRowsOfTheAcquisitionTablesUseTheFactorDigits) {
@@ -453,18 +508,18 @@ TEST(ReportRows, PartnerRowsFollowTheNumberOfPartnersAndTheirNamesInTheFile) {
   e.Set("合资企业2财务内部收益率", -0.015);
   const TReportTable summary = Build(e, 10);
   ASSERT_TRUE(summary.Ok()) << summary.Error;
-  ASSERT_EQ(27u, summary.Rows.size());
+  ASSERT_EQ(34u, summary.Rows.size());
   const auto indicators = Labels(summary);
-  EXPECT_EQ((std::vector<std::string>{"26 华能财务内部收益率", "27 龙源财务内部收益率"}),
-            std::vector<std::string>(indicators.begin() + 25, indicators.end()));
-  EXPECT_EQ("%", summary.Rows[25].Units);
-  EXPECT_EQ(8.12, *summary.Rows[25].Value);
-  EXPECT_EQ(-1.5, *summary.Rows[26].Value);
+  EXPECT_EQ((std::vector<std::string>{"30 华能财务内部收益率", "31 龙源财务内部收益率"}),
+            std::vector<std::string>(indicators.begin() + 32, indicators.end()));
+  EXPECT_EQ("%", summary.Rows[32].Units);
+  EXPECT_EQ(8.12, *summary.Rows[32].Value);
+  EXPECT_EQ(-1.5, *summary.Rows[33].Value);
   // A sole owner has no partner rows, whatever the partner count says.
   TEngineProject sole(psSole);
   sole.Set("合资企业个数", 2);
   EXPECT_EQ(12u, Build(sole, 1).Rows.size());
-  EXPECT_EQ(25u, Build(sole, 10).Rows.size());
+  EXPECT_EQ(32u, Build(sole, 10).Rows.size());
 }
 
 TEST(ReportRows, CapitalForConstructionOnlyInTheTwoCapitalModes) {

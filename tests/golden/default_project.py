@@ -60,6 +60,13 @@ INDICATORS = [
     "资产负债率最大值",
     "投资利税率",
     "年上网电量2",
+    "所得税前动态投资回收期",
+    "所得税后动态投资回收期",
+    "平准化度电成本（不含增值税）",
+    "平准化度电成本（含增值税）",
+    "平准化度电成本（投资）",
+    "平准化度电成本（运维）",
+    "平准化度电成本（税费）",
 ]
 
 SUMMED = [
@@ -1093,6 +1100,22 @@ class Model:
                        "该现金流量不能计算项目投资财务内部收益率（所得税后）！")
         payback("所得税前项目投资回收期", "所得税前净现金流量", "累计所得税前净现金流量")
         payback("所得税后项目投资回收期", "所得税后净现金流量", "累计所得税后净现金流量")
+
+        # Discounted payback: the same rule on the flows discounted at the
+        # benchmark rate of their side, end of year i discounted by i + 1 years.
+        def dynamic_payback(name, flow, rate):
+            disc = [cf * (1 + rate) ** (-(i + 1)) for i, cf in enumerate(self.Y(flow))]
+            cum = self.running(disc)
+            first = next((i for i in range(N) if cum[i] >= 0), None)
+            if first is None:
+                self.s[name] = "—"  # never paid back: the indicator does not exist
+            elif first == 0:
+                self.s[name] = 1
+            else:
+                self.s[name] = first + div(abs(cum[first - 1]), disc[first])
+
+        dynamic_payback("所得税前动态投资回收期", "所得税前净现金流量", self.S("所得税前项目投资基准收益率"))
+        dynamic_payback("所得税后动态投资回收期", "所得税后净现金流量", self.S("所得税后项目投资基准收益率"))
         rate_of_return("项目资本金财务内部收益率", "资本金净现金流量", 0.08,
                        "该现金流量不能计算项目资本金财务内部收益率！")
         self.s["总投资收益率（ROI）"] = div(self.Y("息税前利润累计")[N - 1],
@@ -1107,6 +1130,30 @@ class Model:
         N, B = self.N, self.B
         self.s["投资利税率"] = div(sum(self.at("利润总额", i) + self.at("销售税金附加", i) for i in range(B, N)),
                                  (N - B) * sum(self.Y("项目总投资")))
+
+    def lcoe(self):
+        """Levelised cost: present costs over present output at the after-tax
+        project benchmark rate, in 元/kWh, and its three parts."""
+        rate = self.S("所得税后项目投资基准收益率")
+        tax_name = "调整所得税" if self.S("盈利分析所得税类型") != 0 else "所得税"
+        pv = {"E": 0.0, "I": 0.0, "O": 0.0, "T": 0.0}
+        for i in range(self.N):
+            d = (1 + rate) ** (-(i + 1))
+            pv["E"] += self.at("年上网电量", i) * d
+            pv["I"] += (self.at("建设投资", i) + self.at("流动资金", i) - self.at("固定资产增值税抵扣", i)
+                        - self.at("回收固定资产余值", i) - self.at("回收流动资金", i)) * d
+            pv["O"] += self.at("经营成本", i) * d
+            pv["T"] += (self.at("销售税金附加", i) + self.at(tax_name, i)) * d
+        if pv["E"] > 0:
+            parts = {k: pv[k] * 10000 / pv["E"] for k in "IOT"}
+            total = (pv["I"] + pv["O"] + pv["T"]) * 10000 / pv["E"]
+        else:
+            parts, total = {k: 0.0 for k in "IOT"}, 0.0
+        self.s["平准化度电成本（投资）"] = parts["I"]
+        self.s["平准化度电成本（运维）"] = parts["O"]
+        self.s["平准化度电成本（税费）"] = parts["T"]
+        self.s["平准化度电成本（不含增值税）"] = total
+        self.s["平准化度电成本（含增值税）"] = (1 + self.S("增值税率")) * total
 
     # ------------------------------------------------------------ runs
     def walk(self):
@@ -1149,6 +1196,7 @@ class Model:
         self.indicators()
         self.average_tariff()
         self.investment_tax_ratio()
+        self.lcoe()
 
     def run(self):
         """A calculation: short-term loans and surplus funds start from 0;

@@ -112,6 +112,7 @@ const TRegistryRow kRegistry[] = {
     {"投资利税率", &TFormulaManager::CalInvestmentTaxRatio, cAlways},                          // 77
     {"合资企业1实分利润", &TFormulaManager::CalJVParam, cJoint},                               // 78
     {"目标企业价值", &TFormulaManager::CalAcquisitionValue, cPurchase},                        // 77a
+    {"平准化度电成本（不含增值税）", &TFormulaManager::CalLcoe, cAlways},                     // 79
 };
 
 bool Applies(TCondition c, TProjectSort sort, TProjectType type) {

@@ -186,6 +186,10 @@ public:
   void CalPaybackPeriodBeforeIncomeTax();
   void CalPaybackPeriodAfterIncomeTax();
   void CalIRRCapital();
+  /// The discounted payback of `flow` at `rate` into `result`; `side` is
+  /// "所得税前" or "所得税后" for the warning when it never comes.
+  void StoreDynamicPayback(TParameter& result, const std::vector<Extended>& flow, Extended rate,
+                           const std::string& side);
   /// The rate of `flow` (named `flowName` in warnings) into `result`; a rate
   /// that does not exist is marked so with its reason, a non-unique one
   /// warned about; flows that are not numbers stop with `stopMessage`.
@@ -195,6 +199,8 @@ public:
   void CalROE();
   void CalBep();
   void CalInvestmentTaxRatio();
+  /// The levelised cost of electricity, with and without VAT, and its parts.
+  void CalLcoe();
 
   // Joint-venture parties (uFormulaJoint.cpp); `enterpriseName` is the name
   // of a party's own row, "合资企业1" … "合资企业5".

@@ -1,5 +1,6 @@
 // Financial indicators: the internal rates of return of the project
-// investment and of the equity, the payback periods, the returns on total
+// investment and of the equity, the payback periods (static and discounted),
+// the levelised cost of electricity, the returns on total
 // investment and on equity, the break-even point, the interest and
 // debt-service coverage ratios, the ratio of profit and taxes to investment,
 // and economic value added.  They run last, on the final cash flows.
@@ -55,12 +56,33 @@ const char* const kNames[] = {
     "负债",
     "在建工程",
     "资本成本率",
+    "所得税前项目投资基准收益率",
+    "所得税后项目投资基准收益率",
+    // levelised cost (read)
+    "建设投资",
+    "流动资金",
+    "固定资产增值税抵扣",
+    "回收固定资产余值",
+    "回收流动资金",
+    "经营成本",
+    "所得税",
+    "调整所得税",
+    "盈利分析所得税类型",
+    "年上网电量",
+    "增值税率",
     // scalar results
     "所得税前项目投资财务内部收益率",
     "所得税后项目投资财务内部收益率",
     "项目资本金财务内部收益率",
     "所得税前项目投资回收期",
     "所得税后项目投资回收期",
+    "所得税前动态投资回收期",
+    "所得税后动态投资回收期",
+    "平准化度电成本（不含增值税）",
+    "平准化度电成本（含增值税）",
+    "平准化度电成本（投资）",
+    "平准化度电成本（运维）",
+    "平准化度电成本（税费）",
     "总投资收益率（ROI）",
     "资本金净利润率（ROE）",
     "盈亏平衡点（生产能力利用率）",
@@ -97,6 +119,21 @@ Extended PaybackPeriod(const std::vector<Extended>& flow, const std::vector<Exte
     return i + std::fabs(cumulative[i - 1]) / flow[i];
   }
   return -1;
+}
+
+/// The flows of `flow` discounted at `rate` to the start of year 0, each an
+/// end-of-year flow as in the net present values (factor (1+rate)^-(i+1)),
+/// and their running sum.
+void DiscountFlow(const std::vector<Extended>& flow, Extended rate, std::vector<Extended>& discounted,
+                  std::vector<Extended>& cumulative) {
+  const size_t n = flow.size();
+  discounted.assign(n, 0);
+  cumulative.assign(n, 0);
+  Extended sum = 0;
+  for (size_t i = 0; i < n; ++i) {
+    discounted[i] = flow[i] * std::pow(1.0 + rate, -static_cast<Extended>(i + 1));
+    cumulative[i] = sum += discounted[i];
+  }
 }
 
 /// A rate as the warnings show it: "12.34%".
@@ -224,6 +261,7 @@ void TFormulaManager::CalPaybackPeriodBeforeIncomeTax() {
     SetIndicator(result, years);
   else
     SetNotDefined(result, "计算期内所得税前累计净现金流量始终为负，所得税前项目投资回收期不存在");
+  StoreDynamicPayback(P("所得税前动态投资回收期"), flow, V("所得税前项目投资基准收益率"), "所得税前");
 }
 
 void TFormulaManager::CalPaybackPeriodAfterIncomeTax() {
@@ -238,6 +276,22 @@ void TFormulaManager::CalPaybackPeriodAfterIncomeTax() {
     SetIndicator(result, years);
   else
     SetNotDefined(result, "计算期内所得税后累计净现金流量始终为负，所得税后项目投资回收期不存在");
+  StoreDynamicPayback(P("所得税后动态投资回收期"), flow, V("所得税后项目投资基准收益率"), "所得税后");
+}
+
+// The discounted (dynamic) payback: the payback of the flows discounted at
+// the benchmark rate, counted like the static one from the start of year 0.
+// It never comes when the project's net present value at that rate stays
+// below 0.
+void TFormulaManager::StoreDynamicPayback(TParameter& result, const std::vector<Extended>& flow, Extended rate,
+                                          const std::string& side) {
+  std::vector<Extended> discounted, cumulative;
+  DiscountFlow(flow, rate, discounted, cumulative);
+  if (const Extended years = PaybackPeriod(discounted, cumulative); years >= 0)
+    SetIndicator(result, years);
+  else
+    SetNotDefined(result, "计算期内按基准收益率（" + Percent(rate) + "）折现的" + side +
+                              "累计净现金流量始终为负，" + side + "动态投资回收期不存在");
 }
 
 // ---- returns and break-even ----------------------------------------------------
@@ -295,6 +349,56 @@ void TFormulaManager::CalInvestmentTaxRatio() {
     SetIndicator(result, profitAndTax / base);
   else
     SetNotDefined(result, "项目总投资或运营期为0，投资利税率不存在");
+}
+
+// ---- levelised cost of electricity -----------------------------------------
+
+// LCOE = Σ C_t·d_t / Σ E_t·d_t with d_t = (1+ic)^-(t+1), ic the after-tax
+// project benchmark rate, E_t the output sold (kWh) and C_t (万元, ×10 000
+// for 元) the costs of year t in three parts:
+//   investment  建设投资 + 流动资金 − 固定资产增值税抵扣 − 回收固定资产余值
+//               − 回收流动资金 (the input VAT recovered and what is left at
+//               the end reduce it; investment in a later year is replacement)
+//   O&M         经营成本
+//   taxes       销售税金附加 + the income tax of the after-tax project cash
+//               flow (所得税, or 调整所得税 with that basis chosen)
+// VAT on the power sold is not a cost: the figure is a tariff without VAT;
+// the one with VAT is it × (1 + 增值税率), as the average tariff.  Financing
+// costs are in the benchmark rate, not in the costs (no construction
+// interest, no loan interest).  Subsidies are income, not a reduction of
+// cost.  So, taxes held as they are, the LCOE is the flat tariff without VAT
+// at which the after-tax project NPV of a project without subsidies is 0.
+void TFormulaManager::CalLcoe() {
+  const int n = std::max(CalcYears(), 0);
+  const Extended rate = V("所得税后项目投资基准收益率");
+  const char* incomeTax = V("盈利分析所得税类型") != 0 ? "调整所得税" : "所得税";
+  Extended output = 0, investment = 0, operating = 0, taxes = 0;
+  for (int i = 0; i < n; ++i) {
+    const Extended d = std::pow(1.0 + rate, -static_cast<Extended>(i + 1));
+    output += Y("年上网电量", i) * d;
+    investment += (Y("建设投资", i) + Y("流动资金", i) - Y("固定资产增值税抵扣", i) - Y("回收固定资产余值", i) -
+                   Y("回收流动资金", i)) *
+                  d;
+    operating += Y("经营成本", i) * d;
+    taxes += (Y("销售税金附加", i) + Y(incomeTax, i)) * d;
+  }
+  TParameter& lcoe = P("平准化度电成本（不含增值税）");
+  TParameter& withVat = P("平准化度电成本（含增值税）");
+  TParameter& investmentPart = P("平准化度电成本（投资）");
+  TParameter& operatingPart = P("平准化度电成本（运维）");
+  TParameter& taxPart = P("平准化度电成本（税费）");
+  if (!(output > 0)) {
+    const char* reason = "计算期内上网电量为0，平准化度电成本不存在";
+    for (TParameter* p : {&lcoe, &withVat, &investmentPart, &operatingPart, &taxPart}) SetNotDefined(*p, reason);
+    return;
+  }
+  const Extended perKwh = 10000 / output;  // 万元 per discounted kWh -> 元/kWh
+  SetIndicator(investmentPart, investment * perKwh);
+  SetIndicator(operatingPart, operating * perKwh);
+  SetIndicator(taxPart, taxes * perKwh);
+  const Extended total = (investment + operating + taxes) * perKwh;
+  SetIndicator(lcoe, total);
+  SetIndicator(withVat, (1 + V("增值税率")) * total);
 }
 
 }  // namespace ravo

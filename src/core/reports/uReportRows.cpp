@@ -18,6 +18,8 @@
 //    balance at the end of the year.
 #include <cmath>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "uReportBuilder.h"
@@ -40,6 +42,16 @@ const char* const kNoteParties =
 
 constexpr bool Y = true;   // with a total
 constexpr bool y = false;  // a balance, rate or running sum: no total
+
+/// The discount rate as the labels of the net present values print it:
+/// "(ic=8%)", "(ic=6.5%)" (a percent with at most two decimals).
+std::string DiscountRateLabel(Extended rate) {
+  std::string percent = FormatFixed(rate * 100, 2);
+  while (!percent.empty() && percent.back() == '0') percent.pop_back();
+  if (!percent.empty() && percent.back() == '.') percent.pop_back();
+  if (percent == "-0") percent = "0";
+  return "(ic=" + percent + "%)";
+}
 
 }  // namespace
 
@@ -258,10 +270,14 @@ void TReportBuilder::FillProjectCashFlow() {
   const TFormatType d = FOptions.DigitsSumPrice;
   AddSumRow("计算指标", "所得税前项目投资财务内部收益率", "所得税前项目投资财务内部收益率(%)", d);
   AddSumRow("计算指标", "所得税后项目投资财务内部收益率", "所得税后项目投资财务内部收益率(%)", d);
-  AddSumRow("计算指标", "所得税前项目投资财务净现值Last", "所得税前项目投资财务净现值(ic=%)", d);
-  AddSumRow("计算指标", "所得税后项目投资财务净现值Last", "所得税后项目投资财务净现值(ic=%)", d);
+  AddSumRow("计算指标", "所得税前项目投资财务净现值Last",
+            "所得税前项目投资财务净现值" + DiscountRateLabel(Value("所得税前项目投资基准收益率")), d);
+  AddSumRow("计算指标", "所得税后项目投资财务净现值Last",
+            "所得税后项目投资财务净现值" + DiscountRateLabel(Value("所得税后项目投资基准收益率")), d);
   AddSumRow("计算指标", "所得税前项目投资回收期", "所得税前项目投资回收期(年)", d);
   AddSumRow("计算指标", "所得税后项目投资回收期", "所得税后项目投资回收期(年)", d);
+  AddSumRow("计算指标", "所得税前动态投资回收期", "所得税前动态投资回收期(年)", d);
+  AddSumRow("计算指标", "所得税后动态投资回收期", "所得税后动态投资回收期(年)", d);
 }
 
 // 7 项目资本金现金流量表
@@ -281,6 +297,8 @@ void TReportBuilder::FillEquityCashFlow() {
   AddYearRow("2.6", "所得税", kOwnName, Y);
   AddYearRow("3", "资本金净现金流量", "净现金流量（1－2）", Y);
   AddSumRow("计算指标", "项目资本金财务内部收益率", "项目资本金财务内部收益率(%)", FOptions.DigitsSumPrice);
+  AddSumRow("计算指标", "资本金财务净现值Last",
+            "项目资本金财务净现值" + DiscountRateLabel(Value("项目资本金基准收益率")), FOptions.DigitsSumPrice);
 }
 
 // 9 资产负债表
@@ -348,8 +366,32 @@ void TReportBuilder::FillIndicators() {
         {"盈亏平衡点（生产能力利用率）", nullptr, "%"},
         {"盈亏平衡点（年产量）", "盈亏平衡点（产量）", "kWh"},
     };
+    // The net present values name the rate they were discounted at.
+    const auto rateOf = [&](const char* param) -> std::string {
+      if (std::string_view(param) == "所得税前项目投资财务净现值Last")
+        return DiscountRateLabel(Value("所得税前项目投资基准收益率"));
+      if (std::string_view(param) == "所得税后项目投资财务净现值Last")
+        return DiscountRateLabel(Value("所得税后项目投资基准收益率"));
+      if (std::string_view(param) == "资本金财务净现值Last") return DiscountRateLabel(Value("项目资本金基准收益率"));
+      return {};
+    };
     int no = 0;
-    for (const auto& r : rows) AddIndicatorRow(std::to_string(++no), r.Param ? r.Param : r.Label, r.Units, r.Label);
+    for (const auto& r : rows) {
+      const char* param = r.Param ? r.Param : r.Label;
+      AddIndicatorRow(std::to_string(++no), param, r.Units, r.Label + rateOf(param));
+    }
+    // The discounted paybacks and the levelised cost of electricity (with
+    // its parts, which add up to the figure without VAT).
+    static const TRow more[] = {
+        {"动态投资回收期（所得税前）", "所得税前动态投资回收期", "年"},
+        {"动态投资回收期（所得税后）", "所得税后动态投资回收期", "年"},
+        {"平准化度电成本（不含增值税）", nullptr, "元/kWh"},
+        {"平准化度电成本（含增值税）", nullptr, "元/kWh"},
+    };
+    for (const auto& r : more) AddIndicatorRow(std::to_string(++no), r.Param ? r.Param : r.Label, r.Units, r.Label);
+    AddIndicatorRow("", "平准化度电成本（投资）", "元/kWh", "其中：投资");
+    AddIndicatorRow("", "平准化度电成本（运维）", "元/kWh", "      运维");
+    AddIndicatorRow("", "平准化度电成本（税费）", "元/kWh", "      税费");
     // A joint venture: each partner's return on what it put in, as its cash
     // flow statement (report 15) computes it.
     if (FSort == psJoint)

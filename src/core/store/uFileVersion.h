@@ -28,7 +28,9 @@ class TDatabase;
 ///      ProjectInfo row "CalcWarnings"
 ///   3  acquisition projects: the input "净资产评估增值" and the result
 ///      "收购借款下推"
-inline constexpr int kCatalogueVersion = 3;
+///   4  the discounted paybacks (2701, 2711), the levelised cost of
+///      electricity and its parts (2800–2804) and their flags (2796–2798)
+inline constexpr int kCatalogueVersion = 4;
 
 /// A project cannot be opened, for a reason the user is told in `what()`
 /// (a Chinese message shown as it stands).

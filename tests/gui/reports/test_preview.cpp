@@ -162,7 +162,9 @@ void TestPreview::indicatorListAndInvestmentPlan() {
   QVERIFY(p.Calculated);
   {
     auto preview = ravo::test::ShowPreview(p, 10);
-    QCOMPARE(preview->PageCount(), 1);
+    // 32 rows with the discounted paybacks and the levelised cost and its
+    // parts: the list continues on a second page.
+    QCOMPARE(preview->PageCount(), 2);
     QCOMPARE(preview->Layout().Source.Title, std::string("财务指标汇总表"));
     std::vector<double> lefts;
     for (const TBlockColumn& c : preview->Layout().Blocks.front().Columns) lefts.push_back(std::round(c.Left * 100) / 100);
