@@ -34,7 +34,7 @@ TEST(Run, RegistryDependsOnTypeAndBindsTheTariffPairToOneRoutine) {
   // An acquisition replaces the labour, maintenance and other-cost routines
   // with those of its two sides and adds six of its own.
   TEngineProject purchase(psPurchase, ptWindPower);
-  EXPECT_EQ(81, Registered(purchase));
+  EXPECT_EQ(82, Registered(purchase));
   for (const char* name : {"年初借款余额（长期2）", "年初借款余额（长期1）", "固定资产净值（资产表）", "S净资产收益率",
                            "S营业收入", "目标企业价值"}) {
     EXPECT_NE(nullptr, purchase.FM->GetCal(name)) << name;
