@@ -25,6 +25,7 @@
 #include "uCliReport.h"
 #include "uCliSensitivity.h"
 #include "uJson.h"
+#include "uVersion.h"
 
 namespace fs = std::filesystem;
 using namespace ravo;
@@ -48,7 +49,9 @@ const char* const kUsage =
     "  report FILE ID [--format text|csv|json]\n"
     "  export FILE OUT.xlsx [--reports 1,4,2,...]\n"
     "  sensitivity FILE --single|--multi [--factors 投资,产量,电价,利率] [--schemes -10,-5,5,10,15]\n"
-    "选项：--password P 打开加密的项目；--yes 对确认问题回答“是”。\n";
+    "  --version   （显示版本）\n"
+    "选项：--password P 打开加密的项目；--yes 对确认问题回答“是”。\n"
+    "设置与临时文件在用户自己的文件夹中（$XDG_CONFIG_HOME/Ravo、$XDG_CACHE_HOME/Ravo），程序文件夹从不写入。\n";
 
 struct TOptions {
   std::vector<std::string> Positional;
@@ -488,6 +491,11 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::cout << "ravo-cli " RAVO_VERSION "\n";
+    return kExitOk;
+  }
+  Common::PrepareUserPlaces(false);
   TCliSink sink;
   Common::SetMessageSink(&sink);
   try {

@@ -5,11 +5,9 @@
 # the password changes or goes, and is not replaced without its password.
 # Usage: cli_protect.sh RAVO_CLI APP_DIR
 . "$(dirname "$0")/lib.sh"
-# A program folder of its own: the recovery password goes into its settings.
-mkdir "$T/app"
-ln -s "$2/DataTemplate" "$T/app/DataTemplate"
-RAVO_APP_DIR="$T/app/"
-export RAVO_APP_DIR
+# Settings of its own: the recovery password goes into the user's settings.
+XDG_CONFIG_HOME="$T/user"
+export XDG_CONFIG_HOME
 # The raw key the program derives from its default program key.
 PROGRAM_KEY=$(/usr/bin/python3 -c "import hashlib;print(hashlib.pbkdf2_hmac('sha256',b'Ravo#Wind&Sun-16',b'Ravo.project-file.v1',64000).hex())")
 sqlcipher_reads() {
@@ -64,8 +62,8 @@ sqlcipher_reads "$P" 保密风场 || fail "an unprotected file again reads with 
 
 # The recovery password opens files protected while it was set, no others.
 expect_rc 0 "$CLI" recovery --new 单位恢复-7
-grep -q -F "RecoveryPassword=x25519-pbkdf2-sha256\$600000\$" "$T/app/SysConfig.ini" || fail "recovery record"
-grep -q "单位恢复" "$T/app/SysConfig.ini" && fail "the recovery password is in the settings"
+grep -q -F "RecoveryPassword=x25519-pbkdf2-sha256\$600000\$" "$T/user/Ravo/SysConfig.ini" || fail "recovery record"
+grep -q "单位恢复" "$T/user/Ravo/SysConfig.ini" && fail "the recovery password is in the settings"
 expect_rc 0 "$CLI" passwd "$P" --new user-1
 grep -q "未设置恢复密码" "$T/err" && fail "warned although a recovery password is set"
 expect_rc 0 "$CLI" passwd "$Q" --new user-2

@@ -49,11 +49,11 @@ struct TProtectionFixture : ::testing::Test {
   TProjects Projects{Config};
 
   void SetUp() override {
-    // The wait after wrong passwords is kept in the program's Temp folder.
+    // The wait after wrong passwords is kept in the user's temporary folder.
     std::filesystem::create_directories(Dir.File("Temp"));
-    Common::SetAppDir(Dir.Path().string());
+    Common::SetUserPlaces(TUserPlaces::Below(Dir.Path().string()));
   }
-  void TearDown() override { Common::SetAppDir(""); }
+  void TearDown() override { Common::SetUserPlaces({}); }
 
   /// A fixture project with a few edited values, optionally protected.
   std::string Make(const std::string& name, const std::string& password = "") {

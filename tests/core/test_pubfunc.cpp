@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -301,20 +302,137 @@ protected:
   std::optional<std::string> FSavedEnv;
 };
 
-TEST_F(AppDirTest, PathsLieBelowTheProgramFolder) {
-  for (const char* dir : {"/opt/ravo", "/opt/ravo/"}) {
-    SCOPED_TRACE(dir);
-    Common::SetAppDir(dir);
-    EXPECT_EQ(Common::GetAppDir(), "/opt/ravo/");
-    EXPECT_EQ(Common::GetConfigFile(), "/opt/ravo/SysConfig.ini");
-    EXPECT_EQ(Common::GetFileIco(), "/opt/ravo/Pic/file.ico");
-    EXPECT_EQ(Common::GetProjectPath(), "/opt/ravo/Projects/");
-    EXPECT_EQ(Common::GetBackGroundFile(), "");
-    EXPECT_EQ(Common::GetTempPath(), "/opt/ravo/Temp/");
-    EXPECT_EQ(Common::GetStandProjectFileName(psSole), "/opt/ravo/DataTemplate/ElecProject.vte");
-    EXPECT_EQ(Common::GetStandProjectFileName(psJoint), "/opt/ravo/DataTemplate/ElecProject.vte");
-    EXPECT_EQ(Common::GetStandProjectFileName(psPurchase), "/opt/ravo/DataTemplate/AcquireProject.db");
+TEST_F(AppDirTest, ReadOnlyDataComesFromTheProgramFolderOrTheInstalledDataFolder) {
+  TTempFolder temp;
+  const std::string root = temp.Path().string();
+  // A build tree or an unpacked program: the data beside the executable.
+  fs::create_directories(temp.Path() / "portable" / "DataTemplate");
+  // An installation: bin/ and share/ravo/ below one prefix.
+  fs::create_directories(temp.Path() / "usr" / "bin");
+  struct {
+    std::string AppDir, DataDir;
+  } cases[] = {
+      {root + "/portable", root + "/portable/"},
+      {root + "/portable/", root + "/portable/"},
+      {root + "/usr/bin", root + "/usr/share/ravo/"},
+      {root + "/usr/bin/", root + "/usr/share/ravo/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.AppDir);
+    Common::SetAppDir(c.AppDir);
+    EXPECT_EQ(Common::GetDataDir(), c.DataDir);
+    EXPECT_EQ(Common::GetStandProjectFileName(psSole), c.DataDir + "DataTemplate/ElecProject.vte");
+    EXPECT_EQ(Common::GetStandProjectFileName(psJoint), c.DataDir + "DataTemplate/ElecProject.vte");
+    EXPECT_EQ(Common::GetStandProjectFileName(psPurchase), c.DataDir + "DataTemplate/AcquireProject.db");
+    EXPECT_EQ(Common::GetSampleProjectPath(), c.DataDir + "Projects/");
+    // The only file read beside the program itself: the preset settings.
+    EXPECT_EQ(Common::GetPresetConfigFile(), Common::GetAppDir() + "SysConfig.ini");
   }
+}
+
+/// Sets or removes environment variables for the life of the object.
+class TScopedEnv {
+public:
+  void Set(const char* name, const char* value) {
+    if (!FSaved.count(name)) {
+      const char* old = std::getenv(name);
+      FSaved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~TScopedEnv() {
+    for (const auto& [name, value] : FSaved)
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
+  }
+
+private:
+  std::map<std::string, std::optional<std::string>> FSaved;
+};
+
+TEST(UserPlacesTest, DefaultsFollowTheEnvironmentAndNeverTheProgramFolder) {
+  TScopedEnv env;
+  Common::SetAppDir("/opt/ravo");
+  env.Set("HOME", "/home/张三");
+  env.Set("XDG_CONFIG_HOME", nullptr);
+  env.Set("XDG_CACHE_HOME", "");
+  EXPECT_EQ(Common::GetConfigFile(), "/home/张三/.config/Ravo/SysConfig.ini");
+  EXPECT_EQ(Common::GetTempPath(), "/home/张三/.cache/Ravo/");
+  EXPECT_EQ(Common::GetProjectPath(), "/home/张三/Documents/Ravo/");
+  env.Set("XDG_CONFIG_HOME", "/cfg");
+  env.Set("XDG_CACHE_HOME", "/var/cache/u");
+  EXPECT_EQ(Common::GetConfigFile(), "/cfg/Ravo/SysConfig.ini");
+  EXPECT_EQ(Common::GetTempPath(), "/var/cache/u/Ravo/");
+
+  // What the desktop says overrides field by field; an empty field keeps
+  // the default.
+  Common::SetUserPlaces({"/d/config", "", "/d/文档/Ravo"});
+  EXPECT_EQ(Common::GetConfigFile(), "/d/config/SysConfig.ini");
+  EXPECT_EQ(Common::GetTempPath(), "/var/cache/u/Ravo/");
+  EXPECT_EQ(Common::GetProjectPath(), "/d/文档/Ravo/");
+  Common::SetUserPlaces(TUserPlaces::Below("/portable"));
+  EXPECT_EQ(Common::GetConfigFile(), "/portable/SysConfig.ini");
+  EXPECT_EQ(Common::GetTempPath(), "/portable/Temp/");
+  EXPECT_EQ(Common::GetProjectPath(), "/portable/Projects/");
+  Common::SetUserPlaces({});
+  Common::SetAppDir("");
+  EXPECT_EQ(Common::GetConfigFile(), "/cfg/Ravo/SysConfig.ini");
+}
+
+class PrepareUserPlacesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fs::create_directories(FProgram / "Projects");
+    fs::create_directories(FProgram / "DataTemplate");
+    Common::SetAppDir(FProgram.string());
+    Common::SetUserPlaces({(FTemp.Path() / "config").string(), (FTemp.Path() / "cache").string(),
+                           (FTemp.Path() / "文档" / "Ravo").string()});
+  }
+  void TearDown() override {
+    Common::SetAppDir("");
+    Common::SetUserPlaces({});
+  }
+  TTempFolder FTemp;
+  fs::path FProgram = FTemp.Path() / "program";
+  fs::path FUserProjects = FTemp.Path() / "文档" / "Ravo";
+};
+
+TEST_F(PrepareUserPlacesTest, PresetSettingsAreTheDefaultsOfANewUserOnly) {
+  WriteText((FProgram / "SysConfig.ini").string(), "[DecimalDigits]\nDigitsPrice=1\n");
+  Common::PrepareUserPlaces(false);
+  EXPECT_EQ(ReadText(Common::GetConfigFile()), "[DecimalDigits]\nDigitsPrice=1\n");
+  // The user's own settings win from then on; the preset is never written.
+  WriteText(Common::GetConfigFile(), "[DecimalDigits]\nDigitsPrice=2\n");
+  WriteText((FProgram / "SysConfig.ini").string(), "[DecimalDigits]\nDigitsPrice=3\n");
+  Common::PrepareUserPlaces(false);
+  EXPECT_EQ(ReadText(Common::GetConfigFile()), "[DecimalDigits]\nDigitsPrice=2\n");
+  EXPECT_EQ(ReadText((FProgram / "SysConfig.ini").string()), "[DecimalDigits]\nDigitsPrice=3\n");
+  EXPECT_FALSE(fs::exists(FUserProjects));
+}
+
+TEST_F(PrepareUserPlacesTest, SamplesAreCopiedOnceAsWritableFiles) {
+  WriteText((FProgram / "Projects" / "示例风电项目.ravo").string(), "wind");
+  WriteText((FProgram / "Projects" / "notes.txt").string(), "not a project");
+  fs::permissions(FProgram / "Projects" / "示例风电项目.ravo", fs::perms::owner_read | fs::perms::group_read);
+  Common::PrepareUserPlaces(true);
+  // No preset: the settings folder is made, no settings file is invented.
+  EXPECT_TRUE(fs::is_directory(FTemp.Path() / "config"));
+  EXPECT_FALSE(fs::exists(Common::GetConfigFile()));
+  const fs::path copy = FUserProjects / "示例风电项目.ravo";
+  EXPECT_EQ(ReadText(copy.string()), "wind");
+  EXPECT_FALSE(fs::exists(FUserProjects / "notes.txt"));
+  EXPECT_NE(fs::status(copy).permissions() & fs::perms::owner_write, fs::perms::none);
+  // A sample the user deleted stays deleted on the next start.
+  fs::remove(FUserProjects / "示例风电项目.ravo");
+  WriteText((FUserProjects / "mine.ravo").string(), "mine");
+  Common::PrepareUserPlaces(true);
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_TRUE(fs::exists(FUserProjects / "mine.ravo"));
 }
 
 TEST_F(AppDirTest, OverrideThenEnvironmentThenExecutableFolder) {

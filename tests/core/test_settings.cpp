@@ -292,8 +292,8 @@ TEST_F(IniFileTest, RejectsNamesAndValuesThatWouldBreakTheFile) {
 
 class SysConfigTest : public ::testing::Test {
 protected:
-  void SetUp() override { Common::SetAppDir(FTemp.Path().string()); }
-  void TearDown() override { Common::SetAppDir(""); }
+  void SetUp() override { Common::SetUserPlaces(TUserPlaces::Below(FTemp.Path().string())); }
+  void TearDown() override { Common::SetUserPlaces({}); }
 
   TTempFolder FTemp;
   std::string FPath = FTemp.File("SysConfig.ini");

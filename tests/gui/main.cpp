@@ -26,10 +26,12 @@ TAppFolder::TAppFolder() {
   fs::copy(fs::path(RAVO_APP_DIR) / "DataTemplate", FPath / "DataTemplate", fs::copy_options::recursive);
   fs::create_directories(FPath / "Projects");
   Common::SetAppDir(Path());
+  Common::SetUserPlaces(TUserPlaces::Below(Path()));
 }
 
 TAppFolder::~TAppFolder() {
   Common::SetAppDir("");
+  Common::SetUserPlaces({});
   std::error_code ec;
   std::filesystem::remove_all(FPath, ec);
 }

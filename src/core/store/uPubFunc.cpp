@@ -1,6 +1,7 @@
 #include "uPubFunc.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/random.h>
@@ -113,17 +114,95 @@ void Common::SetAppDir(const std::string& path) {
   GAppDirOverride = path.empty() ? std::string() : WithTrailingSlash(path);
 }
 
-std::string Common::GetConfigFile() { return GetAppDir() + "SysConfig.ini"; }
+std::string Common::GetDataDir() {
+  const std::string appDir = GetAppDir();
+  std::error_code ec;
+  if (fs::is_directory(fs::path(appDir) / "DataTemplate", ec)) return appDir;
+  return WithTrailingSlash((fs::path(appDir) / ".." / "share" / "ravo").lexically_normal().string());
+}
+
+namespace {
+
+TUserPlaces GUserPlaces;  // guarded by GAppDirMutex
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::string(value) : fallback;
+}
+
+std::string HomeDir() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return fs::temp_directory_path().string();
+}
+
+}  // namespace
+
+TUserPlaces TUserPlaces::Defaults() {
+  const std::string home = HomeDir();
+  return {WithTrailingSlash(EnvOr("XDG_CONFIG_HOME", home + "/.config") + "/Ravo"),
+          WithTrailingSlash(EnvOr("XDG_CACHE_HOME", home + "/.cache") + "/Ravo"),
+          WithTrailingSlash(home + "/Documents/Ravo")};
+}
+
+TUserPlaces TUserPlaces::Below(const std::string& folder) {
+  const std::string root = WithTrailingSlash(folder);
+  return {root, root + "Temp/", root + "Projects/"};
+}
+
+void Common::SetUserPlaces(const TUserPlaces& places) {
+  std::lock_guard lock(GAppDirMutex);
+  GUserPlaces = {places.ConfigDir.empty() ? std::string() : WithTrailingSlash(places.ConfigDir),
+                 places.CacheDir.empty() ? std::string() : WithTrailingSlash(places.CacheDir),
+                 places.ProjectDir.empty() ? std::string() : WithTrailingSlash(places.ProjectDir)};
+}
+
+TUserPlaces Common::GetUserPlaces() {
+  TUserPlaces places;
+  {
+    std::lock_guard lock(GAppDirMutex);
+    places = GUserPlaces;
+  }
+  if (places.ConfigDir.empty() || places.CacheDir.empty() || places.ProjectDir.empty()) {
+    const TUserPlaces defaults = TUserPlaces::Defaults();
+    if (places.ConfigDir.empty()) places.ConfigDir = defaults.ConfigDir;
+    if (places.CacheDir.empty()) places.CacheDir = defaults.CacheDir;
+    if (places.ProjectDir.empty()) places.ProjectDir = defaults.ProjectDir;
+  }
+  return places;
+}
+
+void Common::PrepareUserPlaces(bool copySamples) {
+  const TUserPlaces places = GetUserPlaces();
+  std::error_code ec;
+  fs::create_directories(places.ConfigDir, ec);
+  const std::string config = GetConfigFile();
+  if (!fs::exists(config, ec) && fs::is_regular_file(GetPresetConfigFile(), ec))
+    CopyFileTo(GetPresetConfigFile(), config, true);
+  if (!copySamples || fs::exists(places.ProjectDir, ec)) return;
+  if (!fs::create_directories(places.ProjectDir, ec)) return;
+  for (const auto& entry : fs::directory_iterator(GetSampleProjectPath(), ec)) {
+    if (entry.path().extension() != ".ravo") continue;
+    const fs::path target = fs::path(places.ProjectDir) / entry.path().filename();
+    // Installed data is read-only: the user's copy must be writable.
+    if (CopyFileTo(entry.path().string(), target.string(), true))
+      fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+  }
+}
+
+std::string Common::GetConfigFile() { return GetUserPlaces().ConfigDir + "SysConfig.ini"; }
+std::string Common::GetPresetConfigFile() { return GetAppDir() + "SysConfig.ini"; }
 std::string Common::GetFileIco() { return GetAppDir() + "Pic/file.ico"; }
-std::string Common::GetProjectPath() { return GetAppDir() + "Projects/"; }
+std::string Common::GetProjectPath() { return GetUserPlaces().ProjectDir; }
+std::string Common::GetSampleProjectPath() { return GetDataDir() + "Projects/"; }
 // The welcome background lives in the lower-case "pic" folder, unlike the
 // icon; the name is kept as installations have it.
 std::string Common::GetBackGroundFile() { return {}; }
-std::string Common::GetTempPath() { return GetAppDir() + "Temp/"; }
+std::string Common::GetTempPath() { return GetUserPlaces().CacheDir; }
 
 std::string Common::GetStandProjectFileName(TProjectSort sort) {
-  return GetAppDir() + (sort == psPurchase ? "DataTemplate/AcquireProject.db"
-                                           : "DataTemplate/ElecProject.vte");
+  return GetDataDir() + (sort == psPurchase ? "DataTemplate/AcquireProject.db"
+                                            : "DataTemplate/ElecProject.vte");
 }
 
 // ---------------------------------------------------------------------------

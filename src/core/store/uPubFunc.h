@@ -55,6 +55,22 @@ public:
   virtual int MsgBox(const std::string& text, TMsgType type) = 0;
 };
 
+/// The folders of the user who runs the program, each ending with '/'.
+struct TUserPlaces {
+  std::string ConfigDir;   ///< settings and recent files
+  std::string CacheDir;    ///< temporary files (the wait after wrong passwords)
+  std::string ProjectDir;  ///< where new projects go, with the copied samples
+
+  /// This system's defaults, read from the environment on every call: on
+  /// Linux $XDG_CONFIG_HOME/Ravo/ (else ~/.config/Ravo/), $XDG_CACHE_HOME/Ravo/
+  /// (else ~/.cache/Ravo/) and ~/Documents/Ravo/ (the desktop program asks
+  /// the desktop for its documents folder instead).
+  static TUserPlaces Defaults();
+  /// Every place in one folder: settings in it, temporary files in Temp/,
+  /// projects in Projects/ (for tests and portable use).
+  static TUserPlaces Below(const std::string& folder);
+};
+
 /// Static helpers used all over the program.
 class Common {
 public:
@@ -77,16 +93,42 @@ public:
 
   /// Program folder, always ending with '/'.  In order: the folder set by
   /// SetAppDir, the environment variable RAVO_APP_DIR, the folder of the
-  /// running executable.
+  /// running executable.  Nothing is ever written below it.
   static std::string GetAppDir();
   /// Overrides the program folder; an empty path removes the override.
   static void SetAppDir(const std::string& path);
 
-  static std::string GetConfigFile();       ///< AppDir + "SysConfig.ini"
-  static std::string GetFileIco();          ///< AppDir + "Pic/file.ico"
-  static std::string GetProjectPath();      ///< AppDir + "Projects/"
-  static std::string GetBackGroundFile();   ///< empty: no picture is installed, the welcome page is plain
-  static std::string GetTempPath();         ///< AppDir + "Temp/"
+  /// Folder of what the program reads and never changes (DataTemplate/,
+  /// ReportTemplate/, help/, the sample projects in Projects/), ending with
+  /// '/': the program folder when it holds DataTemplate/ (a build tree, or a
+  /// program unpacked into one folder), else the installed data folder
+  /// "../share/ravo/" beside the program's bin/.
+  static std::string GetDataDir();
+
+  /// The user's own places.  Settings, recent files, temporary files and new
+  /// projects go there, never into the program folder.
+  static void SetUserPlaces(const TUserPlaces& places);
+  /// The places set by SetUserPlaces; an empty field takes this system's
+  /// default (TUserPlaces::Defaults).
+  static TUserPlaces GetUserPlaces();
+  /// First start of this user, done by the programs before anything else:
+  /// makes the settings folder; adopts the settings file beside the program
+  /// (GetPresetConfigFile) as the user's settings when the user has none;
+  /// with `copySamples`, copies the sample projects into a project folder
+  /// that does not exist yet (so that they can be opened and changed).
+  /// Never throws: a place that cannot be made shows itself at its first
+  /// use.
+  static void PrepareUserPlaces(bool copySamples);
+
+  static std::string GetConfigFile();        ///< settings folder + "SysConfig.ini"
+  /// A settings file left beside the program ("SysConfig.ini"): the defaults
+  /// of a new user, read once by PrepareUserPlaces and never written.
+  static std::string GetPresetConfigFile();
+  static std::string GetFileIco();           ///< AppDir + "Pic/file.ico"
+  static std::string GetProjectPath();       ///< the user's project folder
+  static std::string GetSampleProjectPath(); ///< DataDir + "Projects/"
+  static std::string GetBackGroundFile();    ///< empty: no picture is installed, the welcome page is plain
+  static std::string GetTempPath();          ///< the user's cache folder
   /// Template a new project of this kind is copied from.
   static std::string GetStandProjectFileName(TProjectSort sort);
 

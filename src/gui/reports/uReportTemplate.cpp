@@ -101,7 +101,7 @@ std::string TReportTemplate::FooterOf(int page, int pages) const {
   return text.toStdString();
 }
 
-std::string ReportTemplateFile() { return Common::GetAppDir() + "ReportTemplate/ReportTemplate.ini"; }
+std::string ReportTemplateFile() { return Common::GetDataDir() + "ReportTemplate/ReportTemplate.ini"; }
 
 std::optional<TReportTemplate> LoadReportTemplate(const std::string& fileName, std::vector<std::string>* invalid) {
   std::error_code ec;

@@ -362,7 +362,7 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-std::string TFrmMain::HelpFile() { return Common::GetAppDir() + "help/index.html"; }
+std::string TFrmMain::HelpFile() { return Common::GetDataDir() + "help/index.html"; }
 
 void TFrmMain::ShowHelp() {
   const QString file = Q(HelpFile());

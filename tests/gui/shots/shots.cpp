@@ -91,6 +91,7 @@ int main(int argc, char* argv[]) {
   for (const auto& e : fs::directory_iterator(fs::path(Common::GetAppDir()) / "Projects"))
     if (e.path().filename().string().rfind("示例", 0) == 0) fs::copy_file(e.path(), folder / "Projects" / e.path().filename());
   Common::SetAppDir(folder.string());
+  Common::SetUserPlaces(TUserPlaces::Below(folder.string()));
 
   const std::string wind = MakeProject(Common::GetProjectPath() + "东山风电场.ravo", psSole, ptWindPower, "东山风电场");
   const std::string pv = MakeProject(Common::GetProjectPath() + "西坡光伏电站.ravo", psJoint, ptPv, "西坡光伏电站");
