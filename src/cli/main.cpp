@@ -22,6 +22,7 @@
 #include "store/uProjectInfo.h"
 #include "store/uPubFunc.h"
 #include "store/uSysConfig.h"
+#include "uCliBatch.h"
 #include "uCliReport.h"
 #include "uCliSensitivity.h"
 #include "uJson.h"
@@ -45,9 +46,10 @@ const char* const kUsage =
     "  params FILE [--group G]\n"
     "  passwd FILE --new NEW [--password OLD]\n"
     "  recovery --new RECOVERY-PASSWORD   （设置恢复密码；空值取消）\n"
-    "  calc FILE [--no-save]\n"
+    "  calc FILE [--no-save] [--format text|json]\n"
     "  report FILE ID [--format text|csv|json]\n"
     "  export FILE OUT.xlsx [--reports 1,4,2,...]\n"
+    "  batch OUT.csv|OUT.xlsx PROJECT|FOLDER... [--save]   （多个项目的财务指标汇总表）\n"
     "  sensitivity FILE --single|--multi [--factors 投资,产量,电价,利率] [--schemes -10,-5,5,10,15]\n"
     "  --version   （显示版本）\n"
     "选项：--password P 打开加密的项目；--yes 对确认问题回答“是”。\n"
@@ -109,7 +111,7 @@ TOptions Parse(int argc, char** argv) {
   static const std::set<std::string> withValue = {"--sort",  "--type",    "--name",    "--year",
                                                   "--json",  "--password", "--group",  "--new",
                                                   "--format", "--reports", "--factors", "--schemes"};
-  static const std::set<std::string> flags = {"--no-save", "--single", "--multi"};
+  static const std::set<std::string> flags = {"--no-save", "--single", "--multi", "--save"};
   TOptions o;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -165,6 +167,7 @@ public:
       }
       return CliExport(Open(kForReading), FOpt.Positional, FOpt.Named);
     }
+    if (cmd == "batch") return Batch();
     if (cmd == "sensitivity") return CliSensitivity(Open(), FOpt.Positional, FOpt.Named);
     throw EUsage("未知命令 " + cmd);
   }
@@ -441,8 +444,20 @@ private:
 
   int Calc() {
     const bool save = !FOpt.Has("--no-save");
+    const std::string format = FOpt.Get("--format", "text");
+    if (format != "text" && format != "json") throw EUsage("--format 应为 text 或 json");
     TProject& p = Open(!save);
     if (!p.CalcManager()->CalcAll(save)) return kExitError;
+    if (format == "json") {
+      std::string error;
+      const std::vector<TIndicator> indicators = ProjectIndicators(p, error);
+      std::cout << IndicatorsJson(p.FileName(), p.CurProjectName(), save, indicators, p.CalcManager()->Warnings());
+      if (!error.empty()) {
+        Common::MsgBox(error, mtError);
+        return kExitError;
+      }
+      return kExitOk;
+    }
     // The indicators a user looks at first.
     static const char* const summary[] = {
         "所得税前项目投资财务内部收益率", "所得税前项目投资财务净现值Last", "所得税前项目投资回收期",
@@ -460,6 +475,13 @@ private:
     // What is odd about the results, after every run.
     for (const std::string& line : p.CalcManager()->Warnings()) std::cerr << "警告：" << line << "\n";
     return kExitOk;
+  }
+
+  int Batch() {
+    TBatchAccess access;
+    access.Open = [this](const std::string& file) { return FProjects.OpenProject(file, &FPrompt, !FOpt.Has("--save")); };
+    access.Close = [this](TProject* p) { FProjects.CloseProject(p); };
+    return CliBatch(access, FOpt.Positional, FOpt.Named);
   }
 
   int Passwd() {
