@@ -65,12 +65,13 @@ run "$ROOT/usr/bin/ravo" --version
 P="$HOME/南山风电场.ravo"
 run "$CLI" new "$P" --sort sole --type wind --name 南山风电场
 run "$CLI" calc "$P"
-grep -q "所得税后项目投资财务内部收益率" "$T/out" || fail "calc shows no indicators"
+grep -q "项目投资财务内部收益率（所得税后）：[0-9.]*%" "$T/out" || fail "calc shows no indicators"
 run "$CLI" report "$P" 6
-grep -q "南山风电场\|项目投资" "$T/out" || fail "report: $(head -3 "$T/out")"
+[ "$(head -1 "$T/out")" = 项目投资现金流量表 ] && grep -q "^1 *现金流入  *[0-9]" "$T/out" || fail "report: $(head -5 "$T/out")"
 run "$CLI" export "$P" "$HOME/南山.xlsx"
 [ "$(head -c 2 "$HOME/南山.xlsx")" = PK ] || fail "export is no workbook"
-run "$CLI" info "$ROOT/usr/share/ravo/Projects/示例光伏项目.ravo"
+cp "$ROOT/usr/share/ravo/Projects/示例光伏项目.ravo" "$HOME/示例.ravo"
+run "$CLI" info "$HOME/示例.ravo"
 grep -q "需要重新计算：否" "$T/out" || fail "installed sample not calculated"
 [ -f "$HOME/.config/Ravo/SysConfig.ini" ] || fail "settings not in the user's config folder"
 
@@ -90,7 +91,7 @@ sleep 1
 import -window root "$T/shot.png"
 kill -0 \$pid 2>/dev/null || { echo "ravo stopped"; exit 1; }
 kill \$pid
-wait \$pid
+wait \$pid 2>/dev/null
 exit 0
 GUI
 xvfb-run -a -s "-screen 0 1280x800x24" sh "$T/gui.sh" || { cat "$T/gui.log"; fail "the installed ravo shows no window"; }
