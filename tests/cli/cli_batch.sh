@@ -10,7 +10,7 @@ mkdir "$T/sites"
 W="$T/sites/1东山风电.ravo"; S="$T/sites/2西坡光伏.ravo"; A="$T/sites/3北湖收购.ravo"
 expect_rc 0 "$CLI" new "$W" --sort sole --type wind --name 东山风电
 expect_rc 0 "$CLI" new "$S" --sort joint --type pv --name 西坡光伏
-expect_rc 0 "$CLI" new "$A" --sort purchase --type none --name 北湖收购
+expect_rc 0 "$CLI" new "$A" --sort purchase --type wind --name 北湖收购
 # The sites differ: 80 MW in the east, 2200 hours in the west.
 expect_rc 0 "$CLI" set "$W" 装机容量 80000
 expect_rc 0 "$CLI" set "$S" 年有效利用小时数 2200
