@@ -1,12 +1,5 @@
 #include "uPubFunc.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/random.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -23,6 +16,8 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+
+#include "uPlatform.h"
 
 namespace ravo {
 
@@ -88,13 +83,7 @@ std::string WithTrailingSlash(std::string path) {
 }
 
 std::string ExecutableDir() {
-  static const std::string dir = [] {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && exe.has_parent_path()) return WithTrailingSlash(exe.parent_path().string());
-    fs::path cwd = fs::current_path(ec);
-    return ec ? std::string("./") : WithTrailingSlash(cwd.string());
-  }();
+  static const std::string dir = platform::ExecutableDir();
   return dir;
 }
 
@@ -125,24 +114,11 @@ namespace {
 
 TUserPlaces GUserPlaces;  // guarded by GAppDirMutex
 
-std::string EnvOr(const char* name, const std::string& fallback) {
-  const char* value = std::getenv(name);
-  return value && *value ? std::string(value) : fallback;
-}
-
-std::string HomeDir() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-  return fs::temp_directory_path().string();
-}
-
 }  // namespace
 
 TUserPlaces TUserPlaces::Defaults() {
-  const std::string home = HomeDir();
-  return {WithTrailingSlash(EnvOr("XDG_CONFIG_HOME", home + "/.config") + "/Ravo"),
-          WithTrailingSlash(EnvOr("XDG_CACHE_HOME", home + "/.cache") + "/Ravo"),
-          WithTrailingSlash(home + "/Documents/Ravo")};
+  return {WithTrailingSlash(platform::UserConfigHome() + "/Ravo"), WithTrailingSlash(platform::UserCacheHome() + "/Ravo"),
+          WithTrailingSlash(platform::UserDocuments() + "/Ravo")};
 }
 
 TUserPlaces TUserPlaces::Below(const std::string& folder) {
@@ -220,18 +196,7 @@ std::string Common::GetFileNameWithoutExt(const std::string& fileName) {
 
 std::string Common::GetGuid() {
   std::uint8_t bytes[16];
-  std::size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno != EINTR) {
-      // No getrandom (very old kernel): the library's non-deterministic source.
-      std::random_device rd;
-      for (auto& b : bytes) b = static_cast<std::uint8_t>(rd());
-      got = sizeof bytes;
-    }
-  }
+  platform::RandomBytes(bytes, sizeof bytes);
   bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
   bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -245,9 +210,7 @@ std::string Common::GetGuid() {
 }
 
 std::string Common::GetComputerName() {
-  char buffer[256] = {};
-  if (gethostname(buffer, sizeof buffer - 1) != 0) return {};
-  return buffer;
+  return platform::ComputerName();
 }
 
 // ---------------------------------------------------------------------------
@@ -441,59 +404,38 @@ std::string FormatFixed(Extended value, int decimals) {
 
 namespace {
 
-int OpenForLock(const std::string& path) {
-  int fd;
-  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-bool LockNow(int fd, int op) {
-  int rc;
-  do rc = ::flock(fd, op | LOCK_NB);
-  while (rc != 0 && errno == EINTR);
-  return rc == 0;
-}
-
-bool LockExclusive(int fd) { return LockNow(fd, LOCK_EX); }
+bool LockExclusive(int fd) { return platform::TryLock(fd, false); }
 
 // The files this process holds a TFileLock on, by device and inode (1:
 // shared, -1: exclusive).  One lock per file and process.
 struct THeldFiles {
   std::mutex Mutex;
-  std::map<std::pair<dev_t, ino_t>, int> Files;
+  std::map<platform::TFileId, int> Files;
 };
 THeldFiles& HeldFiles() {
   static THeldFiles held;
   return held;
 }
 
-bool FileIdOf(const std::string& path, std::pair<dev_t, ino_t>& id) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  id = {st.st_dev, st.st_ino};
-  return true;
-}
-
 }  // namespace
 
 bool IsFileInUse(const std::string& path) {
-  if (std::pair<dev_t, ino_t> id; FileIdOf(path, id)) {
+  if (platform::TFileId id; platform::FileIdOfPath(path, id)) {
     auto& held = HeldFiles();
     std::lock_guard guard(held.Mutex);
     if (held.Files.count(id)) return true;
   }
-  const int fd = OpenForLock(path);
+  const int fd = platform::OpenForLock(path);
   if (fd < 0) return errno != ENOENT && errno != ENOTDIR;
   const bool inUse = !LockExclusive(fd);
-  ::close(fd);  // drops our probe lock, if we got it
+  platform::CloseLocked(fd);  // drops our probe lock, if we got it
   return inUse;
 }
 
 bool IsFileWritable(const std::string& path) {
   const fs::path p(path);
   const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-  return ::access(path.c_str(), W_OK) == 0 && ::access(dir.c_str(), W_OK) == 0;
+  return platform::MayWrite(path) && platform::MayWrite(dir.string());
 }
 
 TFileLock::~TFileLock() { Release(); }
@@ -520,8 +462,8 @@ bool TFileLock::Acquire(const std::string& path, TMode mode, int waitMs) {
   const bool shared = mode == TMode::lmShared;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, waitMs));
   for (;;) {
-    std::pair<dev_t, ino_t> id;
-    if (!FileIdOf(path, id)) return false;
+    platform::TFileId id;
+    if (!platform::FileIdOfPath(path, id)) return false;
     auto& held = HeldFiles();
     std::unique_lock guard(held.Mutex);
     auto it = held.Files.find(id);
@@ -529,9 +471,9 @@ bool TFileLock::Acquire(const std::string& path, TMode mode, int waitMs) {
     // which would drop the locks SQLite holds on it.
     const bool heldHere = it != held.Files.end();
     if (!heldHere) {
-      const int fd = OpenForLock(path);
+      const int fd = platform::OpenForLock(path);
       if (fd < 0) return false;
-      if (LockNow(fd, shared ? LOCK_SH : LOCK_EX)) {
+      if (platform::TryLock(fd, shared)) {
         FFd = fd;
         FPath = path;
         FMode = mode;
@@ -540,7 +482,7 @@ bool TFileLock::Acquire(const std::string& path, TMode mode, int waitMs) {
       }
       // Nobody in this process has the file open (it is not held here), so
       // closing this descriptor drops no lock of ours.
-      ::close(fd);
+      platform::CloseLocked(fd);
     }
     guard.unlock();
     if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -551,15 +493,15 @@ bool TFileLock::Acquire(const std::string& path, TMode mode, int waitMs) {
 void TFileLock::Release() {
   if (FFd < 0) return;
   {
-    struct stat st {};
+    platform::TFileId id;
     auto& held = HeldFiles();
     std::lock_guard guard(held.Mutex);
-    if (::fstat(FFd, &st) == 0) {
-      auto it = held.Files.find({st.st_dev, st.st_ino});
+    if (platform::FileIdOfDescriptor(FFd, id)) {
+      auto it = held.Files.find(id);
       if (it != held.Files.end()) held.Files.erase(it);
     }
   }
-  ::close(FFd);  // closing the only descriptor of the description unlocks it
+  platform::CloseLocked(FFd);  // closing the only descriptor of the description unlocks it
   FFd = -1;
   FPath.clear();
 }

@@ -758,8 +758,14 @@ bool TFrmMain::CalcAll() {
 }
 
 void TFrmMain::StartCalculator() {
+  // The system's own calculator; folders and the user guide open through
+  // QDesktopServices, which asks the system on every platform.
+#ifdef Q_OS_WIN
+  static const char* const kCalculators[] = {"calc.exe"};
+#else
   static const char* const kCalculators[] = {"gnome-calculator", "kcalc",  "galculator",
                                              "mate-calc",        "qalculate-gtk", "xcalc"};
+#endif
   for (const char* name : kCalculators) {
     const QString path = QStandardPaths::findExecutable(name);
     if (!path.isEmpty() && QProcess::startDetached(path, {})) return;
