@@ -51,9 +51,52 @@ const char* const kUsage =
     "  export FILE OUT.xlsx [--reports 1,4,2,...]\n"
     "  batch OUT.csv|OUT.xlsx PROJECT|FOLDER... [--save]   （多个项目的财务指标汇总表）\n"
     "  sensitivity FILE --single|--multi [--factors 投资,产量,电价,利率] [--schemes -10,-5,5,10,15]\n"
+    "  help [COMMAND]   （显示帮助；每个命令也接受 --help）\n"
     "  --version   （显示版本）\n"
     "选项：--password P 打开加密的项目；--yes 对确认问题回答“是”。\n"
+    "退出码：0 成功；1 输入被拒绝或操作失败（原因写在标准错误输出）；2 用法错误。\n"
     "设置与临时文件在用户自己的文件夹中（$XDG_CONFIG_HOME/Ravo、$XDG_CACHE_HOME/Ravo），程序文件夹从不写入。\n";
+
+/// What `help COMMAND` and `COMMAND --help` print: the usage line of the
+/// command and what it does.
+const std::map<std::string, std::string>& CommandHelp() {
+  static const std::map<std::string, std::string> help = {
+      {"new", "ravo-cli new FILE --sort sole|joint|purchase --type wind|pv [--name NAME] [--yes]\n"
+              "从模板新建项目文件；已有文件只在 --yes 时覆盖（加密的项目须给出 --password）。\n"},
+      {"info", "ravo-cli info FILE\n显示项目的名称、性质、类型、是否加密、是否需要重新计算、建设期和运营期。\n"},
+      {"get", "ravo-cli get FILE NAME [--year I]\n显示一个参数的值（按年参数给出 --year，从 0 起算）。\n"},
+      {"set", "ravo-cli set FILE NAME VALUE [--year I]\nravo-cli set FILE --json INPUTS.json\n"
+              "按输入视图的取值规则修改参数；--json 中的全部修改在一个事务中完成，任何一个值被拒绝则全部不修改。\n"},
+      {"dump", "ravo-cli dump FILE\n以 JSON 输出项目的全部参数。\n"},
+      {"params", "ravo-cli params FILE [--group G]\n列出参数：编号、名称、显示名、值、分组和说明。\n"},
+      {"passwd", "ravo-cli passwd FILE --new NEW [--password OLD]\n设置、修改或（--new 为空时）取消项目密码。\n"},
+      {"recovery", "ravo-cli recovery --new RECOVERY-PASSWORD\n设置恢复密码（空值取消），保存在用户的设置文件中。\n"},
+      {"calc", "ravo-cli calc FILE [--no-save] [--format text|json]\n"
+               "计算项目并显示主要指标；--no-save 不保存结果；--format json 输出财务指标汇总表中的每个指标（名称、单位、数值）。\n"},
+      {"report", "ravo-cli report FILE ID [--format text|csv|json]\n输出一张报表（文本的各列按显示宽度对齐，汉字占两列）。\n"},
+      {"export", "ravo-cli export FILE OUT.xlsx [--reports 1,4,2,...]\n把报表导出到一个 Excel 工作簿，每张报表一个工作表。\n"},
+      {"batch", "ravo-cli batch OUT.csv|OUT.xlsx PROJECT|FOLDER... [--save]\n"
+                "计算多个项目（文件夹中的全部 .ravo 文件），每个项目一行写入一张财务指标汇总表；"
+                "不加 --save 时项目文件不变；无法打开或计算的项目在“错误”列中写明原因，退出码为 1。\n"},
+      {"sensitivity", "ravo-cli sensitivity FILE --single|--multi [--factors 投资,产量,电价,利率] [--schemes -10,-5,5,10,15]\n"
+                      "单因素或多因素敏感性分析。\n"},
+      {"help", "ravo-cli help [COMMAND]\n显示全部命令，或一个命令的用法。\n"},
+  };
+  return help;
+}
+
+/// Prints the help of `command` (all commands when empty); false for a
+/// command that does not exist.
+bool PrintHelp(const std::string& command) {
+  if (command.empty()) {
+    std::cout << kUsage;
+    return true;
+  }
+  const auto it = CommandHelp().find(command);
+  if (it == CommandHelp().end()) return false;
+  std::cout << "用法：" << it->second;
+  return true;
+}
 
 struct TOptions {
   std::vector<std::string> Positional;
@@ -516,6 +559,23 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--version") {
     std::cout << "ravo-cli " RAVO_VERSION "\n";
     return kExitOk;
+  }
+  // Help first: it needs no settings and runs nothing else.  "COMMAND ...
+  // --help" and "help COMMAND" show the command's help, "--help" and "help"
+  // the list.
+  bool wantsHelp = argc > 1 && std::string(argv[1]) == "help";
+  std::string command = wantsHelp && argc > 2 ? argv[2] : "";
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a != "--help" && a != "-h") continue;
+    wantsHelp = true;
+    command = argv[1][0] == '-' ? "" : argv[1];
+    break;
+  }
+  if (wantsHelp) {
+    if (PrintHelp(command)) return kExitOk;
+    std::cerr << "ravo-cli：未知命令 " << command << "\n" << kUsage;
+    return kExitUsage;
   }
   Common::PrepareUserPlaces(false);
   TCliSink sink;
