@@ -202,5 +202,49 @@ TEST(Acquisition, TheWorkedExampleComputesEveryFigureAndIdentity) {
   std::cout << " | short-term peak " << peak << "\n";
 }
 
+// The wage frames: every category's wage in 元; a category count outside
+// 1 … 4 counts all five, as the frame shows them; entered amounts of the
+// target are read from the last year its frame shows (year P) afterwards.
+TEST(Acquisition, WagesOfBothSidesFollowTheirFrames) {
+  TEngineProject e(psPurchase, ptWindPower);  // B = 2, N = 22, P = 6
+  e.SetYears("投产率", {0, 0.5}, 1);
+  const char* const persons[] = {"M人员数量", "M人员数量2", "M人员数量3", "M人员数量4", "M人员数量5"};
+  const char* const wages[] = {"M人工年平均工资", "M人工年平均工资2", "M人工年平均工资3", "M人工年平均工资4",
+                               "M人工年平均工资5"};
+  const char* const welfare[] = {"M福利费及其他", "M福利费及其他2", "M福利费及其他3", "M福利费及其他4",
+                                 "M福利费及其他5"};
+  for (int c = 0; c < 5; ++c) {
+    e.Set(persons[c], c + 1);
+    e.Set(wages[c], 100000);
+    e.Set(welfare[c], 0.5);
+  }
+  e.Set("收购后人工工资及福利计算方式", 0);
+  // (1 + 2 + … + k) people at 10 万元 and 50 % welfare: 15 万元 a head.
+  const struct {
+    Extended Count;
+    Extended PerYear;
+  } counts[] = {{1, 15}, {3, 90}, {4, 150}, {5, 225}, {0, 225}, {7, 225}};
+  for (const auto& c : counts) {
+    e.Set("收购后劳动岗位类别（类）", c.Count);
+    EXPECT_NEAR(c.PerYear, e.FM->CalLaborOfSide(2, 10), 1e-9) << static_cast<double>(c.Count);
+    EXPECT_NEAR(c.PerYear * 0.5, e.FM->CalLaborOfSide(2, 1), 1e-9) << static_cast<double>(c.Count);
+  }
+  // Entered amounts, not scaled by the production rate; the target's after
+  // year P are those of year P.
+  e.Set("目标人工工资及福利计算方式", 1);
+  e.Set("目标劳动岗位类别（类）", 2);
+  e.SetYears("目标企业人工工资及福利", {0, 100, 200, 210, 220, 230, 240, 999, 999}, 999);
+  e.SetYears("目标企业人工工资及福利2", {0, 1, 2, 3, 4, 5, 6, 888}, 888);
+  e.SetYears("目标企业人工工资及福利3", {}, 777);  // beyond the count
+  EXPECT_NEAR(101, e.FM->CalLaborOfSide(1, 1), 1e-9);
+  EXPECT_NEAR(235, e.FM->CalLaborOfSide(1, 5), 1e-9);   // year P: 230 + 5
+  EXPECT_NEAR(235, e.FM->CalLaborOfSide(1, 12), 1e-9);  // hidden years are never read
+  // The labour cost: the target's through year P, the acquirer's after it.
+  e.Set("收购后劳动岗位类别（类）", 1);
+  e.FM->CalLaborCostA();
+  EXPECT_NEAR(235, e.Y("人工费", 5), 1e-9);
+  EXPECT_NEAR(15, e.Y("人工费", 6), 1e-9);
+}
+
 }  // namespace
 }  // namespace ravo::test

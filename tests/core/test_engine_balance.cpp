@@ -237,6 +237,39 @@ public:
       }
     }
 
+    // The acquisition: its year, price, the acquirer's loan (pushed down
+    // into the target) and both sides' wages and maintenance.
+    if (c.Sort == psPurchase) {
+      const int P = Int(B + 1, N - 1);
+      Scalar("收购发生于", P);
+      const double price = Uniform(1000, 60000);
+      Scalar("收购交易价格", price);
+      Scalar("收购方借款", Chance(0.2) ? 0 : Uniform(0, price));
+      Scalar("预定还款期2", Int(1, N - P + 1));
+      Scalar("还本付息方式2", Chance(0.5) ? 0 : 1);
+      Scalar("净资产评估增值", Uniform(-5000, 5000));
+      for (const std::string side : {"目标", "收购后"}) {
+        Scalar(side + "人工工资及福利计算方式", Chance(0.5) ? 0 : 1);
+        Scalar(side + "劳动岗位类别（类）", Int(0, 6));
+      }
+      for (const std::string prefix : {"", "M"}) {
+        for (int k = 1; k <= 5; ++k) {
+          const std::string n = k == 1 ? "" : std::to_string(k);
+          Scalar(prefix + "人员数量" + n, Int(0, 30));
+          Scalar(prefix + "人工年平均工资" + n, Uniform(30000, 200000));
+          Scalar(prefix + "福利费及其他" + n, Uniform(0, 1));
+        }
+        Scalar(prefix + "维修费计算方式", Chance(0.5) ? 0 : 1);
+        Scalar(prefix + "维修率各年相同", Uniform(0, 0.03));
+        List(prefix + "维修率各年不同", Years(N, 0.8, 0, 0.03));
+      }
+      for (const char* amount : {"目标企业人工工资及福利", "目标企业人工工资及福利2", "目标企业人工工资及福利3",
+                                 "目标企业人工工资及福利4", "目标企业人工工资及福利5", "收购后企业人工工资及福利",
+                                 "M企业人工工资及福利2", "M企业人工工资及福利3", "M企业人工工资及福利4",
+                                 "M企业人工工资及福利5"})
+        List(amount, Years(N, 0.8, 0, 300));
+    }
+
     // Free inputs without a counterpart: 0.
     for (const char* name : {"其他流动负债", "资本公积", "经营活动其他流入", "经营活动其他流出", "投资活动其他流出",
                              "筹资活动其他流入", "筹资活动其他流出"})
@@ -310,7 +343,7 @@ TEST(Reconcile, AssetsEqualLiabilitiesAndEquityInEveryGeneratedProject) {
   TMemoryTempDir memory;
   const unsigned first = EnvOr("RAVO_RECONCILE_SEED", kFirstSeed);
   const int cases = static_cast<int>(EnvOr("RAVO_RECONCILE_CASES", kCases));
-  int checked = 0;
+  int checked = 0, acquisitions = 0;
   std::map<std::string, int> stopped;
   double worst = 0;
   for (int k = 0; k < cases; ++k) {
@@ -330,6 +363,7 @@ TEST(Reconcile, AssetsEqualLiabilitiesAndEquityInEveryGeneratedProject) {
       if (!BalanceSheetBuilt(at)) continue;
     }
     ++checked;
+    if (c.Sort == psPurchase) ++acquisitions;
     std::ostringstream problems;
     problems << std::setprecision(17);
     int shown = 0;
@@ -352,10 +386,13 @@ TEST(Reconcile, AssetsEqualLiabilitiesAndEquityInEveryGeneratedProject) {
       ADD_FAILURE() << "unbalanced or not finite (" << shown << " findings):\n" << problems.str() << c.Describe();
   }
   std::cout << "[ Reconcile ] seeds " << first << ".." << first + static_cast<unsigned>(cases) - 1 << ": " << checked
-            << " balance sheets checked, largest difference " << worst << " 万元\n";
+            << " balance sheets checked (" << acquisitions << " acquisitions), largest difference " << worst
+            << " 万元\n";
   for (const auto& [why, n] : stopped) std::cout << "[ Reconcile ] runs stopped (" << n << "): " << why << "\n";
   // The generator must keep producing projects the calculation completes.
   EXPECT_GE(checked, cases * 8 / 10);
+  // Acquisitions among them, the acquirer's loan pushed down included.
+  EXPECT_GE(acquisitions, cases / 10);
 }
 
 }  // namespace

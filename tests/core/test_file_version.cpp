@@ -154,10 +154,44 @@ TEST_F(TFileVersionTest, AnAcquisitionFileOfVersionTwoGainsTheValuationRows) {
   EXPECT_EQ(0, pm.GetParamValueByName("净资产评估增值"));
   EXPECT_EQ(22, pm.Param("收购借款下推").ValueCount());
   EXPECT_TRUE(std::filesystem::exists(file + ".v2.bak"));
+  EXPECT_EQ(90000, pm.GetParamValueByName("人工年平均工资2"));  // in 元 already: left alone
   pm.Param("净资产评估增值").SetValue(1000);
   ASSERT_TRUE(p->CalcManager()->CalcAll(false)) << Sink.Last();
   const int book = static_cast<int>(pm.GetParamValueByName("收购发生于")) - 2;
   EXPECT_NEAR(pm.GetParamValueByName("所有者权益", book) + 1000, pm.GetParamValueByName("公允价值"), 1e-9);
+}
+
+// Acquisition files before version 5 held the wages of categories 2–5 in
+// 万元: opening converts them to 元 once, so the labour cost stays the same.
+TEST_F(TFileVersionTest, AcquisitionWagesInWanAreConvertedToYuanOnce) {
+  const std::string file = Dir.File("收购工资.ravo");
+  ASSERT_TRUE(CopyFileTo(Common::GetStandProjectFileName(psPurchase), file, false));
+  ASSERT_TRUE(InitProject(file, psPurchase, ptWindPower, "收购工资", kDefaultDatabaseKey));
+  const char* const wages[] = {"人工年平均工资2", "M人工年平均工资3"};
+  {
+    TDatabase db(file, kDefaultDatabaseKey);
+    TTransaction tr(db);
+    db.Execute("update Params set Value=9.5, ShowName='类别2年平均工资（万元）' where Name=?", wages[0]);
+    db.Execute("update Params set Value=11, ShowName='类别3年平均工资（万元）' where Name=?", wages[1]);
+    // A row an earlier upgrade already converted keeps its value.
+    db.Execute("update Params set Value=120000 where Name='人工年平均工资3'");
+    SetFileCatalogueVersion(db, 4);
+    tr.Commit();
+  }
+  TProjects projects(Config);
+  TProject* p = projects.OpenProject(file, nullptr);
+  ASSERT_NE(nullptr, p) << Sink.Last();
+  TParamManager& pm = *p->ParamManager();
+  EXPECT_EQ(95000, pm.GetParamValueByName(wages[0]));
+  EXPECT_EQ(110000, pm.GetParamValueByName(wages[1]));
+  EXPECT_EQ(120000, pm.GetParamValueByName("人工年平均工资3"));
+  EXPECT_EQ("类别2年平均工资（元）", pm.Param(wages[0]).FShowName);
+  EXPECT_EQ(70000, pm.GetParamValueByName("人工年平均工资"));  // the first category was in 元 already
+  projects.CloseProject(p);
+  // Opened again (now of the current version): nothing is converted twice.
+  p = projects.OpenProject(file, nullptr);
+  ASSERT_NE(nullptr, p);
+  EXPECT_EQ(95000, p->ParamManager()->GetParamValueByName(wages[0]));
 }
 
 TEST_F(TFileVersionTest, AnExistingBackupIsKept) {

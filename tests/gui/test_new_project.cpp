@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/ProjectCalc.h"
 #include "gui_fixture.h"
 #include "shell/uMain.h"
 #include "shell/uNewProject.h"
@@ -112,6 +113,8 @@ void TestNewProject::eachKind_data() {
   QTest::newRow("wind joint") << "风力发电" << "合资项目" << "风电 1" << "合资 102" << false;
   QTest::newRow("pv sole") << "光伏发电" << "独资项目" << "光伏 2" << "独资 101" << true;
   QTest::newRow("pv joint") << "光伏发电" << "合资项目" << "光伏 2" << "合资 102" << true;
+  QTest::newRow("wind acquisition") << "风力发电" << "收购项目" << "风电 1" << "收购 103" << false;
+  QTest::newRow("pv acquisition") << "光伏发电" << "收购项目" << "光伏 2" << "收购 103" << true;
 }
 
 void TestNewProject::eachKind() {
@@ -151,7 +154,11 @@ void TestNewProject::eachKind() {
   TProject* p = projects.OpenProject(file, nullptr);
   QVERIFY(p);
   QCOMPARE(p->ProjectType(), pv ? ptPv : ptWindPower);
-  QCOMPARE(p->ProjectSort(), sort == "合资项目" ? psJoint : psSole);
+  const TProjectSort expected = sort == "合资项目" ? psJoint : sort == "收购项目" ? psPurchase : psSole;
+  QCOMPARE(p->ProjectSort(), expected);
+  // It calculates: an acquisition too, from its template's inputs.
+  QVERIFY2(p->CalcManager()->CalcAll(false), sink.Last().c_str());
+  if (expected == psPurchase) QVERIFY(p->GetValueByName("目标企业价值") != 0);
 }
 
 void TestNewProject::existingFile_data() {

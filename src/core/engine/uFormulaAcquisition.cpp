@@ -95,9 +95,9 @@ const char* const kNames[] = {
     "累计盈余资金", "流动负债总额", "建设投资借款", "回收固定资产余值", "回收流动资金", "息税前利润",
 };
 
-// The first category's wage is entered in 元 ("年平均工资（元）"), the
-// others in 万元 ("年平均工资（万元）"), as the frames label them.
-constexpr Extended kFirstWageUnit = 10000;
+// Every category's wage is entered in 元 per person and year ("年平均工资（元）");
+// the costs are in 万元.
+constexpr Extended kWageUnit = 10000;
 
 Extended Div(Extended x, Extended y) { return y == 0 ? 0 : x / y; }
 
@@ -130,10 +130,7 @@ Extended TFormulaManager::CalLaborOfSide(int side, int yearIndex) const {
     for (int c = 0; c < k; ++c) sum += Y(names.Amounts[c], j);
     return sum;
   }
-  for (int c = 0; c < k; ++c) {
-    const Extended unit = c == 0 ? kFirstWageUnit : 1;
-    sum += V(names.Persons[c]) * V(names.Wages[c]) * (1 + V(names.Welfare[c])) / unit;
-  }
+  for (int c = 0; c < k; ++c) sum += V(names.Persons[c]) * V(names.Wages[c]) * (1 + V(names.Welfare[c])) / kWageUnit;
   return Y("投产率", yearIndex) * sum;
 }
 

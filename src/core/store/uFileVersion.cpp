@@ -165,6 +165,18 @@ int AddMissing(TDatabase& db, TDatabase& tpl) {
   return added;
 }
 
+/// Acquisition files before catalogue version 5 held the wages of staff
+/// categories 2–5 in 万元 (the first in 元); every category is now in 元.
+/// A row still named in 万元 is converted, so no value is converted twice.
+void ConvertWagesToYuan(TDatabase& db) {
+  db.Execute(
+      "update Params set Value = Value * 10000, ShowName = replace(ShowName, '（万元）', '（元）'), "
+      "Explain = replace(Explain, '单位：万元/(人·年)', '单位：元/(人·年)') "
+      "where Name in ('人工年平均工资2', '人工年平均工资3', '人工年平均工资4', '人工年平均工资5', "
+      "'M人工年平均工资2', 'M人工年平均工资3', 'M人工年平均工资4', 'M人工年平均工资5') "
+      "and ShowName like '%（万元）%' and typeof(Value) in ('integer', 'real')");
+}
+
 }  // namespace
 
 int FileCatalogueVersion(TDatabase& db) {
@@ -212,6 +224,7 @@ TUpgradeResult UpgradeProjectFile(TDatabase& db, const std::string& databaseKey,
   try {
     TTransaction tr(db);
     result.AddedParams = AddMissing(db, *tpl);
+    if (sort == psPurchase && result.OldVersion < 5) ConvertWagesToYuan(db);
     db.Execute("update ProjectInfo set Value2=1 where Name='NeedCal'");
     if (beforeCommit) beforeCommit();
     SetFileCatalogueVersion(db, kCatalogueVersion);

@@ -30,7 +30,9 @@ class TDatabase;
 ///      "收购借款下推"
 ///   4  the discounted paybacks (2701, 2711), the levelised cost of
 ///      electricity and its parts (2800–2804) and their flags (2796–2798)
-inline constexpr int kCatalogueVersion = 4;
+///   5  acquisition projects: the wages of staff categories 2–5 in 元 like
+///      the first (converted from 万元 when an older file is opened)
+inline constexpr int kCatalogueVersion = 5;
 
 /// A project cannot be opened, for a reason the user is told in `what()`
 /// (a Chinese message shown as it stands).

@@ -92,7 +92,7 @@ TFrameWagesBenefitsAcquire::TFrameWagesBenefitsAcquire(const TFrameContext& cont
     g->addWidget(EdtName[i], 0, 1);
     g->addWidget(NewLabel(box, first ? "风电场定员：" : "人员数量：", EdtPersons[i]), 1, 0);
     g->addWidget(EdtPersons[i], 1, 1);
-    g->addWidget(NewLabel(box, first ? "年平均工资（元）：" : "年平均工资（万元）：", EdtWages[i]), 2, 0);
+    g->addWidget(NewLabel(box, "年平均工资（元）：", EdtWages[i]), 2, 0);
     g->addWidget(EdtWages[i], 2, 1);
     g->addWidget(NewLabel(box, first ? "福利费费用系数：" : "福利费及其他：", EdtOther[i]), 3, 0);
     g->addWidget(EdtOther[i], 3, 1);
@@ -105,6 +105,9 @@ TFrameWagesBenefitsAcquire::TFrameWagesBenefitsAcquire(const TFrameContext& cont
   }
   boxes->addStretch(1);
   layout->addWidget(pnlWages);
+  lbWageUnit = new QLabel("各类别的年平均工资均以元/(人·年)为单位，计算时折算为万元。", this);
+  lbWageUnit->setObjectName("lbWageUnit");
+  layout->addWidget(lbWageUnit);
 
   pnlYear = new QWidget(this);
   pnlYear->setObjectName("pnlYear");
@@ -159,6 +162,7 @@ int TFrameWagesBenefitsAcquire::AcquisitionYear() const { return Round(PM().GetP
 
 void TFrameWagesBenefitsAcquire::ShowMethod(int method) {
   pnlWages->setVisible(method == 0);
+  lbWageUnit->setVisible(method == 0);
   pnlYear->setVisible(method != 0);
 }
 

@@ -52,6 +52,7 @@ public:
   QLabel* lbPostTypeNum;
   QLineEdit* EdtPostTypeNum;
   QWidget* pnlWages;
+  QLabel* lbWageUnit;  ///< says that every category's wage is in 元
   QWidget* pnlYear;
   std::array<QGroupBox*, 5> gb{};
   std::array<QLineEdit*, 5> EdtName{};

@@ -39,7 +39,7 @@ TFrmNewProject::TFrmNewProject(const TProjects& projects, const TSysConfig& conf
   FCbProjectType->setCurrentText("光伏发电");
   FCbProjectSort = new QComboBox;
   FCbProjectSort->setObjectName("CbProjectSort");
-  FCbProjectSort->addItems({"独资项目", "合资项目"});
+  FCbProjectSort->addItems({"独资项目", "合资项目", "收购项目"});
   FCbProjectSort->setCurrentText("独资项目");
   auto* kinds = new QHBoxLayout;
   kinds->addWidget(FCbProjectType, 1);
@@ -85,7 +85,8 @@ TFrmNewProject::TFrmNewProject(const TProjects& projects, const TSysConfig& conf
 }
 
 TProjectSort TFrmNewProject::ChosenSort() const {
-  return FCbProjectSort->currentText() == "合资项目" ? psJoint : psSole;
+  const QString sort = FCbProjectSort->currentText();
+  return sort == "合资项目" ? psJoint : sort == "收购项目" ? psPurchase : psSole;
 }
 
 TProjectType TFrmNewProject::ChosenType() const {

@@ -368,14 +368,14 @@ void TestWagesBenefitsAcquire::textThatIsNoNumberRecordsZero() {
     QCOMPARE(p.UndoCount(), ++commands);
   }
   // A number is recorded as typed; Enter then leaving records it once.
-  TypeOver(f->EdtWages[1], "9.5");
+  TypeOver(f->EdtWages[1], "95000");
   QTest::keyClick(f->EdtWages[1], Qt::Key_Return);
   nav.Info->OccurOnExit();
-  QCOMPARE(double(p.Value("人工年平均工资2")), 9.5);
+  QCOMPARE(double(p.Value("人工年平均工资2")), 95000.0);
   QCOMPARE(p.UndoCount(), commands + 1);
   QVERIFY(p.Sink.Messages.empty());
   QVERIFY(p.Project->Undo());
-  QCOMPARE(f->EdtWages[1]->text(), QString("9"));
+  QCOMPARE(f->EdtWages[1]->text(), QString("90000"));
 }
 
 void TestWagesBenefitsAcquire::methodSwitchAndUndo() {
