@@ -37,7 +37,7 @@ for f in usr/bin/ravo usr/bin/ravo-cli \
          usr/share/ravo/DataTemplate/ElecProject.vte usr/share/ravo/DataTemplate/AcquireProject.db \
          usr/share/ravo/ReportTemplate/ReportTemplate.ini usr/share/ravo/help/index.html \
          usr/share/ravo/Projects/示例风电项目.ravo usr/share/ravo/Projects/示例光伏项目.ravo \
-         usr/share/ravo/Projects/示例合资风电项目.ravo \
+         usr/share/ravo/Projects/示例合资风电项目.ravo usr/share/ravo/Projects/示例收购风电项目.ravo \
          usr/share/applications/ravo.desktop usr/share/mime/packages/ravo-project.xml \
          usr/share/icons/hicolor/scalable/apps/ravo.svg; do
   [ -f "$ROOT/$f" ] || fail "package lacks /$f"
@@ -96,7 +96,7 @@ exit 0
 GUI
 xvfb-run -a -s "-screen 0 1280x800x24" sh "$T/gui.sh" || { cat "$T/gui.log"; fail "the installed ravo shows no window"; }
 cp "$T/shot.png" "$(dirname "$DEB")/installed-ravo.png"
-for s in 示例风电项目 示例光伏项目 示例合资风电项目; do
+for s in 示例风电项目 示例光伏项目 示例合资风电项目 示例收购风电项目; do
   [ -f "$HOME/Documents/Ravo/$s.ravo" ] || fail "sample $s not copied to the user's projects"
 done
 
