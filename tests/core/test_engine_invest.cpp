@@ -299,6 +299,83 @@ TEST(InvestConstructionInterest, RatioModeSolvesForEquityIncludingInterest) {
   ExpectClose(e.Y("建设期利息", 0), 600 / 40.15, "year 0");
 }
 
+// Textbook construction interest: loans of 300, 600 and 400 万元 in three
+// construction years at 12 %, nothing producing before the end (unified
+// connection, the plant installed in December of the last year, whole
+// construction years), so I_t = r·(opening balance + L_t/h) with h = 2 when
+// the loans are drawn through the year and h = 1 when drawn at its start.
+TEST(InvestConstructionInterest, TextbookLoansDrawnThroughOrAtTheStartOfTheYear) {
+  struct TCase {
+    const char* What;
+    Extended Drawing;      // 建设期借款提款方式
+    Extended Periods;      // 长期借款年计息次数
+    Extended Effective;    // the effective rate the frame shows
+    std::vector<Extended> Interest;
+  };
+  const Extended quarterly = 1.03 * 1.03 * 1.03 * 1.03 - 1;  // 12 % compounded quarterly: 12.550881 %
+  const TCase cases[] = {
+      // 0.12·150 = 18; 0.12·(318 + 300) = 74.16; 0.12·(318 + 674.16 + 200) = 143.0592: 235.22 in all
+      {"half a year on the year's loan", 0, 1, 0.12, {18, 74.16, 143.0592}},
+      // 0.12·300 = 36; 0.12·(336 + 600) = 112.32; 0.12·(336 + 712.32 + 400) = 173.7984
+      {"drawn at the start of the year", 1, 1, 0.12, {36, 112.32, 173.7984}},
+      // the same loans at the effective rate of 12 % a year compounded quarterly
+      {"12 % compounded quarterly",
+       0,
+       4,
+       quarterly,
+       {quarterly * 150, quarterly * (300 + quarterly * 150 + 300),
+        quarterly * (300 + quarterly * 150 + 600 + quarterly * (300 + quarterly * 150 + 300) + 200)}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TSite e(3, 10);
+    e.Set("建设起始月", 1);
+    e.Set("建设末年施工月数", 12);
+    e.Set("并网发电方式", 1);
+    e.Set("长期借款利率", 0.12);
+    e.Set("建设期借款提款方式", c.Drawing);
+    e.Set("长期借款年计息次数", c.Periods);
+    Schedule(e, {{2, 12, 1200}});
+    e.SetYears("建设投资", {300, 600, 400});
+    e.RunRates();
+    e.FM->CalConstructionInterest();
+    ExpectClose(e.V("长期借款有效年利率"), c.Effective, "effective rate");
+    Extended total = 0;
+    for (int i = 0; i < 3; ++i) {
+      ExpectYear(e, i, c.Interest[static_cast<size_t>(i)], 0, i == 0 ? 300 : i == 1 ? 600 : 400, 0);
+      total += e.Y("建设期利息", i);
+    }
+    if (c.Drawing == 0 && c.Periods == 1) {
+      EXPECT_EQ(235.22, std::round(total * 100) / 100);
+    }
+  }
+  // The textbook figure of the quarterly rate.
+  EXPECT_EQ(0.12550881, std::round(quarterly * 1e8) / 1e8);
+}
+
+// Ratio mode with the loan drawn at the start of the year: equity is still
+// w of investment plus interest, and I = r·V·O + r·A·(V + m(1−V))·L.
+TEST(InvestConstructionInterest, RatioModeDrawnAtTheStartOfTheYear) {
+  TSite e;
+  InterestSite(e, 0, {{1, 3, 600}, {1, 6, 600}});
+  e.Set("资本金投入方式", 0);
+  e.Set("资本金投入比例", 0.2);
+  e.Set("建设期借款提款方式", 1);
+  e.FM->CalConstructionInterest();
+  const Extended r = 0.05, w = 0.2, a = 0.75;
+  const Extended v[] = {1, 1.0 / 3}, m[] = {1, 0.375}, k[] = {1000, 2000};
+  Extended opening = 0;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const Extended s = r * a * (v[i] + m[i] * (1 - v[i]));
+    const Extended interest = (r * v[i] * opening + s * (1 - w) * k[i]) / (1 + s * w);
+    const Extended equity = w * (k[i] + interest);
+    const Extended loan = k[i] - equity;
+    ExpectYear(e, i, interest, r * loan * a * (1 - v[i]) * (1 - m[i]), loan, equity);
+    opening += loan + interest;
+  }
+}
+
 TEST(InvestConstructionInterest, RatioModeYearWithoutInvestment) {
   TSite e;
   InterestSite(e, 0, {{1, 3, 600}, {1, 6, 600}});

@@ -456,5 +456,82 @@ TEST(LoanShortTermIteration, SettlesOnTheLoansThatKeepTheSurplusNonNegative) {
   }
 }
 
+
+// The textbook annuity: 3 182.70 万元 at 6 % over 5 years is repaid with
+// 755.56 a year; the first year's interest is 190.96.
+TEST(LoanLongTerm, TextbookEqualInstalments) {
+  TEngineProject e;
+  e.SetPeriods(1, 8);
+  e.SetYears("长期借款", {3182.70});
+  e.Set("长期借款利率", 0.06);
+  e.Set("预定还款期", 5);
+  e.Set("借款还本付息方式", 0);
+  e.FM->CalLongTermLoan();
+  for (int j = 1; j <= 5; ++j) EXPECT_EQ(755.56, std::round(e.Y("长期借款当期还本付息", j) * 100) / 100) << j;
+  EXPECT_EQ(190.96, std::round(e.Y("长期借款本年付息", 1) * 100) / 100);
+  EXPECT_EQ(564.60, std::round(e.Y("长期借款本年还本", 1) * 100) / 100);
+  EXPECT_NEAR(static_cast<double>(e.Y("长期借款期末借款余额", 5)), 0, 1e-9) << "repaid";
+}
+
+// A grace period of 2 within 5 repayment years: 1000 at 10 % pays 100 of
+// interest in each of the first two operation years, then the principal in
+// three years: an annuity of 1000·0.1·1.1³/(1.1³ − 1) = 402.1148…, or 333.33
+// a year with interest 100, 66.67, 33.33.
+TEST(LoanLongTerm, GracePeriodPaysInterestOnlyThenRepaysOverTheRest) {
+  const Extended annuity = 1000 * 0.1 * 1.331 / 0.331;
+  struct TCase {
+    const char* What;
+    Extended Method;
+    std::vector<Extended> Principal, Interest;
+  };
+  // Equal instalments: the interest on what is left after each instalment.
+  const Extended left1 = 1000 - (annuity - 100), i1 = 0.1 * left1;
+  const Extended left2 = left1 - (annuity - i1), i2 = 0.1 * left2;
+  const TCase cases[] = {
+      {"equal instalments", 0,
+       {0, 0, 0, 0, annuity - 100, annuity - i1, annuity - i2, 0},
+       {0, 0, 100, 100, 100, i1, i2, 0}},
+      {"equal principal", 1,
+       {0, 0, 0, 0, 1000.0 / 3, 1000.0 / 3, 1000.0 / 3, 0},
+       {0, 0, 100, 100, 100, 100 * 2.0 / 3, 100.0 / 3, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TLongTermScene s(c.Method, 0.1, 5);
+    s.e.Set("宽限期", 2);
+    s.e.FM->CalLongTermLoan();
+    ASSERT_FALSE(s.e.FM->StopRequested()) << s.e.Sink.Last();
+    for (size_t i = 0; i < c.Principal.size(); ++i) {
+      ExpectClose(s.e.Y("长期借款本年还本", static_cast<int>(i)), c.Principal[i], "principal " + std::to_string(i));
+      ExpectClose(s.e.Y("长期借款本年付息", static_cast<int>(i)), c.Interest[i], "interest " + std::to_string(i));
+    }
+    // Grace years keep the balance; the loan is repaid at the end of year 7.
+    ExpectClose(s.e.Y("长期借款期末借款余额", 3), 1000, "balance after the grace");
+    EXPECT_NEAR(static_cast<double>(s.e.Y("长期借款期末借款余额", 6)), 0, 1e-9) << "repaid";
+    for (int i = 7; i < 10; ++i) ExpectClose(s.e.Y("长期借款当期还本付息", i), 0, "after the period");
+  }
+}
+
+TEST(LoanLongTerm, GraceAsLongAsTheRepaymentPeriodStops) {
+  TLongTermScene s(0, 0.1, 3);
+  s.e.Set("宽限期", 3);
+  s.e.FM->CalLongTermLoan();
+  EXPECT_TRUE(s.e.FM->StopRequested());
+  ASSERT_EQ(1u, s.e.Sink.Messages.size());
+  EXPECT_EQ("宽限期应小于预定还款期，请调整宽限期或预定还款期后重新计算！", s.e.Sink.Messages[0]);
+}
+
+// The schedule runs at the effective rate: 12 % compounded monthly is
+// 1.01¹² − 1 = 12.6825 % a year.
+TEST(LoanLongTerm, MonthlyCompoundingChargesTheEffectiveRate) {
+  TLongTermScene s(1, 0.12, 5);
+  s.e.Set("长期借款年计息次数", 12);
+  s.e.FM->CalLongTermLoan();
+  const Extended effective = std::pow(1.01, 12) - 1;
+  EXPECT_EQ(0.126825, std::round(effective * 1e6) / 1e6);
+  ExpectClose(s.e.Y("长期借款本年付息", 2), 1000 * effective, "first year");
+  ExpectClose(s.e.Y("长期借款本年付息", 3), 800 * effective, "second year");
+}
+
 }  // namespace
 }  // namespace ravo::test

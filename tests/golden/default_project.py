@@ -327,9 +327,17 @@ class Model:
         for i in range(N):
             funds[i] = equity[i] + loan[i]
 
+    def long_term_rate(self):
+        """The nominal rate compounded m times a year: (1 + r/m)^m - 1."""
+        r, m = self.S("长期借款利率"), round_half_even(self.S("长期借款年计息次数"))
+        return r if m <= 1 else (1 + r / m) ** m - 1
+
     def construction_interest(self):
         N, B = self.N, self.B
-        r = self.S("长期借款利率")
+        r = self.long_term_rate()
+        # The year's loan bears interest for half the year (drawn through it)
+        # or for the whole year (drawn at its start).
+        h = 1.0 if self.S("建设期借款提款方式") == 1 else 2.0
         start = self.S("建设起始月")
         last_months = self.S("建设末年施工月数")
         amount_mode = self.S("资本金投入方式") != 0
@@ -354,8 +362,8 @@ class Model:
                 if L <= 0:
                     L = 0.0
                 principal[i] = L
-                I = r * V * (O + L * A / 2) + r * m * (1 - V) * L * A / 2
-                F = r * L * A / 2 * (1 - V) * (1 - m)
+                I = r * V * (O + L * A / h) + r * m * (1 - V) * L * A / h
+                F = r * L * A / h * (1 - V) * (1 - m)
             else:
                 K = self.at("建设投资", i)
                 if K <= 0:
@@ -369,11 +377,11 @@ class Model:
                     if r == 0:
                         I = 0.0  # the limit of the closed form
                     else:
-                        I = (2 * O * V + G * V + G * (1 - V) * m) / (2 / r + A * w * V + (1 - V) * A * m * w)
+                        I = (h * O * V + G * V + G * (1 - V) * m) / (h / r + A * w * V + (1 - V) * A * m * w)
                     equity[i] = w * (K + I)
                     L = K - equity[i]
                     principal[i] = L
-                    F = L * A / 2 * (1 - V) * (1 - m) * r
+                    F = L * A / h * (1 - V) * (1 - m) * r
             interest[i] = I
             expensed[i] = F
             loan[i] = L + I
@@ -433,10 +441,12 @@ class Model:
     # ----------------------------------------------------------- loans
     def long_term_loan(self):
         N, B = self.N, self.B
-        r = self.S("长期借款利率")
+        r = self.long_term_rate()
         n = round_half_even(self.S("预定还款期"))
         if B + n > N:
             raise CalcError("预定还款期超过运营期")
+        # Grace years pay interest only; the principal is repaid in the rest.
+        g = max(0, round_half_even(self.S("宽限期")))
         names = ["长期借款期初借款余额", "长期借款本年还本", "长期借款本年付息",
                  "长期借款当期还本付息", "长期借款期末借款余额"]
         start, princ, intr, paid, end = (self.Y(x) for x in names)
@@ -446,15 +456,23 @@ class Model:
         P = sum(self.at("长期借款", i) for i in range(B))
         E = P
         equal_principal = self.S("借款还本付息方式") != 0
-        if not equal_principal:
+        if g >= n and P != 0:
+            raise CalcError("宽限期应小于预定还款期")
+        k = n - g  # years that repay principal
+        if not equal_principal and k > 0:
             # At rate 0 the annuity is the principal spread evenly.
-            Q = P / n if r == 0 else P * r * (1 + r) ** n / ((1 + r) ** n - 1)
+            Q = P / k if r == 0 else P * r * (1 + r) ** k / ((1 + r) ** k - 1)
         for j in range(B, B + n):
             start[j] = E
-            if equal_principal:
-                H = P / n
+            if j < B + g:
+                princ[j] = 0.0
+                intr[j] = r * E
+                paid[j] = intr[j]
+                end[j] = E
+            elif equal_principal:
+                H = P / k
                 princ[j] = H
-                intr[j] = r * (1 - (j - B) / n) * P
+                intr[j] = r * (1 - (j - B - g) / k) * P
                 paid[j] = H + intr[j]
                 end[j] = E - H
             else:

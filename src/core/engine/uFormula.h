@@ -32,6 +32,11 @@ struct TTariffPass {
   bool LoanTaken = false;
 };
 
+/// The effective annual rate of a nominal annual rate compounded
+/// `periodsPerYear` times a year (rounded to a whole number):
+/// (1 + nominal/m)^m − 1; the nominal rate itself for once a year or less.
+Extended EffectiveAnnualRate(Extended nominal, Extended periodsPerYear);
+
 class TFormulaManager : public TCommand, public IFormulaRegistry {
 public:
   TFormulaManager(TParamManager* paramManager, TDatabase* con);
@@ -199,6 +204,10 @@ public:
   void CalROE();
   void CalBep();
   void CalInvestmentTaxRatio();
+  /// The effective annual rate of the long-term loan: the nominal
+  /// "长期借款利率" compounded "长期借款年计息次数" times a year; the nominal
+  /// rate itself when interest is compounded once a year.
+  Extended LongTermLoanRate() const;
   /// The levelised cost of electricity, with and without VAT, and its parts.
   void CalLcoe();
 

@@ -195,7 +195,7 @@ void TFormulaManager::CalAcquisitionLoan() {
     return;
   }
   const int years = static_cast<int>(repayYears);
-  const double r = static_cast<double>(V("长期借款利率"));
+  const double r = static_cast<double>(LongTermLoanRate());
   const bool equalPrincipal = V("还本付息方式2") != 0;
   const Extended growth = std::pow(1.0 + r, years);
   // At rate 0 (or one so small that (1 + r)^n rounds to 1) the annuity is

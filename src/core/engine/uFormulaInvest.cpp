@@ -19,7 +19,7 @@ const char* const kNames[] = {
     "七月装机", "八月装机", "九月装机", "十月装机", "十一月装机", "十二月装机",
     "本年装机合计", "装机累计", "并网发电方式", "装机容量",
     "投产率", "投产率（本月装机次月并网）", "分割系数",
-    "长期借款利率", "建设起始月", "建设末年施工月数",
+    "长期借款利率", "建设起始月", "建设末年施工月数", "长期借款年计息次数", "建设期借款提款方式", "长期借款有效年利率",
     "资本金投入方式", "资本金投入比例", "投入资本金（金额）", "建设投资",
     "资本金", "长期借款本金", "建设期利息", "建设期利息（财务费用）", "长期借款",
     "流动资金率", "流动资本金比例", "流动资金", "流动资金资本金", "流动资金借款", "流动资金累计",
@@ -171,7 +171,12 @@ void TFormulaManager::CalConstructionInterest() {
   const int n = CalcYears();
   const int b = BuildYears();
   const TMonthSchedule ms(*this);
-  const Extended r = V("长期借款利率");
+  const Extended r = LongTermLoanRate();
+  P("长期借款有效年利率").SetValue(r);
+  // A year's drawing bears interest for half the year on average (drawn
+  // through the year) or for the whole year (drawn at its start): the
+  // drawing L·A is divided by 2 or by 1.
+  const Extended drawDivisor = V("建设期借款提款方式") == 1 ? 1 : 2;
   const bool byAmount = V("资本金投入方式") != 0;
   const Extended w = V("资本金投入比例");
   TParameter& interest = P("建设期利息");
@@ -193,8 +198,8 @@ void TFormulaManager::CalConstructionInterest() {
       const Extended e = Y("投入资本金（金额）", i);
       SetY(equity, i, e);
       l = k - e > 0 ? k - e : 0;
-      in = r * v * (balance + l * a / 2) + r * m * (1 - v) * l * a / 2;
-      f = r * l * a / 2 * (1 - v) * (1 - m);
+      in = r * v * (balance + l * a / drawDivisor) + r * m * (1 - v) * l * a / drawDivisor;
+      f = r * l * a / drawDivisor * (1 - v) * (1 - m);
     } else if (k <= 0) {
       SetY(equity, i, 0);
       in = balance * r * v * a;
@@ -204,11 +209,11 @@ void TFormulaManager::CalConstructionInterest() {
       // divides by zero; its limit, no interest, is used.
       const Extended g = (1 - w) * k * a;
       if (r != 0)
-        in = (2 * balance * v + g * v + g * (1 - v) * m) / (2 / r + a * w * v + (1 - v) * a * m * w);
+        in = (drawDivisor * balance * v + g * v + g * (1 - v) * m) / (drawDivisor / r + a * w * v + (1 - v) * a * m * w);
       const Extended e = w * (k + in);
       SetY(equity, i, e);
       l = k - e;
-      f = l * a / 2 * (1 - v) * (1 - m) * r;
+      f = l * a / drawDivisor * (1 - v) * (1 - m) * r;
     }
     SetY(principal, i, l);
     SetY(interest, i, in);

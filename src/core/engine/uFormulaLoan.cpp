@@ -4,6 +4,7 @@
 // short-term loans (each repaid with its interest the year after), the
 // iteration that takes out a short-term loan wherever the cumulative surplus
 // funds of the financial plan turn negative, and the financial expenses.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -19,6 +20,7 @@ const char* const kNames[] = {
     // inputs
     "长期借款利率", "预定还款期", "借款还本付息方式", "流动资金借款年利率", "短期借款年利率", "汇兑净损失",
     "借款相关手续费", "筹资发生的其他费用", "长期借款", "流动资金借款", "建设期利息（财务费用）", "累计盈余资金",
+    "长期借款年计息次数", "宽限期",
     // long-term loan schedule
     "长期借款期初借款余额", "长期借款本年还本", "长期借款本年付息", "长期借款当期还本付息", "长期借款期末借款余额",
     // working-capital loan schedule
@@ -36,6 +38,7 @@ namespace {
 const char* const kMsgShortOutOfRange = "计算短期借款数值越界，请调整参数后重新计算！";
 const char* const kMsgRepayTooLong = "预定还款期超过运营期，请将预定还款期调整为不超过运营期的年数后重新计算！";
 const char* const kMsgRepayTooShort = "有长期借款时预定还款期至少为1年，请调整预定还款期后重新计算！";
+const char* const kMsgGraceTooLong = "宽限期应小于预定还款期，请调整宽限期或预定还款期后重新计算！";
 
 void ZeroYear(std::initializer_list<TParameter*> schedule, int i) {
   for (TParameter* p : schedule) TFormulaManager::SetY(*p, i, 0);
@@ -43,6 +46,21 @@ void ZeroYear(std::initializer_list<TParameter*> schedule, int i) {
 
 }  // namespace
 
+// (1 + r/m)^m − 1; with m = 1 the rate as entered, so that a project that
+// compounds once a year keeps its figures to the last bit.
+Extended EffectiveAnnualRate(Extended nominal, Extended periodsPerYear) {
+  const Extended periods = std::nearbyint(static_cast<double>(periodsPerYear));
+  if (!(periods > 1)) return nominal;
+  return std::pow(1.0 + nominal / periods, periods) - 1;
+}
+
+Extended TFormulaManager::LongTermLoanRate() const {
+  return EffectiveAnnualRate(V("长期借款利率"), V("长期借款年计息次数"));
+}
+
+// A grace period of g years: the first g repayment years pay only the
+// interest on the whole loan; the principal is repaid over the remaining
+// years of the repayment period, by the chosen method.
 void TFormulaManager::CalLongTermLoan() {
   const int n = CalcYears();
   const int b = BuildYears();
@@ -52,7 +70,7 @@ void TFormulaManager::CalLongTermLoan() {
   TParameter& paid = P("长期借款当期还本付息");
   TParameter& end = P("长期借款期末借款余额");
 
-  const double r = static_cast<double>(V("长期借款利率"));
+  const double r = static_cast<double>(LongTermLoanRate());
   const bool equalInstalments = V("借款还本付息方式") == 0;
 
   // P: everything drawn during construction, capitalised interest included.
@@ -71,18 +89,34 @@ void TFormulaManager::CalLongTermLoan() {
     return;
   }
   const int years = repayYears < 1 ? 0 : static_cast<int>(repayYears);
+  const Extended graceYears = std::nearbyint(static_cast<double>(V("宽限期")));
+  const int grace = graceYears > 0 && years > 0 ? static_cast<int>(std::min<Extended>(graceYears, years)) : 0;
+  if (grace > 0 && grace >= years && loan != 0) {
+    Stop(start, kMsgGraceTooLong);
+    return;
+  }
 
   for (int i = 0; i < b && i < n; ++i) ZeroYear({&start, &principal, &interest, &paid, &end}, i);
 
   Extended balance = loan;
-  if (years == 0) {
+  for (int j = b; j < b + grace; ++j) {
+    const Extended due = r * balance;
+    SetY(start, j, balance);
+    SetY(principal, j, 0);
+    SetY(interest, j, due);
+    SetY(paid, j, due);
+    SetY(end, j, balance);
+  }
+  const int first = b + grace;     // first year that repays principal
+  const int repay = years - grace;  // years that repay principal
+  if (years == 0 || repay == 0) {
     // No loan and no repayment years: the schedule is empty.
   } else if (equalInstalments) {
-    const Extended growth = std::pow(1.0 + r, years);
+    const Extended growth = std::pow(1.0 + r, repay);
     // At rate 0 (or one so small that (1 + r)^n rounds to 1) the annuity is
     // its limit: the loan in equal parts, without interest.
-    const Extended instalment = growth - 1 == 0 ? loan / years : loan * r * growth / (growth - 1);
-    for (int j = b; j < b + years; ++j) {
+    const Extended instalment = growth - 1 == 0 ? loan / repay : loan * r * growth / (growth - 1);
+    for (int j = first; j < b + years; ++j) {
       const Extended due = r * balance;
       SetY(start, j, balance);
       SetY(paid, j, instalment);
@@ -92,9 +126,9 @@ void TFormulaManager::CalLongTermLoan() {
       SetY(end, j, balance);
     }
   } else {
-    const Extended part = loan / years;
-    for (int j = b; j < b + years; ++j) {
-      const Extended due = r * (1 - static_cast<Extended>(j - b) / years) * loan;
+    const Extended part = loan / repay;
+    for (int j = first; j < b + years; ++j) {
+      const Extended due = r * (1 - static_cast<Extended>(j - first) / repay) * loan;
       SetY(start, j, balance);
       SetY(principal, j, part);
       SetY(interest, j, due);

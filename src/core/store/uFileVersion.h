@@ -32,7 +32,9 @@ class TDatabase;
 ///      electricity and its parts (2800–2804) and their flags (2796–2798)
 ///   5  acquisition projects: the wages of staff categories 2–5 in 元 like
 ///      the first (converted from 万元 when an older file is opened)
-inline constexpr int kCatalogueVersion = 5;
+///   6  long-term loan options: 宽限期, 长期借款年计息次数, 建设期借款提款方式
+///      and the result 长期借款有效年利率
+inline constexpr int kCatalogueVersion = 6;
 
 /// A project cannot be opened, for a reason the user is told in `what()`
 /// (a Chinese message shown as it stands).

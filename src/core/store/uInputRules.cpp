@@ -41,6 +41,8 @@ std::string OperationPeriodRule(const TParamManager& pm, const TParameter&, int,
 std::string PurchaseYearRule(const TParamManager& pm, const TParameter&, int, double v);
 std::string InstallRule(const TParamManager& pm, const TParameter& p, int year, double v);
 std::string ShareRule(const TParamManager& pm, const TParameter& p, int year, double v);
+std::string GraceRule(const TParamManager& pm, const TParameter&, int, double v);
+std::string CompoundingRule(const TParamManager& pm, const TParameter&, int, double v);
 
 #define INSTALL(name) \
   {name, nkDecimal, 0, 1e7, false, false, "装机进度取值范围：[0,10000000]（kW）", nullptr, InstallRule}
@@ -67,6 +69,9 @@ const TInputRule kRules[] = {
     // Working capital and loans.
     AMOUNT("流动资金率", 100000, "100000"), SHARE("流动资本金比例"), RATE("流动资金借款年利率"),
     RATE("短期借款年利率"), RATE("长期借款利率"), COUNT("预定还款期", 0, 99), MODE("借款还本付息方式"),
+    {"宽限期", nkInteger, 0, 98, false, false, "宽限期取值范围：[0,98]（年）", nullptr, GraceRule},
+    {"长期借款年计息次数", nkInteger, 1, 12, false, false, "年计息次数只能为1、2、4或12！", nullptr, CompoundingRule},
+    MODE("建设期借款提款方式"),
     WAN("其他借款"), WAN("债券"), SIGNED("汇兑净损失"), WAN("借款相关手续费"), WAN("筹资发生的其他费用"),
     // Operating costs.
     MODE("人工费计算方式"), AMOUNT("风电场定员", 100000, "100000"), AMOUNT("人工工资", 10000000, "10000000"),
@@ -186,6 +191,20 @@ std::string StartMonthRule(const TParamManager& pm, const TParameter&, int, doub
   if (RoundYears(pm.GetParamValueByName("建设期")) == 1 && Stored(pm, "建设末年施工月数") + v - 1 > 12)
     return "建设起始月加建设末年施工月数不能大于12！";
   return {};
+}
+
+// Interest-only years come before the principal is repaid, within the
+// repayment period.
+std::string GraceRule(const TParamManager& pm, const TParameter&, int, double v) {
+  const TParameter* repay = pm.GetParamByName("预定还款期");
+  if (v > 0 && repay && !(v < repay->FValue)) return "宽限期应小于预定还款期！";
+  return {};
+}
+
+// Interest is compounded once, twice, four or twelve times a year.
+std::string CompoundingRule(const TParamManager&, const TParameter&, int, double v) {
+  if (v == 1 || v == 2 || v == 4 || v == 12) return {};
+  return "年计息次数只能为1、2、4或12！";
 }
 
 std::string LastMonthsRule(const TParamManager& pm, const TParameter&, int, double v) {

@@ -1,8 +1,13 @@
-// The long-term loan: interest rate, planned repayment period and how
-// principal and interest are repaid; the frame of the panel "长期借款利息".
+// The long-term loan: interest rate (nominal, with the number of times a
+// year it is compounded, and the effective rate that follows), planned
+// repayment period with its grace years, how principal and interest are
+// repaid and how construction drawings bear interest; the frame of the panel
+// "长期借款利息".
 #pragma once
 
 #include "uInvestCostKit.h"
+
+class QLabel;
 
 namespace ravo::gui {
 
@@ -13,11 +18,21 @@ public:
   /// Binds what the project file has; a control whose parameter is missing
   /// stays unbound and empty.
   void Init() override;
+  /// The bound controls and the effective rate from the stored values.
+  void Reload() override;
 
-  QLineEdit* EdtRate;  ///< "长期借款利率"
-  QLineEdit* EdtHK;    ///< "预定还款期" (years)
-  QRadioButton* Rb1;   ///< "等额还本付息" = 0
-  QRadioButton* Rb2;   ///< "等额还本利息照付" = 1
+  QLineEdit* EdtRate;        ///< "长期借款利率" (nominal, per year)
+  QLineEdit* EdtHK;          ///< "预定还款期" (years)
+  QLineEdit* EdtGrace;       ///< "宽限期" (years)
+  QLineEdit* EdtPeriods;     ///< "长期借款年计息次数"
+  QLabel* LbEffectiveRate;   ///< the effective annual rate the calculation uses
+  QRadioButton* Rb1;         ///< "等额还本付息" = 0
+  QRadioButton* Rb2;         ///< "等额还本利息照付" = 1
+  QRadioButton* RbDrawMid;   ///< "建设期借款提款方式" 0: half a year's interest
+  QRadioButton* RbDrawStart; ///< 1: a whole year's interest
+
+private:
+  void ShowEffectiveRate();
 };
 
 }  // namespace ravo::gui

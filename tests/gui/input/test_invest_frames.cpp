@@ -84,6 +84,7 @@ private slots:
   void yearCellsRecordAndUndoKeepsTheGridTrue();
   void financialExpensesTable();
   void missingLoanParametersLeaveTheirControlsEmpty();
+  void theEffectiveRateFollowsTheRateAndItsCompounding();
 };
 
 void TestInvestFrames::editsShowTheirParameters_data() {
@@ -148,6 +149,8 @@ void TestInvestFrames::editsRecordAndUndoShowsTheOldValue_data() {
   QTest::newRow("short-term rate") << w << "Edt4" << "短期借款年利率" << "0.06" << "0.0435";
   QTest::newRow("long-term rate") << l << "EdtRate" << "长期借款利率" << "0.08" << "0.049";
   QTest::newRow("repayment period") << l << "EdtHK" << "预定还款期" << "12" << "15";
+  QTest::newRow("grace period") << l << "EdtGrace" << "宽限期" << "2" << "0";
+  QTest::newRow("compounding") << l << "EdtPeriods" << "长期借款年计息次数" << "4" << "1";
 }
 
 void TestInvestFrames::editsRecordAndUndoShowsTheOldValue() {
@@ -186,7 +189,7 @@ void TestInvestFrames::leavingAnUnchangedEditRecordsNothing() {
   QList<QLineEdit*> edits;
   for (const char* frame : {"TFrameCapitalInvestment", "TFrameWorkCapitalShortTermLoan", "TFrameLongTermLoan"})
     edits << nav.Info->Frame(frame)->findChildren<QLineEdit*>();
-  QCOMPARE(edits.size(), 11);
+  QCOMPARE(edits.size(), 13);
   for (QLineEdit* e : edits) {
     FocusEdit(e);
     QTest::keyClick(e, Qt::Key_Return);
@@ -238,6 +241,10 @@ void TestInvestFrames::refusedValuesKeepTheStoredOne_data() {
                                            << "资本金投入比例取值范围：[0,1]，请输入小数，例如 0.049 表示 4.9%";
   QTest::newRow("a negative equity benchmark") << c << "EdtSYY" << "项目资本金基准收益率" << "-0.1" << "0.1"
                                                << "项目资本金基准收益率取值范围：[0,1)，请输入小数，例如 0.049 表示 4.9%";
+  QTest::newRow("compounded three times a year") << l << "EdtPeriods" << "长期借款年计息次数" << "3" << "1"
+                                                 << "年计息次数只能为1、2、4或12！";
+  QTest::newRow("grace as long as the repayment") << l << "EdtGrace" << "宽限期" << "15" << "0"
+                                                  << "宽限期应小于预定还款期！";
 }
 
 void TestInvestFrames::refusedValuesKeepTheStoredOne() {
@@ -294,6 +301,8 @@ void TestInvestFrames::methodPairsRecordTheirOwnCommand_data() {
                            << "资本金投入方式";
   QTest::newRow("repayment") << "TFrameLongTermLoan" << "Rb1" << "Rb2" << "等额还本付息" << "等额还本利息照付"
                              << "借款还本付息方式";
+  QTest::newRow("drawing") << "TFrameLongTermLoan" << "RbDrawMid" << "RbDrawStart" << "年中提款（当年借款按半年计息）"
+                           << "年初提款（当年借款按全年计息）" << "建设期借款提款方式";
 }
 
 void TestInvestFrames::methodPairsRecordTheirOwnCommand() {
@@ -504,6 +513,28 @@ void TestInvestFrames::missingLoanParametersLeaveTheirControlsEmpty() {
   QCOMPARE(project->UndoCmds().Count(), size_t(0));
   QVERIFY(sink.Messages.empty());
   project->SetViewListener(nullptr);
+}
+
+// The frame shows the effective rate the calculation uses as soon as the
+// nominal rate or the compounding changes, and again after an undo.
+void TestInvestFrames::theEffectiveRateFollowsTheRateAndItsCompounding() {
+  TOpenProject p;
+  TNavigator nav(p, kInvestFrames);
+  auto* f = nav.Frame<TFrameLongTermLoan>("TFrameLongTermLoan");
+  QCOMPARE(f->LbEffectiveRate->text(), QString("实际年利率：4.9000%"));
+  TypeOver(f->EdtRate, "0.12");
+  QTest::keyClick(f->EdtRate, Qt::Key_Return);
+  QCOMPARE(f->LbEffectiveRate->text(), QString("实际年利率：12.0000%"));
+  TypeOver(f->EdtPeriods, "4");
+  QTest::keyClick(f->EdtPeriods, Qt::Key_Return);
+  // 1.03^4 − 1 = 12.550881 %
+  QCOMPARE(f->LbEffectiveRate->text(), QString("实际年利率：12.5509%"));
+  TypeOver(f->EdtPeriods, "12");
+  QTest::keyClick(f->EdtPeriods, Qt::Key_Return);
+  // 1.01^12 − 1 = 12.682503 %
+  QCOMPARE(f->LbEffectiveRate->text(), QString("实际年利率：12.6825%"));
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(f->LbEffectiveRate->text(), QString("实际年利率：12.5509%"));
 }
 
 RAVO_GUI_TEST(TestInvestFrames);
