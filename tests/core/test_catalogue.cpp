@@ -41,13 +41,16 @@ struct TTemplateRows {
 };
 
 /// Every parameter name the source addresses: literals passed to the
-/// look-ups, and the name lists of the routines and the store.
+/// look-ups by name, and the compile-time keys ("名称"_p) of the routines
+/// and their name lists.
 std::set<std::string> NamesInSource(const fs::path& file) {
   static const std::regex call(
       R"re((?:\bP|\bV|\bY|Param|GetParamByName|GetParamValueByName|GetParam|GetValueByName|GetArrayByName)\(\s*"([^"]+)")re");
+  static const std::regex key(R"re("([^"]+)"_p\b)re");
   const std::string text = ReadText(file.string());
   std::set<std::string> names;
-  for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) names.insert((*it)[1]);
+  for (const std::regex* pattern : {&call, &key})
+    for (std::sregex_iterator it(text.begin(), text.end(), *pattern), end; it != end; ++it) names.insert((*it)[1]);
   return names;
 }
 
@@ -77,8 +80,8 @@ TEST(Catalogue, EveryNameTheCodeUsesIsInBothTemplates) {
     for (auto& n : NamesInSource(f))
       if (IsCjk(n)) (isGui ? gui : isAcquisition ? acquisition : core).insert(n);
   }
-  for (auto n : TFormulaManager::RequiredNames()) core.insert(std::string(n));
-  for (auto n : kAcquisitionParamNames) acquisition.insert(n);
+  for (TParamKey n : TFormulaManager::RequiredNames()) core.insert(std::string(n.Name()));
+  for (TParamKey n : kAcquisitionParamNames) acquisition.insert(std::string(n.Name()));
   for (const char* n : kMonthInstallNames) core.insert(n);
   ASSERT_GT(core.size(), 15u);  // the look-ups were found at all
   ASSERT_GT(acquisition.size(), 15u);
@@ -95,7 +98,7 @@ TEST(Catalogue, EachRoutineFileListsEveryNameItAddresses) {
   // uses but its file does not list would escape that check.
   const std::set<std::string> listed = [] {
     std::set<std::string> s;
-    for (auto n : TFormulaManager::RequiredNames(psPurchase)) s.insert(std::string(n));
+    for (TParamKey n : TFormulaManager::RequiredNames(psPurchase)) s.insert(std::string(n.Name()));
     return s;
   }();
   for (auto& f : SourceFiles()) {

@@ -279,7 +279,9 @@ TEST(JointRun, EveryPartyRowIsAmongTheNamesARunChecks) {
                                   "现金流出", "净现金流量",     "财务内部收益率"};
   for (int k = 1; k <= 5; ++k)
     for (const char* s : suffixes)
-      EXPECT_NE(required.end(), std::find(required.begin(), required.end(), Party(k, s))) << Party(k, s);
+      EXPECT_NE(required.end(), std::find_if(required.begin(), required.end(),
+                                             [&](TParamKey key) { return key.Name() == Party(k, s); }))
+          << Party(k, s);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ namespace {
 // most one more walk; the third is a margin, not a loop.
 constexpr int kMaxWalks = 3;
 
-void ClearYears(TParamManager& pm, const char* name) {
-  if (TParameter* p = pm.GetParamByName(name))
+void ClearYears(TParamManager& pm, TParamKey name) {
+  if (TParameter* p = pm.Find(name))
     for (int i = 0; i < p->ValueCount(); ++i) p->SetParamValues(i, 0);
 }
 
@@ -32,15 +32,15 @@ void ClearYears(TParamManager& pm, const char* name) {
 /// 0.00 again.
 void ForgetSolvedTariffNpv(TParamManager& pm, TFormulaManager& fm) {
   if (!fm.GetCal("电价（含增值税）")) return;  // the tariff is an input of this project
-  const Extended method = pm.GetParamValueByName("电价输入方式");
-  const char* npv = method == 1 ? "项目投资财务净现值累计" : method == 2 ? "资本金财务净现值累计" : nullptr;
-  if (!npv) return;
-  if (TParameter* p = pm.GetParamByName(npv)) p->SetValue(std::numeric_limits<Extended>::quiet_NaN());
+  const Extended method = pm.Param("电价输入方式"_p).FValue;
+  if (method != 1 && method != 2) return;
+  if (TParameter* p = pm.Find(method == 1 ? "项目投资财务净现值累计"_p : "资本金财务净现值累计"_p))
+    p->SetValue(std::numeric_limits<Extended>::quiet_NaN());
 }
 
 /// Whether some year's cumulative surplus funds are negative at 4 decimals.
 bool HasDeficit(const TParamManager& pm) {
-  const TParameter* p = pm.GetParamByName("累计盈余资金");
+  const TParameter* p = pm.Find("累计盈余资金"_p);
   if (!p) return false;
   for (int i = 0; i < p->ValueCount(); ++i)
     if (RoundTo(p->GetParamValues(i), -4) < 0) return true;
@@ -53,12 +53,12 @@ TProjectCalc::TProjectCalc(TProject* project, TDatabase* con) : TCommand(con), F
 
 std::string TProjectCalc::CheckInvariants() const {
   const TParamManager& pm = *FProject->ParamManager();
-  for (std::string_view name : TFormulaManager::RequiredNames(FProject->ProjectSort()))
-    if (!pm.GetParamByName(name)) return "项目文件中缺少参数“" + std::string(name) + "”，无法计算！";
-  for (const char* period : {"建设期", "运营期", "计算期"})
-    if (!pm.GetParamByName(period)) return "项目文件中缺少参数“" + std::string(period) + "”，无法计算！";
-  const double b = std::nearbyint(static_cast<double>(pm.GetParamValueByName("建设期")));
-  const double o = std::nearbyint(static_cast<double>(pm.GetParamValueByName("运营期")));
+  for (TParamKey key : TFormulaManager::RequiredNames(FProject->ProjectSort()))
+    if (!pm.Find(key)) return "项目文件中缺少参数“" + std::string(key.Name()) + "”，无法计算！";
+  for (TParamKey period : {"建设期"_p, "运营期"_p, "计算期"_p})
+    if (!pm.Find(period)) return "项目文件中缺少参数“" + std::string(period.Name()) + "”，无法计算！";
+  const double b = std::nearbyint(static_cast<double>(pm.Param("建设期"_p).FValue));
+  const double o = std::nearbyint(static_cast<double>(pm.Param("运营期"_p).FValue));
   if (b < 1 || o < 1 || b + o > 200) return "建设期和运营期应为1年以上，且合计不超过200年，无法计算！";
   const int n = static_cast<int>(b + o);
   for (const TParameter* p : pm.Params())
@@ -85,8 +85,8 @@ bool TProjectCalc::CalcAll(bool isSave) {
   // (the second walk's loan iteration then starts from this run's cash flows).
   // Only the last walk's indicators are results: an indicator that does not
   // exist is no stop, and the warnings are those of the last walk.
-  ClearYears(pm, "短期借款");
-  ClearYears(pm, "累计盈余资金");
+  ClearYears(pm, "短期借款"_p);
+  ClearYears(pm, "累计盈余资金"_p);
   ForgetSolvedTariffNpv(pm, fm);
   try {
     for (int walk = 0; walk < kMaxWalks && !FCalStop; ++walk) {

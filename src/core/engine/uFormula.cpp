@@ -166,8 +166,8 @@ TFormulaItem* TFormulaManager::GetCal(std::string_view name) {
   return nullptr;
 }
 
-std::vector<std::string_view> TFormulaManager::RequiredNames() {
-  std::vector<std::string_view> r;
+std::vector<TParamKey> TFormulaManager::RequiredNames() {
+  std::vector<TParamKey> r;
   for (auto list : {kInvestParamNames, kCostParamNames, kRevenueParamNames, kTaxParamNames, kProfitParamNames,
                     kLoanParamNames, kCashFlowParamNames, kBalanceParamNames, kIndicatorParamNames,
                     kSolverParamNames, kJointParamNames})
@@ -175,14 +175,14 @@ std::vector<std::string_view> TFormulaManager::RequiredNames() {
   return r;
 }
 
-std::vector<std::string_view> TFormulaManager::RequiredNames(TProjectSort sort) {
-  std::vector<std::string_view> r = RequiredNames();
+std::vector<TParamKey> TFormulaManager::RequiredNames(TProjectSort sort) {
+  std::vector<TParamKey> r = RequiredNames();
   if (sort == psPurchase) r.insert(r.end(), kAcquisitionParamNames.begin(), kAcquisitionParamNames.end());
   return r;
 }
 
-int TFormulaManager::CalcYears() const { return RoundYears(V("计算期")); }
-int TFormulaManager::BuildYears() const { return RoundYears(V("建设期")); }
+int TFormulaManager::CalcYears() const { return RoundYears(V("计算期"_p)); }
+int TFormulaManager::BuildYears() const { return RoundYears(V("建设期"_p)); }
 
 void TFormulaManager::Warn(const std::string& line) {
   if (std::find(FWarnings.begin(), FWarnings.end(), line) == FWarnings.end()) FWarnings.push_back(line);

@@ -52,8 +52,8 @@ public:
   /// them before it starts.  Without a sort: the names every kind of
   /// project uses; an acquisition project also needs those of its own
   /// routines (kAcquisitionParamNames).
-  static std::vector<std::string_view> RequiredNames();
-  static std::vector<std::string_view> RequiredNames(TProjectSort sort);
+  static std::vector<TParamKey> RequiredNames();
+  static std::vector<TParamKey> RequiredNames(TProjectSort sort);
 
   using TRoutine = void (TFormulaManager::*)();
   /// A routine of the registry and the name it is registered under.
@@ -267,12 +267,17 @@ public:
   int CalcYears() const;
   /// B: "建设期" rounded, halves to even.
   int BuildYears() const;
-  /// The shared parameter of that name; throws EParamNotFound.
-  TParameter& P(std::string_view name) const { return FParamManager->Param(name); }
+  /// The shared parameter of a key (`P("建设投资"_p)`); throws
+  /// EParamNotFound when the project has no such row.
+  TParameter& P(TParamKey key) const { return FParamManager->Param(key); }
   /// Scalar value of a parameter.
-  Extended V(std::string_view name) const { return FParamManager->Param(name).FValue; }
+  Extended V(TParamKey key) const { return FParamManager->Param(key).FValue; }
   /// Value of year i, 0 outside the list.
-  Extended Y(std::string_view name, int i) const { return FParamManager->Param(name).GetParamValues(i); }
+  Extended Y(TParamKey key, int i) const { return FParamManager->Param(key).GetParamValues(i); }
+  /// A parameter whose name is put together at run time (a joint-venture
+  /// party's rows); throws EParamNotFound.
+  TParameter& PByName(std::string_view name) const { return FParamManager->Param(name); }
+  Extended VByName(std::string_view name) const { return FParamManager->Param(name).FValue; }
   /// Writes year i of `p` (ignored outside the list).
   static void SetY(TParameter& p, int i, Extended v) { p.SetParamValues(i, v); }
   /// Reports a failure: an information box with `message`, and the stop
@@ -289,17 +294,17 @@ private:
 
 /// The parameter names each family of routines uses, defined beside the
 /// routines (checked against the source by the tests).
-extern const std::span<const char* const> kInvestParamNames;
-extern const std::span<const char* const> kCostParamNames;
-extern const std::span<const char* const> kRevenueParamNames;
-extern const std::span<const char* const> kTaxParamNames;
-extern const std::span<const char* const> kProfitParamNames;
-extern const std::span<const char* const> kLoanParamNames;
-extern const std::span<const char* const> kCashFlowParamNames;
-extern const std::span<const char* const> kBalanceParamNames;
-extern const std::span<const char* const> kIndicatorParamNames;
-extern const std::span<const char* const> kSolverParamNames;
-extern const std::span<const char* const> kJointParamNames;
-extern const std::span<const char* const> kAcquisitionParamNames;
+extern const std::span<const TParamKey> kInvestParamNames;
+extern const std::span<const TParamKey> kCostParamNames;
+extern const std::span<const TParamKey> kRevenueParamNames;
+extern const std::span<const TParamKey> kTaxParamNames;
+extern const std::span<const TParamKey> kProfitParamNames;
+extern const std::span<const TParamKey> kLoanParamNames;
+extern const std::span<const TParamKey> kCashFlowParamNames;
+extern const std::span<const TParamKey> kBalanceParamNames;
+extern const std::span<const TParamKey> kIndicatorParamNames;
+extern const std::span<const TParamKey> kSolverParamNames;
+extern const std::span<const TParamKey> kJointParamNames;
+extern const std::span<const TParamKey> kAcquisitionParamNames;
 
 }  // namespace ravo

@@ -28,71 +28,71 @@ namespace {
 
 /// The parameter names of the wage frame of one side.
 struct TWageNames {
-  const char* Count;
-  const char* Method;
-  const char* Persons[5];
-  const char* Wages[5];
-  const char* Welfare[5];
-  const char* Amounts[5];
+  TParamKey Count;
+  TParamKey Method;
+  TParamKey Persons[5];
+  TParamKey Wages[5];
+  TParamKey Welfare[5];
+  TParamKey Amounts[5];
 };
 
 const TWageNames kTargetWages = {
-    "目标劳动岗位类别（类）",
-    "目标人工工资及福利计算方式",
-    {"人员数量", "人员数量2", "人员数量3", "人员数量4", "人员数量5"},
-    {"人工年平均工资", "人工年平均工资2", "人工年平均工资3", "人工年平均工资4", "人工年平均工资5"},
-    {"福利费及其他", "福利费及其他2", "福利费及其他3", "福利费及其他4", "福利费及其他5"},
-    {"目标企业人工工资及福利", "目标企业人工工资及福利2", "目标企业人工工资及福利3", "目标企业人工工资及福利4",
-     "目标企业人工工资及福利5"},
+    "目标劳动岗位类别（类）"_p,
+    "目标人工工资及福利计算方式"_p,
+    {"人员数量"_p, "人员数量2"_p, "人员数量3"_p, "人员数量4"_p, "人员数量5"_p},
+    {"人工年平均工资"_p, "人工年平均工资2"_p, "人工年平均工资3"_p, "人工年平均工资4"_p, "人工年平均工资5"_p},
+    {"福利费及其他"_p, "福利费及其他2"_p, "福利费及其他3"_p, "福利费及其他4"_p, "福利费及其他5"_p},
+    {"目标企业人工工资及福利"_p, "目标企业人工工资及福利2"_p, "目标企业人工工资及福利3"_p, "目标企业人工工资及福利4"_p,
+     "目标企业人工工资及福利5"_p},
 };
 
 const TWageNames kAcquirerWages = {
-    "收购后劳动岗位类别（类）",
-    "收购后人工工资及福利计算方式",
-    {"M人员数量", "M人员数量2", "M人员数量3", "M人员数量4", "M人员数量5"},
-    {"M人工年平均工资", "M人工年平均工资2", "M人工年平均工资3", "M人工年平均工资4", "M人工年平均工资5"},
-    {"M福利费及其他", "M福利费及其他2", "M福利费及其他3", "M福利费及其他4", "M福利费及其他5"},
-    {"收购后企业人工工资及福利", "M企业人工工资及福利2", "M企业人工工资及福利3", "M企业人工工资及福利4",
-     "M企业人工工资及福利5"},
+    "收购后劳动岗位类别（类）"_p,
+    "收购后人工工资及福利计算方式"_p,
+    {"M人员数量"_p, "M人员数量2"_p, "M人员数量3"_p, "M人员数量4"_p, "M人员数量5"_p},
+    {"M人工年平均工资"_p, "M人工年平均工资2"_p, "M人工年平均工资3"_p, "M人工年平均工资4"_p, "M人工年平均工资5"_p},
+    {"M福利费及其他"_p, "M福利费及其他2"_p, "M福利费及其他3"_p, "M福利费及其他4"_p, "M福利费及其他5"_p},
+    {"收购后企业人工工资及福利"_p, "M企业人工工资及福利2"_p, "M企业人工工资及福利3"_p, "M企业人工工资及福利4"_p,
+     "M企业人工工资及福利5"_p},
 };
 
-const char* const kNames[] = {
+const TParamKey kNames[] = {
     // the deal
-    "收购发生于", "收购交易价格", "收购方借款", "预定还款期2", "还本付息方式2", "净资产评估增值",
+    "收购发生于"_p, "收购交易价格"_p, "收购方借款"_p, "预定还款期2"_p, "还本付息方式2"_p, "净资产评估增值"_p,
     // wages of both sides
-    "目标劳动岗位类别（类）", "目标人工工资及福利计算方式", "人员数量", "人员数量2", "人员数量3", "人员数量4",
-    "人员数量5", "人工年平均工资", "人工年平均工资2", "人工年平均工资3", "人工年平均工资4", "人工年平均工资5",
-    "福利费及其他", "福利费及其他2", "福利费及其他3", "福利费及其他4", "福利费及其他5", "目标企业人工工资及福利",
-    "目标企业人工工资及福利2", "目标企业人工工资及福利3", "目标企业人工工资及福利4", "目标企业人工工资及福利5",
-    "收购后劳动岗位类别（类）", "收购后人工工资及福利计算方式", "M人员数量", "M人员数量2", "M人员数量3",
-    "M人员数量4", "M人员数量5", "M人工年平均工资", "M人工年平均工资2", "M人工年平均工资3", "M人工年平均工资4",
-    "M人工年平均工资5", "M福利费及其他", "M福利费及其他2", "M福利费及其他3", "M福利费及其他4", "M福利费及其他5",
-    "收购后企业人工工资及福利", "M企业人工工资及福利2", "M企业人工工资及福利3", "M企业人工工资及福利4",
-    "M企业人工工资及福利5",
+    "目标劳动岗位类别（类）"_p, "目标人工工资及福利计算方式"_p, "人员数量"_p, "人员数量2"_p, "人员数量3"_p, "人员数量4"_p,
+    "人员数量5"_p, "人工年平均工资"_p, "人工年平均工资2"_p, "人工年平均工资3"_p, "人工年平均工资4"_p, "人工年平均工资5"_p,
+    "福利费及其他"_p, "福利费及其他2"_p, "福利费及其他3"_p, "福利费及其他4"_p, "福利费及其他5"_p, "目标企业人工工资及福利"_p,
+    "目标企业人工工资及福利2"_p, "目标企业人工工资及福利3"_p, "目标企业人工工资及福利4"_p, "目标企业人工工资及福利5"_p,
+    "收购后劳动岗位类别（类）"_p, "收购后人工工资及福利计算方式"_p, "M人员数量"_p, "M人员数量2"_p, "M人员数量3"_p,
+    "M人员数量4"_p, "M人员数量5"_p, "M人工年平均工资"_p, "M人工年平均工资2"_p, "M人工年平均工资3"_p, "M人工年平均工资4"_p,
+    "M人工年平均工资5"_p, "M福利费及其他"_p, "M福利费及其他2"_p, "M福利费及其他3"_p, "M福利费及其他4"_p, "M福利费及其他5"_p,
+    "收购后企业人工工资及福利"_p, "M企业人工工资及福利2"_p, "M企业人工工资及福利3"_p, "M企业人工工资及福利4"_p,
+    "M企业人工工资及福利5"_p,
     // maintenance of both sides
-    "维修费计算方式", "维修率各年相同", "维修率各年不同", "M维修费计算方式", "M维修率各年相同", "M维修率各年不同",
+    "维修费计算方式"_p, "维修率各年相同"_p, "维修率各年不同"_p, "M维修费计算方式"_p, "M维修率各年相同"_p, "M维修率各年不同"_p,
     // loan 2 and the loan table
-    "年初借款余额（长期2）", "本年还本（长期2）", "本年付息（长期2）", "当期还本付息（长期2）", "期末借款余额（长期2）",
-    "年初借款余额（长期1）", "当期还本付息（长期1）", "本年还本（长期1）", "本年付息（长期1）", "期末借款余额（长期1）",
-    "流动资金借款累计", "流动资金利息", "偿还流动资金借款本金", "偿还短期借款本金", "短期借款利息",
+    "年初借款余额（长期2）"_p, "本年还本（长期2）"_p, "本年付息（长期2）"_p, "当期还本付息（长期2）"_p, "期末借款余额（长期2）"_p,
+    "年初借款余额（长期1）"_p, "当期还本付息（长期1）"_p, "本年还本（长期1）"_p, "本年付息（长期1）"_p, "期末借款余额（长期1）"_p,
+    "流动资金借款累计"_p, "流动资金利息"_p, "偿还流动资金借款本金"_p, "偿还短期借款本金"_p, "短期借款利息"_p,
     // book values
-    "可抵扣增值税形成资产", "流动资金借款（资产表）", "固定资产净值（资产表）", "收购借款下推",
+    "可抵扣增值税形成资产"_p, "流动资金借款（资产表）"_p, "固定资产净值（资产表）"_p, "收购借款下推"_p,
     // performance before the acquisition
-    "S净资产收益率", "S总资产报酬率", "S总资产周转率", "S流动资产周转率", "S资产负债率", "S利息备付率",
-    "S营业增长率", "S资本积累率",
+    "S净资产收益率"_p, "S总资产报酬率"_p, "S总资产周转率"_p, "S流动资产周转率"_p, "S资产负债率"_p, "S利息备付率"_p,
+    "S营业增长率"_p, "S资本积累率"_p,
     // stand-alone forecast
-    "S营业收入", "S营业税金及附加", "S总成本费用", "S补贴收入（应税）", "S利润总额", "S弥补以前年度亏损", "S所得税",
-    "S净利润", "S折旧", "S净现金流量",
+    "S营业收入"_p, "S营业税金及附加"_p, "S总成本费用"_p, "S补贴收入（应税）"_p, "S利润总额"_p, "S弥补以前年度亏损"_p, "S所得税"_p,
+    "S净利润"_p, "S折旧"_p, "S净现金流量"_p,
     // values
-    "公允价值", "营业外收入", "利润总额2", "目标企业价值", "收购后企业价值", "J总投资收益率", "J市场增加值",
+    "公允价值"_p, "营业外收入"_p, "利润总额2"_p, "目标企业价值"_p, "收购后企业价值"_p, "J总投资收益率"_p, "J市场增加值"_p,
     // read from the ordinary statements
-    "计算期", "建设期", "投产率", "人工费", "修理费", "其他费用", "土地租用费", "海域使用金", "材料费", "保险费",
-    "折旧费", "摊销费", "固定资产原值（扣除所含的建设期利息）", "长期借款利率", "长期借款期初借款余额",
-    "长期借款当期还本付息", "长期借款本年还本", "长期借款本年付息", "长期借款期末借款余额", "流动资金期初借款余额",
-    "流动资金本年付息", "流动资金本年还本", "短期借款本年还本", "短期借款本年付息", "应交增值税",
-    "流动资金期末借款余额", "固定资产净值", "净利润", "所有者权益", "利润总额", "利息支出", "资产", "销售收入",
-    "流动资产总额", "负债小计", "销售税金附加", "应税补贴收入", "所得税率", "所得税后项目投资基准收益率",
-    "累计盈余资金", "流动负债总额", "建设投资借款", "回收固定资产余值", "回收流动资金", "息税前利润",
+    "计算期"_p, "建设期"_p, "投产率"_p, "人工费"_p, "修理费"_p, "其他费用"_p, "土地租用费"_p, "海域使用金"_p, "材料费"_p, "保险费"_p,
+    "折旧费"_p, "摊销费"_p, "固定资产原值（扣除所含的建设期利息）"_p, "长期借款利率"_p, "长期借款期初借款余额"_p,
+    "长期借款当期还本付息"_p, "长期借款本年还本"_p, "长期借款本年付息"_p, "长期借款期末借款余额"_p, "流动资金期初借款余额"_p,
+    "流动资金本年付息"_p, "流动资金本年还本"_p, "短期借款本年还本"_p, "短期借款本年付息"_p, "应交增值税"_p,
+    "流动资金期末借款余额"_p, "固定资产净值"_p, "净利润"_p, "所有者权益"_p, "利润总额"_p, "利息支出"_p, "资产"_p, "销售收入"_p,
+    "流动资产总额"_p, "负债小计"_p, "销售税金附加"_p, "应税补贴收入"_p, "所得税率"_p, "所得税后项目投资基准收益率"_p,
+    "累计盈余资金"_p, "流动负债总额"_p, "建设投资借款"_p, "回收固定资产余值"_p, "回收流动资金"_p, "息税前利润"_p,
 };
 
 // Every category's wage is entered in 元 per person and year ("年平均工资（元）");
@@ -103,13 +103,13 @@ Extended Div(Extended x, Extended y) { return y == 0 ? 0 : x / y; }
 
 }  // namespace
 
-const std::span<const char* const> kAcquisitionParamNames{kNames};
+const std::span<const TParamKey> kAcquisitionParamNames{kNames};
 
 namespace {
 
 /// P rounded; the acquisition-year index a = P − 1.
 int AcquisitionIndex(const TFormulaManager& fm) {
-  return static_cast<int>(std::nearbyint(static_cast<double>(fm.V("收购发生于")))) - 1;
+  return static_cast<int>(std::nearbyint(static_cast<double>(fm.V("收购发生于"_p)))) - 1;
 }
 
 }  // namespace
@@ -131,31 +131,31 @@ Extended TFormulaManager::CalLaborOfSide(int side, int yearIndex) const {
     return sum;
   }
   for (int c = 0; c < k; ++c) sum += V(names.Persons[c]) * V(names.Wages[c]) * (1 + V(names.Welfare[c])) / kWageUnit;
-  return Y("投产率", yearIndex) * sum;
+  return Y("投产率"_p, yearIndex) * sum;
 }
 
 Extended TFormulaManager::CalMaintRateOfSide(int side, int yearIndex) const {
   if (side == 1) {
     const int a = AcquisitionIndex(*this);
-    return V("维修费计算方式") == 0 ? V("维修率各年相同") : Y("维修率各年不同", std::min(yearIndex, a));
+    return V("维修费计算方式"_p) == 0 ? V("维修率各年相同"_p) : Y("维修率各年不同"_p, std::min(yearIndex, a));
   }
-  return V("M维修费计算方式") == 0 ? V("M维修率各年相同") : Y("M维修率各年不同", yearIndex);
+  return V("M维修费计算方式"_p) == 0 ? V("M维修率各年相同"_p) : Y("M维修率各年不同"_p, yearIndex);
 }
 
 void TFormulaManager::CalLaborCostA() {
   const int n = CalcYears();
   const int a = AcquisitionIndex(*this);
-  TParameter& out = P("人工费");
+  TParameter& out = P("人工费"_p);
   for (int i = 0; i < n; ++i) SetY(out, i, CalLaborOfSide(i <= a ? 1 : 2, i));
 }
 
 void TFormulaManager::CalMaintenanceFeeA() {
   const int n = CalcYears();
   const int a = AcquisitionIndex(*this);
-  TParameter& out = P("修理费");
+  TParameter& out = P("修理费"_p);
   for (int i = 0; i < n; ++i)
     SetY(out, i,
-         CalMaintRateOfSide(i <= a ? 1 : 2, i) * Y("固定资产原值（扣除所含的建设期利息）", i) * Y("投产率", i));
+         CalMaintRateOfSide(i <= a ? 1 : 2, i) * Y("固定资产原值（扣除所含的建设期利息）"_p, i) * Y("投产率"_p, i));
 }
 
 // The acquisition frames edit "其他费用率" and "M其他费用项" as item counts,
@@ -164,8 +164,8 @@ void TFormulaManager::CalMaintenanceFeeA() {
 // sides.
 void TFormulaManager::CalOtherFeeA() {
   const int n = CalcYears();
-  TParameter& out = P("其他费用");
-  for (int i = 0; i < n; ++i) SetY(out, i, Y("土地租用费", i) + Y("海域使用金", i));
+  TParameter& out = P("其他费用"_p);
+  for (int i = 0; i < n; ++i) SetY(out, i, Y("土地租用费"_p, i) + Y("海域使用金"_p, i));
 }
 
 // ---- loan 2 --------------------------------------------------------------------
@@ -173,30 +173,30 @@ void TFormulaManager::CalOtherFeeA() {
 void TFormulaManager::CalAcquisitionLoan() {
   const int n = CalcYears();
   const int b = BuildYears();
-  TParameter& start = P("年初借款余额（长期2）");
-  TParameter& principal = P("本年还本（长期2）");
-  TParameter& interest = P("本年付息（长期2）");
-  TParameter& paid = P("当期还本付息（长期2）");
-  TParameter& end = P("期末借款余额（长期2）");
+  TParameter& start = P("年初借款余额（长期2）"_p);
+  TParameter& principal = P("本年还本（长期2）"_p);
+  TParameter& interest = P("本年付息（长期2）"_p);
+  TParameter& paid = P("当期还本付息（长期2）"_p);
+  TParameter& end = P("期末借款余额（长期2）"_p);
   for (TParameter* p : {&start, &principal, &interest, &paid, &end})
     for (int i = 0; i < n; ++i) SetY(*p, i, 0);
 
-  const Extended acquisitionYear = std::nearbyint(static_cast<double>(V("收购发生于")));
+  const Extended acquisitionYear = std::nearbyint(static_cast<double>(V("收购发生于"_p)));
   if (!(acquisitionYear > b) || !(acquisitionYear < n)) {
     Stop(start, "收购发生于第几年应大于建设期小于计算期！");
     return;
   }
   const int a = static_cast<int>(acquisitionYear) - 1;
-  const Extended loan = V("收购方借款");
+  const Extended loan = V("收购方借款"_p);
   if (!(loan > 0)) return;
-  const Extended repayYears = std::nearbyint(static_cast<double>(V("预定还款期2")));
+  const Extended repayYears = std::nearbyint(static_cast<double>(V("预定还款期2"_p)));
   if (!(repayYears >= 1) || !(a + repayYears <= n)) {
     Stop(start, "收购方借款预定还款期应在1年至收购后剩余年数之间！");
     return;
   }
   const int years = static_cast<int>(repayYears);
   const double r = static_cast<double>(LongTermLoanRate());
-  const bool equalPrincipal = V("还本付息方式2") != 0;
+  const bool equalPrincipal = V("还本付息方式2"_p) != 0;
   const Extended growth = std::pow(1.0 + r, years);
   // At rate 0 (or one so small that (1 + r)^n rounds to 1) the annuity is
   // the loan in equal parts.
@@ -215,34 +215,34 @@ void TFormulaManager::CalAcquisitionLoan() {
 }
 
 Extended TFormulaManager::AcquisitionLoanInterest(int i) const {
-  return IsAcquisition() ? Y("本年付息（长期2）", i) : 0;
+  return IsAcquisition() ? Y("本年付息（长期2）"_p, i) : 0;
 }
 
 Extended TFormulaManager::AcquisitionLoanPrincipal(int i) const {
-  return IsAcquisition() ? Y("本年还本（长期2）", i) : 0;
+  return IsAcquisition() ? Y("本年还本（长期2）"_p, i) : 0;
 }
 
 Extended TFormulaManager::AcquisitionLoanBalance(int i) const {
-  return IsAcquisition() ? Y("期末借款余额（长期2）", i) : 0;
+  return IsAcquisition() ? Y("期末借款余额（长期2）"_p, i) : 0;
 }
 
 Extended TFormulaManager::AcquisitionPushDown(int i) const {
-  return IsAcquisition() ? Y("收购借款下推", i) : 0;
+  return IsAcquisition() ? Y("收购借款下推"_p, i) : 0;
 }
 
 Extended TFormulaManager::AcquisitionVatAsset(int i) const {
-  return IsAcquisition() ? Y("可抵扣增值税形成资产", i) : 0;
+  return IsAcquisition() ? Y("可抵扣增值税形成资产"_p, i) : 0;
 }
 
 // The schedules of report 4, once the short-term loans are final.
 void TFormulaManager::CalAcquisitionLoanTable() {
   const int n = CalcYears();
-  static const std::pair<const char*, const char*> copies[] = {
-      {"年初借款余额（长期1）", "长期借款期初借款余额"}, {"当期还本付息（长期1）", "长期借款当期还本付息"},
-      {"本年还本（长期1）", "长期借款本年还本"},         {"本年付息（长期1）", "长期借款本年付息"},
-      {"期末借款余额（长期1）", "长期借款期末借款余额"}, {"流动资金借款累计", "流动资金期初借款余额"},
-      {"流动资金利息", "流动资金本年付息"},             {"偿还流动资金借款本金", "流动资金本年还本"},
-      {"偿还短期借款本金", "短期借款本年还本"},         {"短期借款利息", "短期借款本年付息"},
+  static const std::pair<TParamKey, TParamKey> copies[] = {
+      {"年初借款余额（长期1）"_p, "长期借款期初借款余额"_p}, {"当期还本付息（长期1）"_p, "长期借款当期还本付息"_p},
+      {"本年还本（长期1）"_p, "长期借款本年还本"_p},         {"本年付息（长期1）"_p, "长期借款本年付息"_p},
+      {"期末借款余额（长期1）"_p, "长期借款期末借款余额"_p}, {"流动资金借款累计"_p, "流动资金期初借款余额"_p},
+      {"流动资金利息"_p, "流动资金本年付息"_p},             {"偿还流动资金借款本金"_p, "流动资金本年还本"_p},
+      {"偿还短期借款本金"_p, "短期借款本年还本"_p},         {"短期借款利息"_p, "短期借款本年付息"_p},
   };
   for (const auto& [target, source] : copies) {
     TParameter& out = P(target);
@@ -259,15 +259,15 @@ void TFormulaManager::CalAcquisitionLoanTable() {
 void TFormulaManager::CalAcquisitionBookValue() {
   const int n = CalcYears();
   const int a = AcquisitionIndex(*this);
-  TParameter& vatAsset = P("可抵扣增值税形成资产");
-  TParameter& workingLoan = P("流动资金借款（资产表）");
-  TParameter& fixedNet = P("固定资产净值（资产表）");
-  TParameter& pushDown = P("收购借款下推");
-  const Extended loan = Y("年初借款余额（长期2）", a);
+  TParameter& vatAsset = P("可抵扣增值税形成资产"_p);
+  TParameter& workingLoan = P("流动资金借款（资产表）"_p);
+  TParameter& fixedNet = P("固定资产净值（资产表）"_p);
+  TParameter& pushDown = P("收购借款下推"_p);
+  const Extended loan = Y("年初借款余额（长期2）"_p, a);
   for (int i = 0; i < n; ++i) {
-    SetY(vatAsset, i, std::max<Extended>(0, -Y("应交增值税", i)));
-    SetY(workingLoan, i, Y("流动资金期末借款余额", i));
-    SetY(fixedNet, i, Y("固定资产净值", i));
+    SetY(vatAsset, i, std::max<Extended>(0, -Y("应交增值税"_p, i)));
+    SetY(workingLoan, i, Y("流动资金期末借款余额"_p, i));
+    SetY(fixedNet, i, Y("固定资产净值"_p, i));
     SetY(pushDown, i, i >= a ? loan : 0);
   }
 }
@@ -278,30 +278,30 @@ void TFormulaManager::CalAcquisitionBookValue() {
 // closing averages; every year is written.
 void TFormulaManager::CalAcquisitionPerformance() {
   const int n = CalcYears();
-  const auto avg = [this](const char* name, int i) { return (Y(name, i - 1) + Y(name, i)) / 2; };
-  const auto growth = [this](const char* name, int i) {
+  const auto avg = [this](TParamKey name, int i) { return (Y(name, i - 1) + Y(name, i)) / 2; };
+  const auto growth = [this](TParamKey name, int i) {
     const Extended before = Y(name, i - 1);
     return i == 0 || before <= 0 ? 0 : (Y(name, i) - before) / before;
   };
-  TParameter& roe = P("S净资产收益率");
-  TParameter& roa = P("S总资产报酬率");
-  TParameter& assetTurnover = P("S总资产周转率");
-  TParameter& currentTurnover = P("S流动资产周转率");
-  TParameter& debtRatio = P("S资产负债率");
-  TParameter& interestCover = P("S利息备付率");
-  TParameter& salesGrowth = P("S营业增长率");
-  TParameter& capitalGrowth = P("S资本积累率");
+  TParameter& roe = P("S净资产收益率"_p);
+  TParameter& roa = P("S总资产报酬率"_p);
+  TParameter& assetTurnover = P("S总资产周转率"_p);
+  TParameter& currentTurnover = P("S流动资产周转率"_p);
+  TParameter& debtRatio = P("S资产负债率"_p);
+  TParameter& interestCover = P("S利息备付率"_p);
+  TParameter& salesGrowth = P("S营业增长率"_p);
+  TParameter& capitalGrowth = P("S资本积累率"_p);
   for (int i = 0; i < n; ++i) {
-    const Extended sales = Y("销售收入", i);
-    const Extended ebit = Y("利润总额", i) + Y("利息支出", i);
-    SetY(roe, i, Div(Y("净利润", i), avg("所有者权益", i)));
-    SetY(roa, i, Div(ebit, avg("资产", i)));
-    SetY(assetTurnover, i, Div(sales, avg("资产", i)));
-    SetY(currentTurnover, i, Div(sales, avg("流动资产总额", i)));
-    SetY(debtRatio, i, Div(Y("负债小计", i), Y("资产", i)));
-    SetY(interestCover, i, Div(ebit, Y("利息支出", i)));
-    SetY(salesGrowth, i, growth("销售收入", i));
-    SetY(capitalGrowth, i, growth("所有者权益", i));
+    const Extended sales = Y("销售收入"_p, i);
+    const Extended ebit = Y("利润总额"_p, i) + Y("利息支出"_p, i);
+    SetY(roe, i, Div(Y("净利润"_p, i), avg("所有者权益"_p, i)));
+    SetY(roa, i, Div(ebit, avg("资产"_p, i)));
+    SetY(assetTurnover, i, Div(sales, avg("资产"_p, i)));
+    SetY(currentTurnover, i, Div(sales, avg("流动资产总额"_p, i)));
+    SetY(debtRatio, i, Div(Y("负债小计"_p, i), Y("资产"_p, i)));
+    SetY(interestCover, i, Div(ebit, Y("利息支出"_p, i)));
+    SetY(salesGrowth, i, growth("销售收入"_p, i));
+    SetY(capitalGrowth, i, growth("所有者权益"_p, i));
   }
 }
 
@@ -320,19 +320,19 @@ TFormulaManager::TUnleveredForecast TFormulaManager::CalUnleveredForecast(int si
   f.Depreciation.resize(n);
   f.NetCashFlow.resize(n);
   for (int i = 0; i < n; ++i) {
-    Extended labour = Y("人工费", i);
-    Extended maintenance = Y("修理费", i);
+    Extended labour = Y("人工费"_p, i);
+    Extended maintenance = Y("修理费"_p, i);
     if (side == 1 && i > a) {
       labour = CalLaborOfSide(1, i);
-      maintenance = CalMaintRateOfSide(1, i) * Y("固定资产原值（扣除所含的建设期利息）", i) * Y("投产率", i);
+      maintenance = CalMaintRateOfSide(1, i) * Y("固定资产原值（扣除所含的建设期利息）"_p, i) * Y("投产率"_p, i);
     }
-    f.Depreciation[i] = Y("折旧费", i) + Y("摊销费", i);
-    f.Cost[i] = Y("材料费", i) + labour + maintenance + Y("保险费", i) + Y("其他费用", i) + f.Depreciation[i];
-    f.Profit[i] = Y("销售收入", i) - Y("销售税金附加", i) - f.Cost[i] + Y("应税补贴收入", i);
+    f.Depreciation[i] = Y("折旧费"_p, i) + Y("摊销费"_p, i);
+    f.Cost[i] = Y("材料费"_p, i) + labour + maintenance + Y("保险费"_p, i) + Y("其他费用"_p, i) + f.Depreciation[i];
+    f.Profit[i] = Y("销售收入"_p, i) - Y("销售税金附加"_p, i) - f.Cost[i] + Y("应税补贴收入"_p, i);
   }
   f.LossOffset = CalLossOffset(f.Profit);
   for (int i = 0; i < n; ++i) {
-    f.Tax[i] = Y("所得税率", i) * std::max<Extended>(0, f.Profit[i] - f.LossOffset[i]);
+    f.Tax[i] = Y("所得税率"_p, i) * std::max<Extended>(0, f.Profit[i] - f.LossOffset[i]);
     f.NetProfit[i] = f.Profit[i] - f.Tax[i];
     f.NetCashFlow[i] = f.NetProfit[i] + f.Depreciation[i];
   }
@@ -342,22 +342,22 @@ TFormulaManager::TUnleveredForecast TFormulaManager::CalUnleveredForecast(int si
 void TFormulaManager::CalAcquisitionForecast() {
   const int n = CalcYears();
   const TUnleveredForecast f = CalUnleveredForecast(1);
-  const std::pair<const char*, const std::vector<Extended>*> rows[] = {
-      {"S总成本费用", &f.Cost},          {"S利润总额", &f.Profit}, {"S弥补以前年度亏损", &f.LossOffset},
-      {"S所得税", &f.Tax},               {"S净利润", &f.NetProfit}, {"S折旧", &f.Depreciation},
-      {"S净现金流量", &f.NetCashFlow},
+  const std::pair<TParamKey, const std::vector<Extended>*> rows[] = {
+      {"S总成本费用"_p, &f.Cost},          {"S利润总额"_p, &f.Profit}, {"S弥补以前年度亏损"_p, &f.LossOffset},
+      {"S所得税"_p, &f.Tax},               {"S净利润"_p, &f.NetProfit}, {"S折旧"_p, &f.Depreciation},
+      {"S净现金流量"_p, &f.NetCashFlow},
   };
   for (const auto& [name, values] : rows) {
     TParameter& out = P(name);
     for (int i = 0; i < n; ++i) SetY(out, i, (*values)[i]);
   }
-  TParameter& sales = P("S营业收入");
-  TParameter& surcharges = P("S营业税金及附加");
-  TParameter& subsidy = P("S补贴收入（应税）");
+  TParameter& sales = P("S营业收入"_p);
+  TParameter& surcharges = P("S营业税金及附加"_p);
+  TParameter& subsidy = P("S补贴收入（应税）"_p);
   for (int i = 0; i < n; ++i) {
-    SetY(sales, i, Y("销售收入", i));
-    SetY(surcharges, i, Y("销售税金附加", i));
-    SetY(subsidy, i, Y("应税补贴收入", i));
+    SetY(sales, i, Y("销售收入"_p, i));
+    SetY(surcharges, i, Y("销售税金附加"_p, i));
+    SetY(subsidy, i, Y("应税补贴收入"_p, i));
   }
 }
 
@@ -372,11 +372,11 @@ void TFormulaManager::CalAcquisitionValue() {
   const int n = CalcYears();
   const int a = AcquisitionIndex(*this);
   const int b = a - 1;
-  const Extended r = V("所得税后项目投资基准收益率");
-  const Extended price = V("收购交易价格");
-  const Extended surplus = std::max<Extended>(0, Y("累计盈余资金", b));
-  const Extended debts = Y("流动负债总额", b) + Y("流动资金借款（资产表）", b) + Y("建设投资借款", b);
-  const Extended recovered = Y("回收固定资产余值", n - 1) + Y("回收流动资金", n - 1);
+  const Extended r = V("所得税后项目投资基准收益率"_p);
+  const Extended price = V("收购交易价格"_p);
+  const Extended surplus = std::max<Extended>(0, Y("累计盈余资金"_p, b));
+  const Extended debts = Y("流动负债总额"_p, b) + Y("流动资金借款（资产表）"_p, b) + Y("建设投资借款"_p, b);
+  const Extended recovered = Y("回收固定资产余值"_p, n - 1) + Y("回收流动资金"_p, n - 1);
   const auto presentValue = [&](const std::vector<Extended>& flow) {
     Extended pv = 0;
     for (int i = a; i < n; ++i) pv += flow[i] * std::pow(1.0 + r, -static_cast<Extended>(i - a + 1));
@@ -385,23 +385,23 @@ void TFormulaManager::CalAcquisitionValue() {
   const Extended standAlone = presentValue(CalUnleveredForecast(1).NetCashFlow);
   const Extended after = presentValue(CalUnleveredForecast(2).NetCashFlow);
 
-  const Extended fair = Y("所有者权益", b) + V("净资产评估增值");
-  P("公允价值").SetValue(fair);
+  const Extended fair = Y("所有者权益"_p, b) + V("净资产评估增值"_p);
+  P("公允价值"_p).SetValue(fair);
   // A bargain purchase: the gain is non-cash and non-taxable; it enters the
   // total profit of the acquisition year only, not the income tax, the net
   // profit or the distribution.
-  TParameter& gain = P("营业外收入");
-  TParameter& profit2 = P("利润总额2");
+  TParameter& gain = P("营业外收入"_p);
+  TParameter& profit2 = P("利润总额2"_p);
   for (int i = 0; i < n; ++i) {
     SetY(gain, i, i == a && fair > price ? fair - price : 0);
-    SetY(profit2, i, Y("利润总额", i) + gain.GetParamValues(i));
+    SetY(profit2, i, Y("利润总额"_p, i) + gain.GetParamValues(i));
   }
-  P("目标企业价值").SetValue(standAlone - debts);
-  P("收购后企业价值").SetValue(after);
+  P("目标企业价值"_p).SetValue(standAlone - debts);
+  P("收购后企业价值"_p).SetValue(after);
   Extended ebit = 0;
-  for (int i = a; i < n; ++i) ebit += Y("息税前利润", i);
-  P("J总投资收益率").SetValue(Div(ebit / (n - a), price + debts));
-  P("J市场增加值").SetValue(after - (price + debts));
+  for (int i = a; i < n; ++i) ebit += Y("息税前利润"_p, i);
+  P("J总投资收益率"_p).SetValue(Div(ebit / (n - a), price + debts));
+  P("J市场增加值"_p).SetValue(after - (price + debts));
 }
 
 }  // namespace ravo

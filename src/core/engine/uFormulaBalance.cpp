@@ -12,29 +12,29 @@ namespace ravo {
 
 namespace {
 
-const char* const kNames[] = {
+const TParamKey kNames[] = {
     // inputs
-    "流动资金", "流动资金累计", "累计盈余资金", "建设投资", "建设期利息", "无形资产净值", "其他资产净值", "固定资产净值",
-    "无形资产", "其他资产", "建设投资中可抵扣增值税", "投产率",
-    "短期借款", "其他流动负债", "长期借款本金", "长期借款本年还本", "流动资金期末借款余额", "债券", "应交增值税",
-    "资本金累计", "资本公积", "累计盈余公积金", "未分配利润", "免税补贴收入", "投资活动现金流入",
+    "流动资金"_p, "流动资金累计"_p, "累计盈余资金"_p, "建设投资"_p, "建设期利息"_p, "无形资产净值"_p, "其他资产净值"_p, "固定资产净值"_p,
+    "无形资产"_p, "其他资产"_p, "建设投资中可抵扣增值税"_p, "投产率"_p,
+    "短期借款"_p, "其他流动负债"_p, "长期借款本金"_p, "长期借款本年还本"_p, "流动资金期末借款余额"_p, "债券"_p, "应交增值税"_p,
+    "资本金累计"_p, "资本公积"_p, "累计盈余公积金"_p, "未分配利润"_p, "免税补贴收入"_p, "投资活动现金流入"_p,
     // outputs
-    "流动资产", "流动资产总额", "在建工程", "无形及其他资产净值", "资产", "流动负债总额", "建设投资借款", "负债",
-    "负债小计", "资产负债率", "资产负债率最大值", "所有者权益", "负债及所有者权益",
+    "流动资产"_p, "流动资产总额"_p, "在建工程"_p, "无形及其他资产净值"_p, "资产"_p, "流动负债总额"_p, "建设投资借款"_p, "负债"_p,
+    "负债小计"_p, "资产负债率"_p, "资产负债率最大值"_p, "所有者权益"_p, "负债及所有者权益"_p,
 };
 
 }  // namespace
 
 // Every parameter the routines of this file read or write.
-const std::span<const char* const> kBalanceParamNames{kNames};
+const std::span<const TParamKey> kBalanceParamNames{kNames};
 
 void TFormulaManager::CalWorkingAssets() {
   const int n = CalcYears();
-  const TParameter& workingCapital = P("流动资金");
-  const TParameter& workingCapitalSum = P("流动资金累计");
-  const TParameter& surplus = P("累计盈余资金");
-  TParameter& current = P("流动资产");
-  TParameter& currentTotal = P("流动资产总额");
+  const TParameter& workingCapital = P("流动资金"_p);
+  const TParameter& workingCapitalSum = P("流动资金累计"_p);
+  const TParameter& surplus = P("累计盈余资金"_p);
+  TParameter& current = P("流动资产"_p);
+  TParameter& currentTotal = P("流动资产总额"_p);
   for (int i = 0; i < n; ++i) {
     const Extended c = workingCapitalSum.GetParamValues(i - 1) + workingCapital.GetParamValues(i);
     SetY(current, i, c);
@@ -45,14 +45,14 @@ void TFormulaManager::CalWorkingAssets() {
 void TFormulaManager::CalConstructionProject() {
   const int n = CalcYears();
   const int b = BuildYears();
-  const TParameter& investment = P("建设投资");
-  const TParameter& interest = P("建设期利息");
-  const TParameter& intangible = P("无形资产");
-  const TParameter& other = P("其他资产");
-  const TParameter& deductibleVat = P("建设投资中可抵扣增值税");
-  const TParameter& production = P("投产率");
-  const TParameter& fixedNet = P("固定资产净值");
-  TParameter& inProgress = P("在建工程");
+  const TParameter& investment = P("建设投资"_p);
+  const TParameter& interest = P("建设期利息"_p);
+  const TParameter& intangible = P("无形资产"_p);
+  const TParameter& other = P("其他资产"_p);
+  const TParameter& deductibleVat = P("建设投资中可抵扣增值税"_p);
+  const TParameter& production = P("投产率"_p);
+  const TParameter& fixedNet = P("固定资产净值"_p);
+  TParameter& inProgress = P("在建工程"_p);
   // The balance at the end of a construction year: what the fixed assets
   // have cost so far (as depreciation counts it) for the part not yet in
   // production; never more than the net fixed assets that contain it.
@@ -72,18 +72,18 @@ void TFormulaManager::CalConstructionProject() {
 
 void TFormulaManager::CalAssetsNetValueIntangibleOther() {
   const int n = CalcYears();
-  const TParameter& intangible = P("无形资产净值");
-  const TParameter& other = P("其他资产净值");
-  TParameter& sum = P("无形及其他资产净值");
+  const TParameter& intangible = P("无形资产净值"_p);
+  const TParameter& other = P("其他资产净值"_p);
+  TParameter& sum = P("无形及其他资产净值"_p);
   for (int i = 0; i < n; ++i) SetY(sum, i, intangible.GetParamValues(i) + other.GetParamValues(i));
 }
 
 void TFormulaManager::CalAsset() {
   const int n = CalcYears();
-  const TParameter& currentTotal = P("流动资产总额");
-  const TParameter& fixedNet = P("固定资产净值");
-  const TParameter& intangibleOther = P("无形及其他资产净值");
-  TParameter& assets = P("资产");
+  const TParameter& currentTotal = P("流动资产总额"_p);
+  const TParameter& fixedNet = P("固定资产净值"_p);
+  const TParameter& intangibleOther = P("无形及其他资产净值"_p);
+  TParameter& assets = P("资产"_p);
   // "在建工程" is not added: the net fixed assets of a construction year
   // already hold that year's construction (it is shown as a part of them).
   // An acquisition project shows the deductible VAT still carried as an
@@ -96,18 +96,18 @@ void TFormulaManager::CalAsset() {
 
 void TFormulaManager::CalWorkingDebtTotal() {
   const int n = CalcYears();
-  const TParameter& shortTermLoan = P("短期借款");
-  const TParameter& other = P("其他流动负债");
-  TParameter& total = P("流动负债总额");
+  const TParameter& shortTermLoan = P("短期借款"_p);
+  const TParameter& other = P("其他流动负债"_p);
+  TParameter& total = P("流动负债总额"_p);
   for (int i = 0; i < n; ++i) SetY(total, i, shortTermLoan.GetParamValues(i) + other.GetParamValues(i));
 }
 
 void TFormulaManager::CalConstructionInvestmentLoan() {
   const int n = CalcYears();
-  const TParameter& principal = P("长期借款本金");
-  const TParameter& repaid = P("长期借款本年还本");
-  const TParameter& interest = P("建设期利息");
-  TParameter& balance = P("建设投资借款");
+  const TParameter& principal = P("长期借款本金"_p);
+  const TParameter& repaid = P("长期借款本年还本"_p);
+  const TParameter& interest = P("建设期利息"_p);
+  TParameter& balance = P("建设投资借款"_p);
   // The long-term borrowing; in an acquisition project the acquirer's loan
   // pushed down into the target is part of it.
   Extended constructionLoan = 0;
@@ -120,16 +120,16 @@ void TFormulaManager::CalConstructionInvestmentLoan() {
 
 void TFormulaManager::CalDebtSubTotal() {
   const int n = CalcYears();
-  const TParameter& currentDebt = P("流动负债总额");
-  const TParameter& constructionLoan = P("建设投资借款");
-  const TParameter& workingCapitalLoan = P("流动资金期末借款余额");
-  const TParameter& bonds = P("债券");
-  const TParameter& vatBalance = P("应交增值税");
-  const TParameter& assets = P("资产");
-  TParameter& debt = P("负债");
-  TParameter& subTotal = P("负债小计");
-  TParameter& ratio = P("资产负债率");
-  TParameter& maxRatio = P("资产负债率最大值");
+  const TParameter& currentDebt = P("流动负债总额"_p);
+  const TParameter& constructionLoan = P("建设投资借款"_p);
+  const TParameter& workingCapitalLoan = P("流动资金期末借款余额"_p);
+  const TParameter& bonds = P("债券"_p);
+  const TParameter& vatBalance = P("应交增值税"_p);
+  const TParameter& assets = P("资产"_p);
+  TParameter& debt = P("负债"_p);
+  TParameter& subTotal = P("负债小计"_p);
+  TParameter& ratio = P("资产负债率"_p);
+  TParameter& maxRatio = P("资产负债率最大值"_p);
   Extended maxSoFar = 0;  // starts from 0 on every call: all-negative ratios report 0
   Extended bondsIssued = 0;
   for (int i = 0; i < n; ++i) {
@@ -156,15 +156,15 @@ void TFormulaManager::CalDebtSubTotal() {
 
 void TFormulaManager::CalOwnerProfit() {
   const int n = CalcYears();
-  const TParameter& capital = P("资本金累计");
-  const TParameter& capitalReserve = P("资本公积");
-  const TParameter& surplusReserve = P("累计盈余公积金");
-  const TParameter& undistributed = P("未分配利润");
-  const TParameter& exemptSubsidy = P("免税补贴收入");
-  const TParameter& investingInflow = P("投资活动现金流入");
-  const TParameter& subTotal = P("负债小计");
-  TParameter& equity = P("所有者权益");
-  TParameter& total = P("负债及所有者权益");
+  const TParameter& capital = P("资本金累计"_p);
+  const TParameter& capitalReserve = P("资本公积"_p);
+  const TParameter& surplusReserve = P("累计盈余公积金"_p);
+  const TParameter& undistributed = P("未分配利润"_p);
+  const TParameter& exemptSubsidy = P("免税补贴收入"_p);
+  const TParameter& investingInflow = P("投资活动现金流入"_p);
+  const TParameter& subTotal = P("负债小计"_p);
+  TParameter& equity = P("所有者权益"_p);
+  TParameter& total = P("负债及所有者权益"_p);
   // The tax-exempt subsidies and the investing subsidy are kept out of
   // profit; received as cash, they are capital reserve of the owners.
   Extended subsidyReserve = 0;

@@ -12,26 +12,26 @@ namespace ravo {
 
 namespace {
 
-const char* const kNames[] = {
+const TParamKey kNames[] = {
     // inputs
-    "销售收入", "增值税销项税额", "补贴收入", "年上网电量", "总成本费用进项税额", "销售税金附加", "应纳增值税额",
-    "所得税", "所得税率", "固定资产增值税抵扣", "经营成本", "折旧费", "摊销费", "固定资产净值", "建设投资", "流动资金",
-    "流动资金累计", "项目资本金", "长期借款本金", "流动资金借款", "短期借款", "借款本金偿还", "利息支出", "财务费用",
-    "利润总额", "应付利润", "经营活动其他流入", "经营活动其他流出", "投资活动其他流出", "筹资活动其他流入",
-    "筹资活动其他流出", "债券", "补贴收入（元/kWh）", "所得税前项目投资基准收益率", "所得税后项目投资基准收益率",
-    "项目资本金基准收益率", "盈利分析所得税类型",
+    "销售收入"_p, "增值税销项税额"_p, "补贴收入"_p, "年上网电量"_p, "总成本费用进项税额"_p, "销售税金附加"_p, "应纳增值税额"_p,
+    "所得税"_p, "所得税率"_p, "固定资产增值税抵扣"_p, "经营成本"_p, "折旧费"_p, "摊销费"_p, "固定资产净值"_p, "建设投资"_p, "流动资金"_p,
+    "流动资金累计"_p, "项目资本金"_p, "长期借款本金"_p, "流动资金借款"_p, "短期借款"_p, "借款本金偿还"_p, "利息支出"_p, "财务费用"_p,
+    "利润总额"_p, "应付利润"_p, "经营活动其他流入"_p, "经营活动其他流出"_p, "投资活动其他流出"_p, "筹资活动其他流入"_p,
+    "筹资活动其他流出"_p, "债券"_p, "补贴收入（元/kWh）"_p, "所得税前项目投资基准收益率"_p, "所得税后项目投资基准收益率"_p,
+    "项目资本金基准收益率"_p, "盈利分析所得税类型"_p,
     // financial plan
-    "经营活动现金流入", "经营活动现金流出", "经营活动净现金流量", "补贴收入（收购）", "投资活动现金流入",
-    "投资活动现金流出", "投资活动净现金流量", "筹资活动现金流入", "筹资活动现金流出", "筹资活动净现金流量",
-    "净现金流量", "累计盈余资金",
+    "经营活动现金流入"_p, "经营活动现金流出"_p, "经营活动净现金流量"_p, "补贴收入（收购）"_p, "投资活动现金流入"_p,
+    "投资活动现金流出"_p, "投资活动净现金流量"_p, "筹资活动现金流入"_p, "筹资活动现金流出"_p, "筹资活动净现金流量"_p,
+    "净现金流量"_p, "累计盈余资金"_p,
     // reclaimed in the last year
-    "回收固定资产余值", "回收流动资金",
+    "回收固定资产余值"_p, "回收流动资金"_p,
     // project investment
-    "投资现金流入", "投资现金流出", "所得税前净现金流量", "累计所得税前净现金流量", "所得税前项目投资财务净现值",
-    "所得税前项目投资财务净现值Last", "息税前利润", "调整所得税", "息税折旧摊销前利润", "息税前利润累计",
-    "所得税后净现金流量", "累计所得税后净现金流量", "所得税后项目投资财务净现值", "所得税后项目投资财务净现值Last",
+    "投资现金流入"_p, "投资现金流出"_p, "所得税前净现金流量"_p, "累计所得税前净现金流量"_p, "所得税前项目投资财务净现值"_p,
+    "所得税前项目投资财务净现值Last"_p, "息税前利润"_p, "调整所得税"_p, "息税折旧摊销前利润"_p, "息税前利润累计"_p,
+    "所得税后净现金流量"_p, "累计所得税后净现金流量"_p, "所得税后项目投资财务净现值"_p, "所得税后项目投资财务净现值Last"_p,
     // equity
-    "资本金现金流出", "资本金净现金流量", "资本金财务净现值", "资本金财务净现值Last",
+    "资本金现金流出"_p, "资本金净现金流量"_p, "资本金财务净现值"_p, "资本金财务净现值Last"_p,
 };
 
 // Running discounted sum at `rate`: every year's flow is an end-of-year flow
@@ -58,35 +58,35 @@ void WriteLastYearOnly(const TParameter& source, TParameter& target, int n) {
 }  // namespace
 
 // Every parameter the routines of this file read or write.
-const std::span<const char* const> kCashFlowParamNames{kNames};
+const std::span<const TParamKey> kCashFlowParamNames{kNames};
 
 // ---- reclaimed in the last year of the calculation period ---------------
 
 void TFormulaManager::CalResidueValueFixedAsset() {
-  WriteLastYearOnly(P("固定资产净值"), P("回收固定资产余值"), CalcYears());
+  WriteLastYearOnly(P("固定资产净值"_p), P("回收固定资产余值"_p), CalcYears());
 }
 
 void TFormulaManager::CalRecyclingWorkingCapital() {
-  WriteLastYearOnly(P("流动资金累计"), P("回收流动资金"), CalcYears());
+  WriteLastYearOnly(P("流动资金累计"_p), P("回收流动资金"_p), CalcYears());
 }
 
 // ---- financial-plan cash flow -----------------------------------------
 
 void TFormulaManager::CalManageNetCashFlow() {
   const int n = CalcYears();
-  const TParameter& outputVat = P("增值税销项税额");
-  const TParameter& sales = P("销售收入");
-  const TParameter& subsidy = P("补贴收入");
-  const TParameter& otherIn = P("经营活动其他流入");
-  const TParameter& costInputVat = P("总成本费用进项税额");
-  const TParameter& operatingCost = P("经营成本");
-  const TParameter& surcharges = P("销售税金附加");
-  const TParameter& vatPayable = P("应纳增值税额");
-  const TParameter& incomeTax = P("所得税");
-  const TParameter& otherOut = P("经营活动其他流出");
-  TParameter& inflow = P("经营活动现金流入");
-  TParameter& outflow = P("经营活动现金流出");
-  TParameter& net = P("经营活动净现金流量");
+  const TParameter& outputVat = P("增值税销项税额"_p);
+  const TParameter& sales = P("销售收入"_p);
+  const TParameter& subsidy = P("补贴收入"_p);
+  const TParameter& otherIn = P("经营活动其他流入"_p);
+  const TParameter& costInputVat = P("总成本费用进项税额"_p);
+  const TParameter& operatingCost = P("经营成本"_p);
+  const TParameter& surcharges = P("销售税金附加"_p);
+  const TParameter& vatPayable = P("应纳增值税额"_p);
+  const TParameter& incomeTax = P("所得税"_p);
+  const TParameter& otherOut = P("经营活动其他流出"_p);
+  TParameter& inflow = P("经营活动现金流入"_p);
+  TParameter& outflow = P("经营活动现金流出"_p);
+  TParameter& net = P("经营活动净现金流量"_p);
   for (int i = 0; i < n; ++i) {
     const Extended in = outputVat.GetParamValues(i) + sales.GetParamValues(i) + subsidy.GetParamValues(i) +
                         otherIn.GetParamValues(i);
@@ -107,15 +107,15 @@ void TFormulaManager::CalInvestNetCashFlow() {
   const int n = CalcYears();
   const TProject* project = FParamManager->Project();
   const bool acquisition = project && project->ProjectSort() == psPurchase;
-  const TParameter& output = P("年上网电量");
-  const TParameter& subsidyRate = P("补贴收入（元/kWh）");
-  const TParameter& workingCapital = P("流动资金");
-  const TParameter& investment = P("建设投资");
-  const TParameter& otherOut = P("投资活动其他流出");
-  TParameter& subsidy = P("补贴收入（收购）");
-  TParameter& inflow = P("投资活动现金流入");
-  TParameter& outflow = P("投资活动现金流出");
-  TParameter& net = P("投资活动净现金流量");
+  const TParameter& output = P("年上网电量"_p);
+  const TParameter& subsidyRate = P("补贴收入（元/kWh）"_p);
+  const TParameter& workingCapital = P("流动资金"_p);
+  const TParameter& investment = P("建设投资"_p);
+  const TParameter& otherOut = P("投资活动其他流出"_p);
+  TParameter& subsidy = P("补贴收入（收购）"_p);
+  TParameter& inflow = P("投资活动现金流入"_p);
+  TParameter& outflow = P("投资活动现金流出"_p);
+  TParameter& net = P("投资活动净现金流量"_p);
   for (int i = 0; i < n; ++i) {
     // "补贴收入（万元）" already enters the operating inflow through "补贴收入";
     // the investing inflow is only an acquired plant's per-kWh subsidy (0 for
@@ -132,19 +132,19 @@ void TFormulaManager::CalInvestNetCashFlow() {
 
 void TFormulaManager::CalFinancingNetCashFlow() {
   const int n = CalcYears();
-  const TParameter& longTermPrincipal = P("长期借款本金");
-  const TParameter& equity = P("项目资本金");
-  const TParameter& workingCapitalLoan = P("流动资金借款");
-  const TParameter& bonds = P("债券");
-  const TParameter& shortTermLoan = P("短期借款");
-  const TParameter& otherIn = P("筹资活动其他流入");
-  const TParameter& principalRepaid = P("借款本金偿还");
-  const TParameter& financeFee = P("财务费用");
-  const TParameter& profitPayable = P("应付利润");
-  const TParameter& otherOut = P("筹资活动其他流出");
-  TParameter& inflow = P("筹资活动现金流入");
-  TParameter& outflow = P("筹资活动现金流出");
-  TParameter& net = P("筹资活动净现金流量");
+  const TParameter& longTermPrincipal = P("长期借款本金"_p);
+  const TParameter& equity = P("项目资本金"_p);
+  const TParameter& workingCapitalLoan = P("流动资金借款"_p);
+  const TParameter& bonds = P("债券"_p);
+  const TParameter& shortTermLoan = P("短期借款"_p);
+  const TParameter& otherIn = P("筹资活动其他流入"_p);
+  const TParameter& principalRepaid = P("借款本金偿还"_p);
+  const TParameter& financeFee = P("财务费用"_p);
+  const TParameter& profitPayable = P("应付利润"_p);
+  const TParameter& otherOut = P("筹资活动其他流出"_p);
+  TParameter& inflow = P("筹资活动现金流入"_p);
+  TParameter& outflow = P("筹资活动现金流出"_p);
+  TParameter& net = P("筹资活动净现金流量"_p);
   for (int i = 0; i < n; ++i) {
     const Extended in = longTermPrincipal.GetParamValues(i) + equity.GetParamValues(i) +
                         workingCapitalLoan.GetParamValues(i) + bonds.GetParamValues(i) +
@@ -161,25 +161,25 @@ void TFormulaManager::CalFinancingNetCashFlow() {
 
 void TFormulaManager::CalNetCashFlow() {
   const int n = CalcYears();
-  const TParameter& operating = P("经营活动净现金流量");
-  const TParameter& investing = P("投资活动净现金流量");
-  const TParameter& financing = P("筹资活动净现金流量");
-  TParameter& net = P("净现金流量");
+  const TParameter& operating = P("经营活动净现金流量"_p);
+  const TParameter& investing = P("投资活动净现金流量"_p);
+  const TParameter& financing = P("筹资活动净现金流量"_p);
+  TParameter& net = P("净现金流量"_p);
   for (int i = 0; i < n; ++i)
     SetY(net, i, operating.GetParamValues(i) + investing.GetParamValues(i) + financing.GetParamValues(i));
-  WriteRunningSum(net, P("累计盈余资金"), n);
+  WriteRunningSum(net, P("累计盈余资金"_p), n);
 }
 
 // ---- project-investment cash flow ---------------------------------------
 
 void TFormulaManager::CalCashInflowInvestment() {
   const int n = CalcYears();
-  const TParameter& sales = P("销售收入");
-  const TParameter& subsidy = P("补贴收入");
-  const TParameter& fixedAssetVat = P("固定资产增值税抵扣");
-  const TParameter& residue = P("回收固定资产余值");
-  const TParameter& workingCapitalBack = P("回收流动资金");
-  TParameter& inflow = P("投资现金流入");
+  const TParameter& sales = P("销售收入"_p);
+  const TParameter& subsidy = P("补贴收入"_p);
+  const TParameter& fixedAssetVat = P("固定资产增值税抵扣"_p);
+  const TParameter& residue = P("回收固定资产余值"_p);
+  const TParameter& workingCapitalBack = P("回收流动资金"_p);
+  TParameter& inflow = P("投资现金流入"_p);
   for (int i = 0; i < n; ++i)
     SetY(inflow, i,
          sales.GetParamValues(i) + subsidy.GetParamValues(i) + fixedAssetVat.GetParamValues(i) +
@@ -188,11 +188,11 @@ void TFormulaManager::CalCashInflowInvestment() {
 
 void TFormulaManager::CalCashOutflowInvestment() {
   const int n = CalcYears();
-  const TParameter& investment = P("建设投资");
-  const TParameter& workingCapital = P("流动资金");
-  const TParameter& operatingCost = P("经营成本");
-  const TParameter& surcharges = P("销售税金附加");
-  TParameter& outflow = P("投资现金流出");
+  const TParameter& investment = P("建设投资"_p);
+  const TParameter& workingCapital = P("流动资金"_p);
+  const TParameter& operatingCost = P("经营成本"_p);
+  const TParameter& surcharges = P("销售税金附加"_p);
+  TParameter& outflow = P("投资现金流出"_p);
   for (int i = 0; i < n; ++i)
     SetY(outflow, i,
          investment.GetParamValues(i) + workingCapital.GetParamValues(i) + operatingCost.GetParamValues(i) +
@@ -201,27 +201,27 @@ void TFormulaManager::CalCashOutflowInvestment() {
 
 void TFormulaManager::CalNetCashFlowBeforeInComeTax() {
   const int n = CalcYears();
-  const TParameter& inflow = P("投资现金流入");
-  const TParameter& outflow = P("投资现金流出");
-  TParameter& net = P("所得税前净现金流量");
+  const TParameter& inflow = P("投资现金流入"_p);
+  const TParameter& outflow = P("投资现金流出"_p);
+  TParameter& net = P("所得税前净现金流量"_p);
   for (int i = 0; i < n; ++i) SetY(net, i, inflow.GetParamValues(i) - outflow.GetParamValues(i));
-  WriteRunningSum(net, P("累计所得税前净现金流量"), n);
-  WriteCumulativeNpv(net, P("所得税前项目投资财务净现值"), P("所得税前项目投资财务净现值Last"),
-                     V("所得税前项目投资基准收益率"), n);
+  WriteRunningSum(net, P("累计所得税前净现金流量"_p), n);
+  WriteCumulativeNpv(net, P("所得税前项目投资财务净现值"_p), P("所得税前项目投资财务净现值Last"_p),
+                     V("所得税前项目投资基准收益率"_p), n);
 }
 
 void TFormulaManager::CalIncomeTaxAdjusted() {
   const int n = CalcYears();
   const int b = BuildYears();
-  const TParameter& totalProfit = P("利润总额");
-  const TParameter& interest = P("利息支出");
-  const TParameter& taxRate = P("所得税率");
-  const TParameter& depreciation = P("折旧费");
-  const TParameter& amortization = P("摊销费");
-  TParameter& ebit = P("息税前利润");
-  TParameter& adjustedTax = P("调整所得税");
-  TParameter& ebitda = P("息税折旧摊销前利润");
-  TParameter& ebitSum = P("息税前利润累计");
+  const TParameter& totalProfit = P("利润总额"_p);
+  const TParameter& interest = P("利息支出"_p);
+  const TParameter& taxRate = P("所得税率"_p);
+  const TParameter& depreciation = P("折旧费"_p);
+  const TParameter& amortization = P("摊销费"_p);
+  TParameter& ebit = P("息税前利润"_p);
+  TParameter& adjustedTax = P("调整所得税"_p);
+  TParameter& ebitda = P("息税折旧摊销前利润"_p);
+  TParameter& ebitSum = P("息税前利润累计"_p);
   for (int i = 0; i < n; ++i) {
     const Extended e = totalProfit.GetParamValues(i) + interest.GetParamValues(i);
     SetY(ebit, i, e);
@@ -235,27 +235,27 @@ void TFormulaManager::CalIncomeTaxAdjusted() {
 
 void TFormulaManager::CalNetCashFlowAfterInComeTax() {
   const int n = CalcYears();
-  const TParameter& tax = V("盈利分析所得税类型") != 0 ? P("调整所得税") : P("所得税");
-  const TParameter& beforeTax = P("所得税前净现金流量");
-  TParameter& net = P("所得税后净现金流量");
+  const TParameter& tax = V("盈利分析所得税类型"_p) != 0 ? P("调整所得税"_p) : P("所得税"_p);
+  const TParameter& beforeTax = P("所得税前净现金流量"_p);
+  TParameter& net = P("所得税后净现金流量"_p);
   for (int i = 0; i < n; ++i) SetY(net, i, beforeTax.GetParamValues(i) - tax.GetParamValues(i));
-  WriteRunningSum(net, P("累计所得税后净现金流量"), n);
-  WriteCumulativeNpv(net, P("所得税后项目投资财务净现值"), P("所得税后项目投资财务净现值Last"),
-                     V("所得税后项目投资基准收益率"), n);
+  WriteRunningSum(net, P("累计所得税后净现金流量"_p), n);
+  WriteCumulativeNpv(net, P("所得税后项目投资财务净现值"_p), P("所得税后项目投资财务净现值Last"_p),
+                     V("所得税后项目投资基准收益率"_p), n);
 }
 
 // ---- equity cash flow ---------------------------------------------------
 
 void TFormulaManager::CalCashOutflowCapital() {
   const int n = CalcYears();
-  const TParameter& equity = P("项目资本金");
-  const TParameter& principalRepaid = P("借款本金偿还");
-  const TParameter& interest = P("利息支出");
-  const TParameter& operatingCost = P("经营成本");
-  const TParameter& surcharges = P("销售税金附加");
+  const TParameter& equity = P("项目资本金"_p);
+  const TParameter& principalRepaid = P("借款本金偿还"_p);
+  const TParameter& interest = P("利息支出"_p);
+  const TParameter& operatingCost = P("经营成本"_p);
+  const TParameter& surcharges = P("销售税金附加"_p);
   // Always the income tax actually paid, whatever the profitability basis.
-  const TParameter& incomeTax = P("所得税");
-  TParameter& outflow = P("资本金现金流出");
+  const TParameter& incomeTax = P("所得税"_p);
+  TParameter& outflow = P("资本金现金流出"_p);
   for (int i = 0; i < n; ++i)
     SetY(outflow, i,
          equity.GetParamValues(i) + principalRepaid.GetParamValues(i) + interest.GetParamValues(i) +
@@ -264,11 +264,11 @@ void TFormulaManager::CalCashOutflowCapital() {
 
 void TFormulaManager::CalNetCashFlowCapital() {
   const int n = CalcYears();
-  const TParameter& inflow = P("投资现金流入");
-  const TParameter& outflow = P("资本金现金流出");
-  TParameter& net = P("资本金净现金流量");
+  const TParameter& inflow = P("投资现金流入"_p);
+  const TParameter& outflow = P("资本金现金流出"_p);
+  TParameter& net = P("资本金净现金流量"_p);
   for (int i = 0; i < n; ++i) SetY(net, i, inflow.GetParamValues(i) - outflow.GetParamValues(i));
-  WriteCumulativeNpv(net, P("资本金财务净现值"), P("资本金财务净现值Last"), V("项目资本金基准收益率"), n);
+  WriteCumulativeNpv(net, P("资本金财务净现值"_p), P("资本金财务净现值Last"_p), V("项目资本金基准收益率"_p), n);
 }
 
 }  // namespace ravo

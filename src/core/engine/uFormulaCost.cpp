@@ -12,63 +12,63 @@ namespace ravo {
 
 namespace {
 
-const char* const kNames[] = {
-    "装机容量",
-    "投产率",
+const TParamKey kNames[] = {
+    "装机容量"_p,
+    "投产率"_p,
     // material
-    "材料费计算方式",
-    "材料费率",
-    "材料费（金额）",
-    "材料费",
+    "材料费计算方式"_p,
+    "材料费率"_p,
+    "材料费（金额）"_p,
+    "材料费"_p,
     // labour
-    "人工费计算方式",
-    "人工费（金额）",
-    "风电场定员",
-    "人工工资",
-    "福利费用系数",
-    "人工费",
+    "人工费计算方式"_p,
+    "人工费（金额）"_p,
+    "风电场定员"_p,
+    "人工工资"_p,
+    "福利费用系数"_p,
+    "人工费"_p,
     // maintenance
-    "修理费计算方式",
-    "修理费率各年相同",
-    "修理费率各年不同",
-    "修理费",
+    "修理费计算方式"_p,
+    "修理费率各年相同"_p,
+    "修理费率各年不同"_p,
+    "修理费"_p,
     // insurance
-    "保险费计算方式",
-    "保险费率各年相同",
-    "保险费率各年不同",
-    "保险费",
+    "保险费计算方式"_p,
+    "保险费率各年相同"_p,
+    "保险费率各年不同"_p,
+    "保险费"_p,
     // other expenses
-    "其他费用率",
-    "土地租用费",
-    "海域使用金",
-    "其他费用",
+    "其他费用率"_p,
+    "土地租用费"_p,
+    "海域使用金"_p,
+    "其他费用"_p,
     // depreciation
-    "固定资产净残值率",
-    "折旧年限",
-    "建设投资",
-    "无形资产",
-    "其他资产",
-    "建设投资中可抵扣增值税",
-    "建设期利息",
-    "折旧费",
-    "固定资产原值",
-    "固定资产原值（扣除所含的建设期利息）",
-    "固定资产净值",
+    "固定资产净残值率"_p,
+    "折旧年限"_p,
+    "建设投资"_p,
+    "无形资产"_p,
+    "其他资产"_p,
+    "建设投资中可抵扣增值税"_p,
+    "建设期利息"_p,
+    "折旧费"_p,
+    "固定资产原值"_p,
+    "固定资产原值（扣除所含的建设期利息）"_p,
+    "固定资产净值"_p,
     // amortisation
-    "无形资产摊销年限",
-    "其他资产摊销年限",
-    "摊销费",
-    "无形资产净值",
-    "其他资产净值",
+    "无形资产摊销年限"_p,
+    "其他资产摊销年限"_p,
+    "摊销费"_p,
+    "无形资产净值"_p,
+    "其他资产净值"_p,
     // operating cost and total cost
-    "合资企业租赁费",
-    "经营成本",
-    "财务费用",
-    "总成本费用",
-    "固定成本",
-    "固定成本累计",
-    "可变成本",
-    "可变成本累计",
+    "合资企业租赁费"_p,
+    "经营成本"_p,
+    "财务费用"_p,
+    "总成本费用"_p,
+    "固定成本"_p,
+    "固定成本累计"_p,
+    "可变成本"_p,
+    "可变成本累计"_p,
 };
 
 /// A period in years as the user entered it, rounded to whole years with
@@ -79,19 +79,19 @@ Extended WholeYears(Extended v) { return std::nearbyint(v); }
 }  // namespace
 
 // Every parameter the routines of this file read or write.
-const std::span<const char* const> kCostParamNames{kNames};
+const std::span<const TParamKey> kCostParamNames{kNames};
 
 // ---------------------------------------------------------------------------
 // Items scaled by the production rate
 
 void TFormulaManager::CalMaterialFee() {
   const int n = CalcYears();
-  TParameter& out = P("材料费");
-  const TParameter& rate = P("投产率");
-  const TParameter& amount = P("材料费（金额）");
-  const bool manual = V("材料费计算方式") != 0;
-  const Extended capacity = V("装机容量");
-  const Extended perKw = V("材料费率");  // 元/kW
+  TParameter& out = P("材料费"_p);
+  const TParameter& rate = P("投产率"_p);
+  const TParameter& amount = P("材料费（金额）"_p);
+  const bool manual = V("材料费计算方式"_p) != 0;
+  const Extended capacity = V("装机容量"_p);
+  const Extended perKw = V("材料费率"_p);  // 元/kW
   for (int i = 0; i < n; ++i) {
     if (manual)
       SetY(out, i, amount.GetParamValues(i));
@@ -102,13 +102,13 @@ void TFormulaManager::CalMaterialFee() {
 
 void TFormulaManager::CalLaborCost() {
   const int n = CalcYears();
-  TParameter& out = P("人工费");
-  const TParameter& rate = P("投产率");
-  const TParameter& amount = P("人工费（金额）");
-  const bool manual = V("人工费计算方式") != 0;
-  const Extended staff = V("风电场定员");
-  const Extended wage = V("人工工资");  // 元 per person and year
-  const Extended welfare = V("福利费用系数");
+  TParameter& out = P("人工费"_p);
+  const TParameter& rate = P("投产率"_p);
+  const TParameter& amount = P("人工费（金额）"_p);
+  const bool manual = V("人工费计算方式"_p) != 0;
+  const Extended staff = V("风电场定员"_p);
+  const Extended wage = V("人工工资"_p);  // 元 per person and year
+  const Extended welfare = V("福利费用系数"_p);
   for (int i = 0; i < n; ++i) {
     if (manual)
       SetY(out, i, amount.GetParamValues(i));
@@ -119,12 +119,12 @@ void TFormulaManager::CalLaborCost() {
 
 void TFormulaManager::CalMaintenanceFee() {
   const int n = CalcYears();
-  TParameter& out = P("修理费");
-  const TParameter& rate = P("投产率");
-  const TParameter& base = P("固定资产原值（扣除所含的建设期利息）");
-  const TParameter& yearRate = P("修理费率各年不同");
-  const bool perYear = V("修理费计算方式") != 0;
-  const Extended sameRate = V("修理费率各年相同");
+  TParameter& out = P("修理费"_p);
+  const TParameter& rate = P("投产率"_p);
+  const TParameter& base = P("固定资产原值（扣除所含的建设期利息）"_p);
+  const TParameter& yearRate = P("修理费率各年不同"_p);
+  const bool perYear = V("修理费计算方式"_p) != 0;
+  const Extended sameRate = V("修理费率各年相同"_p);
   for (int i = 0; i < n; ++i) {
     const Extended r = perYear ? yearRate.GetParamValues(i) : sameRate;
     SetY(out, i, r * base.GetParamValues(i) * rate.GetParamValues(i));
@@ -135,12 +135,12 @@ void TFormulaManager::CalMaintenanceFee() {
 // always charged on the gross value of the fixed assets.
 void TFormulaManager::CalInsuranceFee() {
   const int n = CalcYears();
-  TParameter& out = P("保险费");
-  const TParameter& rate = P("投产率");
-  const TParameter& base = P("固定资产原值");
-  const TParameter& yearRate = P("保险费率各年不同");
-  const bool perYear = V("保险费计算方式") != 0;
-  const Extended sameRate = V("保险费率各年相同");
+  TParameter& out = P("保险费"_p);
+  const TParameter& rate = P("投产率"_p);
+  const TParameter& base = P("固定资产原值"_p);
+  const TParameter& yearRate = P("保险费率各年不同"_p);
+  const bool perYear = V("保险费计算方式"_p) != 0;
+  const Extended sameRate = V("保险费率各年相同"_p);
   for (int i = 0; i < n; ++i) {
     const Extended r = perYear ? yearRate.GetParamValues(i) : sameRate;
     SetY(out, i, r * base.GetParamValues(i) * rate.GetParamValues(i));
@@ -149,12 +149,12 @@ void TFormulaManager::CalInsuranceFee() {
 
 void TFormulaManager::CalOtherFee() {
   const int n = CalcYears();
-  TParameter& out = P("其他费用");
-  const TParameter& rate = P("投产率");
-  const TParameter& land = P("土地租用费");
-  const TParameter& sea = P("海域使用金");
-  const Extended capacity = V("装机容量");
-  const Extended perKw = V("其他费用率");  // 元/kW
+  TParameter& out = P("其他费用"_p);
+  const TParameter& rate = P("投产率"_p);
+  const TParameter& land = P("土地租用费"_p);
+  const TParameter& sea = P("海域使用金"_p);
+  const Extended capacity = V("装机容量"_p);
+  const Extended perKw = V("其他费用率"_p);  // 元/kW
   for (int i = 0; i < n; ++i)
     SetY(out, i, capacity * perKw / 10000 * rate.GetParamValues(i) + land.GetParamValues(i) + sea.GetParamValues(i));
 }
@@ -170,18 +170,18 @@ void TFormulaManager::CalOtherFee() {
 void TFormulaManager::CalDepreciationFee() {
   const int n = CalcYears();
   const int b = BuildYears();
-  TParameter& fee = P("折旧费");
-  TParameter& gross = P("固定资产原值");
-  TParameter& grossLessInterest = P("固定资产原值（扣除所含的建设期利息）");
-  TParameter& net = P("固定资产净值");
-  const TParameter& rate = P("投产率");
-  const TParameter& invest = P("建设投资");
-  const TParameter& intangible = P("无形资产");
-  const TParameter& other = P("其他资产");
-  const TParameter& deductibleVat = P("建设投资中可抵扣增值税");
-  const TParameter& interest = P("建设期利息");
-  const Extended salvage = V("固定资产净残值率");
-  const Extended years = WholeYears(V("折旧年限"));
+  TParameter& fee = P("折旧费"_p);
+  TParameter& gross = P("固定资产原值"_p);
+  TParameter& grossLessInterest = P("固定资产原值（扣除所含的建设期利息）"_p);
+  TParameter& net = P("固定资产净值"_p);
+  const TParameter& rate = P("投产率"_p);
+  const TParameter& invest = P("建设投资"_p);
+  const TParameter& intangible = P("无形资产"_p);
+  const TParameter& other = P("其他资产"_p);
+  const TParameter& deductibleVat = P("建设投资中可抵扣增值税"_p);
+  const TParameter& interest = P("建设期利息"_p);
+  const Extended salvage = V("固定资产净残值率"_p);
+  const Extended years = WholeYears(V("折旧年限"_p));
   // A period below one year leaves nothing to spread the cost over: no
   // depreciation is charged and the assets keep their cost.
   const bool depreciates = years >= 1;
@@ -227,15 +227,15 @@ void TFormulaManager::CalDepreciationFee() {
 void TFormulaManager::CalAmortizationFee() {
   const int n = CalcYears();
   const int b = BuildYears();
-  TParameter& fee = P("摊销费");
-  TParameter& intangibleNet = P("无形资产净值");
-  TParameter& otherNet = P("其他资产净值");
-  const TParameter& intangible = P("无形资产");
-  const TParameter& other = P("其他资产");
+  TParameter& fee = P("摊销费"_p);
+  TParameter& intangibleNet = P("无形资产净值"_p);
+  TParameter& otherNet = P("其他资产净值"_p);
+  const TParameter& intangible = P("无形资产"_p);
+  const TParameter& other = P("其他资产"_p);
   // A period below one year amortises nothing: the test "within the period"
   // fails before the division, so a zero period cannot divide.
-  const Extended c = WholeYears(V("无形资产摊销年限"));
-  const Extended e = WholeYears(V("其他资产摊销年限"));
+  const Extended c = WholeYears(V("无形资产摊销年限"_p));
+  const Extended e = WholeYears(V("其他资产摊销年限"_p));
 
   Extended s = 0;  // intangible assets acquired so far
   Extended t = 0;  // other assets acquired so far
@@ -264,13 +264,13 @@ void TFormulaManager::CalAmortizationFee() {
 
 void TFormulaManager::CalOperateCost() {
   const int n = CalcYears();
-  TParameter& out = P("经营成本");
-  const TParameter& labour = P("人工费");
-  const TParameter& material = P("材料费");
-  const TParameter& maintenance = P("修理费");
-  const TParameter& insurance = P("保险费");
-  const TParameter& other = P("其他费用");
-  const TParameter& lease = P("合资企业租赁费");
+  TParameter& out = P("经营成本"_p);
+  const TParameter& labour = P("人工费"_p);
+  const TParameter& material = P("材料费"_p);
+  const TParameter& maintenance = P("修理费"_p);
+  const TParameter& insurance = P("保险费"_p);
+  const TParameter& other = P("其他费用"_p);
+  const TParameter& lease = P("合资企业租赁费"_p);
   for (int i = 0; i < n; ++i)
     SetY(out, i,
          labour.GetParamValues(i) + material.GetParamValues(i) + maintenance.GetParamValues(i) +
@@ -281,20 +281,20 @@ void TFormulaManager::CalOperateCost() {
 // but neither fixed nor variable cost; material is the only variable cost.
 void TFormulaManager::CalTotalCost() {
   const int n = CalcYears();
-  TParameter& total = P("总成本费用");
-  TParameter& fixed = P("固定成本");
-  TParameter& fixedSum = P("固定成本累计");
-  TParameter& variable = P("可变成本");
-  TParameter& variableSum = P("可变成本累计");
-  const TParameter& labour = P("人工费");
-  const TParameter& material = P("材料费");
-  const TParameter& maintenance = P("修理费");
-  const TParameter& depreciation = P("折旧费");
-  const TParameter& amortisation = P("摊销费");
-  const TParameter& insurance = P("保险费");
-  const TParameter& other = P("其他费用");
-  const TParameter& finance = P("财务费用");
-  const TParameter& lease = P("合资企业租赁费");
+  TParameter& total = P("总成本费用"_p);
+  TParameter& fixed = P("固定成本"_p);
+  TParameter& fixedSum = P("固定成本累计"_p);
+  TParameter& variable = P("可变成本"_p);
+  TParameter& variableSum = P("可变成本累计"_p);
+  const TParameter& labour = P("人工费"_p);
+  const TParameter& material = P("材料费"_p);
+  const TParameter& maintenance = P("修理费"_p);
+  const TParameter& depreciation = P("折旧费"_p);
+  const TParameter& amortisation = P("摊销费"_p);
+  const TParameter& insurance = P("保险费"_p);
+  const TParameter& other = P("其他费用"_p);
+  const TParameter& finance = P("财务费用"_p);
+  const TParameter& lease = P("合资企业租赁费"_p);
   for (int i = 0; i < n; ++i) {
     SetY(total, i,
          labour.GetParamValues(i) + material.GetParamValues(i) + maintenance.GetParamValues(i) +

@@ -25,82 +25,82 @@
 namespace ravo {
 
 // Every parameter the routines of this file read or write.
-const char* const kNames[] = {
+const TParamKey kNames[] = {
     // cash flows (read)
-    "所得税前净现金流量",
-    "累计所得税前净现金流量",
-    "所得税后净现金流量",
-    "累计所得税后净现金流量",
-    "资本金净现金流量",
+    "所得税前净现金流量"_p,
+    "累计所得税前净现金流量"_p,
+    "所得税后净现金流量"_p,
+    "累计所得税后净现金流量"_p,
+    "资本金净现金流量"_p,
     // profit, cost, revenue, tax, loans, investment, balance sheet (read)
-    "息税前利润累计",
-    "项目总投资累计",
-    "项目总投资",
-    "资本金累计",
-    "运营期",
-    "净利润",
-    "利润总额",
-    "税后净营业利润",
-    "固定成本累计",
-    "可变成本累计",
-    "折旧费",
-    "摊销费",
-    "销售收入累计",
-    "年上网电量2",
-    "销售税金附加累计",
-    "销售税金附加",
-    "借款本金偿还",
-    "利息支出",
-    "预定还款期",
-    "所有者权益",
-    "负债",
-    "在建工程",
-    "资本成本率",
-    "所得税前项目投资基准收益率",
-    "所得税后项目投资基准收益率",
+    "息税前利润累计"_p,
+    "项目总投资累计"_p,
+    "项目总投资"_p,
+    "资本金累计"_p,
+    "运营期"_p,
+    "净利润"_p,
+    "利润总额"_p,
+    "税后净营业利润"_p,
+    "固定成本累计"_p,
+    "可变成本累计"_p,
+    "折旧费"_p,
+    "摊销费"_p,
+    "销售收入累计"_p,
+    "年上网电量2"_p,
+    "销售税金附加累计"_p,
+    "销售税金附加"_p,
+    "借款本金偿还"_p,
+    "利息支出"_p,
+    "预定还款期"_p,
+    "所有者权益"_p,
+    "负债"_p,
+    "在建工程"_p,
+    "资本成本率"_p,
+    "所得税前项目投资基准收益率"_p,
+    "所得税后项目投资基准收益率"_p,
     // levelised cost (read)
-    "建设投资",
-    "流动资金",
-    "固定资产增值税抵扣",
-    "回收固定资产余值",
-    "回收流动资金",
-    "经营成本",
-    "所得税",
-    "调整所得税",
-    "盈利分析所得税类型",
-    "年上网电量",
-    "增值税率",
+    "建设投资"_p,
+    "流动资金"_p,
+    "固定资产增值税抵扣"_p,
+    "回收固定资产余值"_p,
+    "回收流动资金"_p,
+    "经营成本"_p,
+    "所得税"_p,
+    "调整所得税"_p,
+    "盈利分析所得税类型"_p,
+    "年上网电量"_p,
+    "增值税率"_p,
     // scalar results
-    "所得税前项目投资财务内部收益率",
-    "所得税后项目投资财务内部收益率",
-    "项目资本金财务内部收益率",
-    "所得税前项目投资回收期",
-    "所得税后项目投资回收期",
-    "所得税前动态投资回收期",
-    "所得税后动态投资回收期",
-    "平准化度电成本（不含增值税）",
-    "平准化度电成本（含增值税）",
-    "平准化度电成本（投资）",
-    "平准化度电成本（运维）",
-    "平准化度电成本（税费）",
-    "总投资收益率（ROI）",
-    "资本金净利润率（ROE）",
-    "盈亏平衡点（生产能力利用率）",
-    "盈亏平衡点（产量）",
-    "投资利税率",
+    "所得税前项目投资财务内部收益率"_p,
+    "所得税后项目投资财务内部收益率"_p,
+    "项目资本金财务内部收益率"_p,
+    "所得税前项目投资回收期"_p,
+    "所得税后项目投资回收期"_p,
+    "所得税前动态投资回收期"_p,
+    "所得税后动态投资回收期"_p,
+    "平准化度电成本（不含增值税）"_p,
+    "平准化度电成本（含增值税）"_p,
+    "平准化度电成本（投资）"_p,
+    "平准化度电成本（运维）"_p,
+    "平准化度电成本（税费）"_p,
+    "总投资收益率（ROI）"_p,
+    "资本金净利润率（ROE）"_p,
+    "盈亏平衡点（生产能力利用率）"_p,
+    "盈亏平衡点（产量）"_p,
+    "投资利税率"_p,
     // per-year results
-    "利息备付率",
-    "偿债备付率",
-    "息税前利润",
-    "息税折旧摊销前利润",
-    "平均所有者权益",
-    "平均负债",
-    "平均在建工程",
-    "资本成本",
-    "EVA",
-    "EVA差",
+    "利息备付率"_p,
+    "偿债备付率"_p,
+    "息税前利润"_p,
+    "息税折旧摊销前利润"_p,
+    "平均所有者权益"_p,
+    "平均负债"_p,
+    "平均在建工程"_p,
+    "资本成本"_p,
+    "EVA"_p,
+    "EVA差"_p,
 };
-const std::span<const char* const> kIndicatorParamNames{kNames};
+const std::span<const TParamKey> kIndicatorParamNames{kNames};
 
 namespace {
 
@@ -145,14 +145,14 @@ std::string Percent(Extended rate) { return FormatFixed(rate * 100, 2) + "%"; }
 
 void TFormulaManager::CalInterestRate() {
   const int n = CalcYears();
-  TParameter& ebit = P("息税前利润");
-  TParameter& ebitda = P("息税折旧摊销前利润");
-  TParameter& interestCover = P("利息备付率");
-  TParameter& debtCover = P("偿债备付率");
+  TParameter& ebit = P("息税前利润"_p);
+  TParameter& ebitda = P("息税折旧摊销前利润"_p);
+  TParameter& interestCover = P("利息备付率"_p);
+  TParameter& debtCover = P("偿债备付率"_p);
   for (int i = 0; i < n; ++i) {
-    const Extended interest = Y("利息支出", i);
-    const Extended e = Y("利润总额", i) + interest;
-    const Extended ed = e + Y("折旧费", i) + Y("摊销费", i);
+    const Extended interest = Y("利息支出"_p, i);
+    const Extended e = Y("利润总额"_p, i) + interest;
+    const Extended ed = e + Y("折旧费"_p, i) + Y("摊销费"_p, i);
     SetY(ebit, i, e);
     SetY(ebitda, i, ed);
     // A ratio exists only in a repayment year with something due
@@ -161,7 +161,7 @@ void TFormulaManager::CalInterestRate() {
     Extended dscr = 0;
     if (!IsYearNotDefined(*FParamManager, interestCover.FName, i)) icr = e / interest;
     if (!IsYearNotDefined(*FParamManager, debtCover.FName, i)) {
-      const Extended service = Y("借款本金偿还", i) + interest;
+      const Extended service = Y("借款本金偿还"_p, i) + interest;
       dscr = ed / service;
       if (dscr < 1)
         Warn("第" + std::to_string(i + 1) + "年偿债备付率为" + FormatFixed(dscr, 2) + "，低于1.0（应还本付息" +
@@ -176,20 +176,20 @@ void TFormulaManager::CalInterestRate() {
 
 void TFormulaManager::CalEVA() {
   const int n = CalcYears();
-  const Extended costRate = V("资本成本率");
-  TParameter& avgEquity = P("平均所有者权益");
-  TParameter& avgDebt = P("平均负债");
-  TParameter& avgCip = P("平均在建工程");
-  TParameter& capitalCost = P("资本成本");
-  TParameter& eva = P("EVA");
-  TParameter& evaChange = P("EVA差");
+  const Extended costRate = V("资本成本率"_p);
+  TParameter& avgEquity = P("平均所有者权益"_p);
+  TParameter& avgDebt = P("平均负债"_p);
+  TParameter& avgCip = P("平均在建工程"_p);
+  TParameter& capitalCost = P("资本成本"_p);
+  TParameter& eva = P("EVA"_p);
+  TParameter& evaChange = P("EVA差"_p);
   Extended previousEva = 0;  // EVA of the year before year 0
   for (int i = 0; i < n; ++i) {
-    const Extended equity = (Y("所有者权益", i - 1) + Y("所有者权益", i)) / 2;
-    const Extended debt = (Y("负债", i - 1) + Y("负债", i)) / 2;
-    const Extended cip = (Y("在建工程", i - 1) + Y("在建工程", i)) / 2;
+    const Extended equity = (Y("所有者权益"_p, i - 1) + Y("所有者权益"_p, i)) / 2;
+    const Extended debt = (Y("负债"_p, i - 1) + Y("负债"_p, i)) / 2;
+    const Extended cip = (Y("在建工程"_p, i - 1) + Y("在建工程"_p, i)) / 2;
     const Extended cost = (debt + equity - cip) * costRate;
-    const Extended value = Y("税后净营业利润", i) - cost;
+    const Extended value = Y("税后净营业利润"_p, i) - cost;
     SetY(avgEquity, i, equity);
     SetY(avgDebt, i, debt);
     SetY(avgCip, i, cip);
@@ -229,22 +229,22 @@ void TFormulaManager::StoreIrr(TParameter& result, const std::vector<Extended>& 
 
 void TFormulaManager::CalIRRBeforeIncomeTax() {
   std::vector<Extended> flow(std::max(CalcYears(), 0));
-  for (int i = 0; i < static_cast<int>(flow.size()); ++i) flow[i] = Y("所得税前净现金流量", i);
-  StoreIrr(P("所得税前项目投资财务内部收益率"), flow, 0.07, "所得税前净现金流量",
+  for (int i = 0; i < static_cast<int>(flow.size()); ++i) flow[i] = Y("所得税前净现金流量"_p, i);
+  StoreIrr(P("所得税前项目投资财务内部收益率"_p), flow, 0.07, "所得税前净现金流量",
            "该现金流量不能计算项目投资财务内部收益率（所得税前）！");
 }
 
 void TFormulaManager::CalIRRAfterIncomeTax() {
   std::vector<Extended> flow(std::max(CalcYears(), 0));
-  for (int i = 0; i < static_cast<int>(flow.size()); ++i) flow[i] = Y("所得税后净现金流量", i);
-  StoreIrr(P("所得税后项目投资财务内部收益率"), flow, 0.08, "所得税后净现金流量",
+  for (int i = 0; i < static_cast<int>(flow.size()); ++i) flow[i] = Y("所得税后净现金流量"_p, i);
+  StoreIrr(P("所得税后项目投资财务内部收益率"_p), flow, 0.08, "所得税后净现金流量",
            "该现金流量不能计算项目投资财务内部收益率（所得税后）！");
 }
 
 void TFormulaManager::CalIRRCapital() {
   std::vector<Extended> flow(std::max(CalcYears(), 0));
-  for (int i = 0; i < static_cast<int>(flow.size()); ++i) flow[i] = Y("资本金净现金流量", i);
-  StoreIrr(P("项目资本金财务内部收益率"), flow, 0.08, "资本金净现金流量", "该现金流量不能计算项目资本金财务内部收益率！");
+  for (int i = 0; i < static_cast<int>(flow.size()); ++i) flow[i] = Y("资本金净现金流量"_p, i);
+  StoreIrr(P("项目资本金财务内部收益率"_p), flow, 0.08, "资本金净现金流量", "该现金流量不能计算项目资本金财务内部收益率！");
 }
 
 // ---- payback periods ---------------------------------------------------------
@@ -253,30 +253,30 @@ void TFormulaManager::CalPaybackPeriodBeforeIncomeTax() {
   const int n = std::max(CalcYears(), 0);
   std::vector<Extended> flow(n), cumulative(n);
   for (int i = 0; i < n; ++i) {
-    flow[i] = Y("所得税前净现金流量", i);
-    cumulative[i] = Y("累计所得税前净现金流量", i);
+    flow[i] = Y("所得税前净现金流量"_p, i);
+    cumulative[i] = Y("累计所得税前净现金流量"_p, i);
   }
-  TParameter& result = P("所得税前项目投资回收期");
+  TParameter& result = P("所得税前项目投资回收期"_p);
   if (const Extended years = PaybackPeriod(flow, cumulative); years >= 0)
     SetIndicator(result, years);
   else
     SetNotDefined(result, "计算期内所得税前累计净现金流量始终为负，所得税前项目投资回收期不存在");
-  StoreDynamicPayback(P("所得税前动态投资回收期"), flow, V("所得税前项目投资基准收益率"), "所得税前");
+  StoreDynamicPayback(P("所得税前动态投资回收期"_p), flow, V("所得税前项目投资基准收益率"_p), "所得税前");
 }
 
 void TFormulaManager::CalPaybackPeriodAfterIncomeTax() {
   const int n = std::max(CalcYears(), 0);
   std::vector<Extended> flow(n), cumulative(n);
   for (int i = 0; i < n; ++i) {
-    flow[i] = Y("所得税后净现金流量", i);
-    cumulative[i] = Y("累计所得税后净现金流量", i);
+    flow[i] = Y("所得税后净现金流量"_p, i);
+    cumulative[i] = Y("累计所得税后净现金流量"_p, i);
   }
-  TParameter& result = P("所得税后项目投资回收期");
+  TParameter& result = P("所得税后项目投资回收期"_p);
   if (const Extended years = PaybackPeriod(flow, cumulative); years >= 0)
     SetIndicator(result, years);
   else
     SetNotDefined(result, "计算期内所得税后累计净现金流量始终为负，所得税后项目投资回收期不存在");
-  StoreDynamicPayback(P("所得税后动态投资回收期"), flow, V("所得税后项目投资基准收益率"), "所得税后");
+  StoreDynamicPayback(P("所得税后动态投资回收期"_p), flow, V("所得税后项目投资基准收益率"_p), "所得税后");
 }
 
 // The discounted (dynamic) payback: the payback of the flows discounted at
@@ -298,10 +298,10 @@ void TFormulaManager::StoreDynamicPayback(TParameter& result, const std::vector<
 
 void TFormulaManager::CalROI() {
   const int last = CalcYears() - 1;
-  const Extended base = Y("项目总投资累计", last) * V("运营期");
-  TParameter& result = P("总投资收益率（ROI）");
+  const Extended base = Y("项目总投资累计"_p, last) * V("运营期"_p);
+  TParameter& result = P("总投资收益率（ROI）"_p);
   if (base != 0)
-    SetIndicator(result, Y("息税前利润累计", last) / base);
+    SetIndicator(result, Y("息税前利润累计"_p, last) / base);
   else
     SetNotDefined(result, "项目总投资或运营期为0，总投资收益率（ROI）不存在");
 }
@@ -310,9 +310,9 @@ void TFormulaManager::CalROE() {
   const int n = CalcYears();
   const int b = std::max(BuildYears(), 0);
   Extended netProfit = 0;
-  for (int i = b; i < n; ++i) netProfit += Y("净利润", i);
-  const Extended base = static_cast<Extended>(n - b) * Y("资本金累计", n - 1);
-  TParameter& result = P("资本金净利润率（ROE）");
+  for (int i = b; i < n; ++i) netProfit += Y("净利润"_p, i);
+  const Extended base = static_cast<Extended>(n - b) * Y("资本金累计"_p, n - 1);
+  TParameter& result = P("资本金净利润率（ROE）"_p);
   if (n > b && base != 0)
     SetIndicator(result, netProfit / base);
   else
@@ -321,13 +321,13 @@ void TFormulaManager::CalROE() {
 
 void TFormulaManager::CalBep() {
   const int last = CalcYears() - 1;
-  const Extended margin = Y("销售收入累计", last) - Y("可变成本累计", last) - Y("销售税金附加累计", last);
-  TParameter& ratio = P("盈亏平衡点（生产能力利用率）");
-  TParameter& output = P("盈亏平衡点（产量）");
+  const Extended margin = Y("销售收入累计"_p, last) - Y("可变成本累计"_p, last) - Y("销售税金附加累计"_p, last);
+  TParameter& ratio = P("盈亏平衡点（生产能力利用率）"_p);
+  TParameter& output = P("盈亏平衡点（产量）"_p);
   if (margin != 0) {
-    const Extended r = Y("固定成本累计", last) / margin;
+    const Extended r = Y("固定成本累计"_p, last) / margin;
     SetIndicator(ratio, r);
-    SetIndicator(output, V("年上网电量2") * r);
+    SetIndicator(output, V("年上网电量2"_p) * r);
   } else {
     // No contribution margin (nothing sold): no output covers the fixed costs.
     const char* reason = "销售收入扣除可变成本和销售税金附加后为0，盈亏平衡点不存在";
@@ -340,11 +340,11 @@ void TFormulaManager::CalInvestmentTaxRatio() {
   const int n = CalcYears();
   const int b = std::max(BuildYears(), 0);
   Extended profitAndTax = 0;
-  for (int i = b; i < n; ++i) profitAndTax += Y("利润总额", i) + Y("销售税金附加", i);
+  for (int i = b; i < n; ++i) profitAndTax += Y("利润总额"_p, i) + Y("销售税金附加"_p, i);
   Extended investment = 0;
-  for (int i = 0; i < n; ++i) investment += Y("项目总投资", i);
+  for (int i = 0; i < n; ++i) investment += Y("项目总投资"_p, i);
   const Extended base = static_cast<Extended>(n - b) * investment;
-  TParameter& result = P("投资利税率");
+  TParameter& result = P("投资利税率"_p);
   if (n > b && base != 0)
     SetIndicator(result, profitAndTax / base);
   else
@@ -370,23 +370,23 @@ void TFormulaManager::CalInvestmentTaxRatio() {
 // at which the after-tax project NPV of a project without subsidies is 0.
 void TFormulaManager::CalLcoe() {
   const int n = std::max(CalcYears(), 0);
-  const Extended rate = V("所得税后项目投资基准收益率");
-  const char* incomeTax = V("盈利分析所得税类型") != 0 ? "调整所得税" : "所得税";
+  const Extended rate = V("所得税后项目投资基准收益率"_p);
+  const TParamKey incomeTax = V("盈利分析所得税类型"_p) != 0 ? "调整所得税"_p : "所得税"_p;
   Extended output = 0, investment = 0, operating = 0, taxes = 0;
   for (int i = 0; i < n; ++i) {
     const Extended d = std::pow(1.0 + rate, -static_cast<Extended>(i + 1));
-    output += Y("年上网电量", i) * d;
-    investment += (Y("建设投资", i) + Y("流动资金", i) - Y("固定资产增值税抵扣", i) - Y("回收固定资产余值", i) -
-                   Y("回收流动资金", i)) *
+    output += Y("年上网电量"_p, i) * d;
+    investment += (Y("建设投资"_p, i) + Y("流动资金"_p, i) - Y("固定资产增值税抵扣"_p, i) - Y("回收固定资产余值"_p, i) -
+                   Y("回收流动资金"_p, i)) *
                   d;
-    operating += Y("经营成本", i) * d;
-    taxes += (Y("销售税金附加", i) + Y(incomeTax, i)) * d;
+    operating += Y("经营成本"_p, i) * d;
+    taxes += (Y("销售税金附加"_p, i) + Y(incomeTax, i)) * d;
   }
-  TParameter& lcoe = P("平准化度电成本（不含增值税）");
-  TParameter& withVat = P("平准化度电成本（含增值税）");
-  TParameter& investmentPart = P("平准化度电成本（投资）");
-  TParameter& operatingPart = P("平准化度电成本（运维）");
-  TParameter& taxPart = P("平准化度电成本（税费）");
+  TParameter& lcoe = P("平准化度电成本（不含增值税）"_p);
+  TParameter& withVat = P("平准化度电成本（含增值税）"_p);
+  TParameter& investmentPart = P("平准化度电成本（投资）"_p);
+  TParameter& operatingPart = P("平准化度电成本（运维）"_p);
+  TParameter& taxPart = P("平准化度电成本（税费）"_p);
   if (!(output > 0)) {
     const char* reason = "计算期内上网电量为0，平准化度电成本不存在";
     for (TParameter* p : {&lcoe, &withVat, &investmentPart, &operatingPart, &taxPart}) SetNotDefined(*p, reason);
@@ -398,7 +398,7 @@ void TFormulaManager::CalLcoe() {
   SetIndicator(taxPart, taxes * perKwh);
   const Extended total = (investment + operating + taxes) * perKwh;
   SetIndicator(lcoe, total);
-  SetIndicator(withVat, (1 + V("增值税率")) * total);
+  SetIndicator(withVat, (1 + V("增值税率"_p)) * total);
 }
 
 }  // namespace ravo

@@ -13,25 +13,25 @@ namespace ravo {
 
 namespace {
 
-const char* const kNames[] = {
-    "运营期", "建设期", "计算期",
-    "一月装机", "二月装机", "三月装机", "四月装机", "五月装机", "六月装机",
-    "七月装机", "八月装机", "九月装机", "十月装机", "十一月装机", "十二月装机",
-    "本年装机合计", "装机累计", "并网发电方式", "装机容量",
-    "投产率", "投产率（本月装机次月并网）", "分割系数",
-    "长期借款利率", "建设起始月", "建设末年施工月数", "长期借款年计息次数", "建设期借款提款方式", "长期借款有效年利率",
-    "资本金投入方式", "资本金投入比例", "投入资本金（金额）", "建设投资",
-    "资本金", "长期借款本金", "建设期利息", "建设期利息（财务费用）", "长期借款",
-    "流动资金率", "流动资本金比例", "流动资金", "流动资金资本金", "流动资金借款", "流动资金累计",
-    "项目总投资", "项目总投资累计", "项目资本金", "资本金累计",
-    "其他借款", "借款", "资金筹措",
-    "可抵扣的设备购置费", "增值税率", "建设投资中可抵扣增值税",
+const TParamKey kNames[] = {
+    "运营期"_p, "建设期"_p, "计算期"_p,
+    "一月装机"_p, "二月装机"_p, "三月装机"_p, "四月装机"_p, "五月装机"_p, "六月装机"_p,
+    "七月装机"_p, "八月装机"_p, "九月装机"_p, "十月装机"_p, "十一月装机"_p, "十二月装机"_p,
+    "本年装机合计"_p, "装机累计"_p, "并网发电方式"_p, "装机容量"_p,
+    "投产率"_p, "投产率（本月装机次月并网）"_p, "分割系数"_p,
+    "长期借款利率"_p, "建设起始月"_p, "建设末年施工月数"_p, "长期借款年计息次数"_p, "建设期借款提款方式"_p, "长期借款有效年利率"_p,
+    "资本金投入方式"_p, "资本金投入比例"_p, "投入资本金（金额）"_p, "建设投资"_p,
+    "资本金"_p, "长期借款本金"_p, "建设期利息"_p, "建设期利息（财务费用）"_p, "长期借款"_p,
+    "流动资金率"_p, "流动资本金比例"_p, "流动资金"_p, "流动资金资本金"_p, "流动资金借款"_p, "流动资金累计"_p,
+    "项目总投资"_p, "项目总投资累计"_p, "项目资本金"_p, "资本金累计"_p,
+    "其他借款"_p, "借款"_p, "资金筹措"_p,
+    "可抵扣的设备购置费"_p, "增值税率"_p, "建设投资中可抵扣增值税"_p,
 };
 
 }  // namespace
 
 // Every parameter the routines of this file read or write.
-const std::span<const char* const> kInvestParamNames{kNames};
+const std::span<const TParamKey> kInvestParamNames{kNames};
 
 namespace {
 
@@ -40,9 +40,9 @@ namespace {
 class TMonthSchedule {
 public:
   explicit TMonthSchedule(const TFormulaManager& fm)
-      : FMonths{&fm.P("一月装机"), &fm.P("二月装机"), &fm.P("三月装机"),  &fm.P("四月装机"),
-                &fm.P("五月装机"), &fm.P("六月装机"), &fm.P("七月装机"),  &fm.P("八月装机"),
-                &fm.P("九月装机"), &fm.P("十月装机"), &fm.P("十一月装机"), &fm.P("十二月装机")} {}
+      : FMonths{&fm.P("一月装机"_p), &fm.P("二月装机"_p), &fm.P("三月装机"_p),  &fm.P("四月装机"_p),
+                &fm.P("五月装机"_p), &fm.P("六月装机"_p), &fm.P("七月装机"_p),  &fm.P("八月装机"_p),
+                &fm.P("九月装机"_p), &fm.P("十月装机"_p), &fm.P("十一月装机"_p), &fm.P("十二月装机"_p)} {}
 
   Extended M(int month, int year) const {
     if (month < 1 || month > 12) return 0;
@@ -57,14 +57,14 @@ private:
 double RoundHalfEven(Extended v) { return std::nearbyint(static_cast<double>(v)); }
 
 /// Unified connection: any mode other than 0 ("本月装机次月并网").
-bool IsUnifiedConnection(const TFormulaManager& fm) { return fm.V("并网发电方式") != 0; }
+bool IsUnifiedConnection(const TFormulaManager& fm) { return fm.V("并网发电方式"_p) != 0; }
 
 /// The share of year i spent under construction: the months from the start
 /// month in the first year, the construction months of the last year, and
 /// the whole year in between.
 double ConstructionShare(const TFormulaManager& fm, int i, int b) {
-  if (i == b - 1) return static_cast<double>(fm.V("建设末年施工月数") / 12);
-  if (i == 0 && b > 1) return static_cast<double>((13 - fm.V("建设起始月")) / 12);
+  if (i == b - 1) return static_cast<double>(fm.V("建设末年施工月数"_p) / 12);
+  if (i == 0 && b > 1) return static_cast<double>((13 - fm.V("建设起始月"_p)) / 12);
   return 1;
 }
 
@@ -74,17 +74,17 @@ double ConstructionShare(const TFormulaManager& fm, int i, int b) {
 double PreOperationShare(const TFormulaManager& fm, const TMonthSchedule& ms, int i, int b) {
   // Mode 1 (all units connected together once the last is installed) keeps
   // the whole year pre-operational; any other mode follows the schedule.
-  if (fm.V("并网发电方式") == 1) return 1;
-  if (i > 0 && fm.Y("本年装机合计", i - 1) > 0) return 0;
+  if (fm.V("并网发电方式"_p) == 1) return 1;
+  if (i > 0 && fm.Y("本年装机合计"_p, i - 1) > 0) return 0;
   double first = 1;   // first construction month of the year
   double last = 12;   // last construction month
   double months = 12; // number of construction months
   if (i == 0 && b >= 2) {
-    first = RoundHalfEven(fm.V("建设起始月"));
+    first = RoundHalfEven(fm.V("建设起始月"_p));
     months = 13 - first;
   } else if (i == b - 1) {
-    months = RoundHalfEven(fm.V("建设末年施工月数"));
-    first = i == 0 ? RoundHalfEven(fm.V("建设起始月")) : 1;
+    months = RoundHalfEven(fm.V("建设末年施工月数"_p));
+    first = i == 0 ? RoundHalfEven(fm.V("建设起始月"_p)) : 1;
     last = first + months - 1;
   }
   if (last > 12) return 1;
@@ -97,14 +97,14 @@ double PreOperationShare(const TFormulaManager& fm, const TMonthSchedule& ms, in
 
 }  // namespace
 
-void TFormulaManager::CalRunningPeriod() { P("计算期").SetValue(V("运营期") + V("建设期")); }
+void TFormulaManager::CalRunningPeriod() { P("计算期"_p).SetValue(V("运营期"_p) + V("建设期"_p)); }
 
 void TFormulaManager::CalInstalledSum() {
   const int n = CalcYears();
   const int b = BuildYears();
   const TMonthSchedule ms(*this);
-  TParameter& sum = P("本年装机合计");
-  TParameter& cumulative = P("装机累计");
+  TParameter& sum = P("本年装机合计"_p);
+  TParameter& cumulative = P("装机累计"_p);
   for (int i = 0; i < n; ++i) {
     Extended s = 0;
     // Installation happens in construction years only; an operation year
@@ -112,7 +112,7 @@ void TFormulaManager::CalInstalledSum() {
     if (i < b)
       for (int k = 1; k <= 12; ++k) s += ms.M(k, i);
     SetY(sum, i, s);
-    SetY(cumulative, i, Y("装机累计", i - 1) + s);
+    SetY(cumulative, i, Y("装机累计"_p, i - 1) + s);
   }
 }
 
@@ -137,12 +137,12 @@ Extended TFormulaManager::CalProductionRateBYZJCYBW(int yearIndex) {
     // capacity installed in earlier years delivers all year.
     Extended s = 0;
     for (int k = 1; k <= 11; ++k) s += (12 - k) * ms.M(k, yearIndex);
-    if (yearIndex > 0) s += 12 * Y("装机累计", yearIndex - 1);
-    const Extended capacity = V("装机容量");
+    if (yearIndex > 0) s += 12 * Y("装机累计"_p, yearIndex - 1);
+    const Extended capacity = V("装机容量"_p);
     // Without capacity nothing can deliver: rate 0 rather than a division by zero.
     rate = capacity > 0 ? s / (12 * capacity) : 0;
   }
-  SetY(P("投产率（本月装机次月并网）"), yearIndex, rate);
+  SetY(P("投产率（本月装机次月并网）"_p), yearIndex, rate);
   return rate;
 }
 
@@ -150,7 +150,7 @@ void TFormulaManager::CalProductionRate() {
   const int n = CalcYears();
   const int b = BuildYears();
   const bool unified = IsUnifiedConnection(*this);
-  TParameter& rate = P("投产率");
+  TParameter& rate = P("投产率"_p);
   for (int i = 0; i < n; ++i) {
     // The next-month rate is kept up to date in either mode.
     const Extended nextMonth = CalProductionRateBYZJCYBW(i);
@@ -163,8 +163,8 @@ void TFormulaManager::CalProductionRate() {
 
 void TFormulaManager::CalPartitionCoefficient() {
   const int n = CalcYears();
-  TParameter& coefficient = P("分割系数");
-  for (int i = 0; i < n; ++i) SetY(coefficient, i, 1 - Y("投产率", i));
+  TParameter& coefficient = P("分割系数"_p);
+  for (int i = 0; i < n; ++i) SetY(coefficient, i, 1 - Y("投产率"_p, i));
 }
 
 void TFormulaManager::CalConstructionInterest() {
@@ -172,30 +172,30 @@ void TFormulaManager::CalConstructionInterest() {
   const int b = BuildYears();
   const TMonthSchedule ms(*this);
   const Extended r = LongTermLoanRate();
-  P("长期借款有效年利率").SetValue(r);
+  P("长期借款有效年利率"_p).SetValue(r);
   // A year's drawing bears interest for half the year on average (drawn
   // through the year) or for the whole year (drawn at its start): the
   // drawing L·A is divided by 2 or by 1.
-  const Extended drawDivisor = V("建设期借款提款方式") == 1 ? 1 : 2;
-  const bool byAmount = V("资本金投入方式") != 0;
-  const Extended w = V("资本金投入比例");
-  TParameter& interest = P("建设期利息");
-  TParameter& expensed = P("建设期利息（财务费用）");
-  TParameter& principal = P("长期借款本金");
-  TParameter& equity = P("资本金");
-  TParameter& loan = P("长期借款");
+  const Extended drawDivisor = V("建设期借款提款方式"_p) == 1 ? 1 : 2;
+  const bool byAmount = V("资本金投入方式"_p) != 0;
+  const Extended w = V("资本金投入比例"_p);
+  TParameter& interest = P("建设期利息"_p);
+  TParameter& expensed = P("建设期利息（财务费用）"_p);
+  TParameter& principal = P("长期借款本金"_p);
+  TParameter& equity = P("资本金"_p);
+  TParameter& loan = P("长期借款"_p);
 
   double balance = 0;  // capitalised borrowings of the years before
   for (int i = 0; i < n && i < b; ++i) {
     const double a = ConstructionShare(*this, i, b);
     const double v = PreOperationShare(*this, ms, i, b);
-    const Extended m = Y("分割系数", i);
-    const Extended k = Y("建设投资", i);
+    const Extended m = Y("分割系数"_p, i);
+    const Extended k = Y("建设投资"_p, i);
     Extended l = 0;  // loan principal drawn this year
     Extended in = 0; // capitalised interest of the year
     Extended f = 0;  // interest charged to financial expenses
     if (byAmount) {
-      const Extended e = Y("投入资本金（金额）", i);
+      const Extended e = Y("投入资本金（金额）"_p, i);
       SetY(equity, i, e);
       l = k - e > 0 ? k - e : 0;
       in = r * v * (balance + l * a / drawDivisor) + r * m * (1 - v) * l * a / drawDivisor;
@@ -236,15 +236,15 @@ void TFormulaManager::CalWorkingCapital() {
   const int n = CalcYears();
   const int b = BuildYears();
   const TMonthSchedule ms(*this);
-  const Extended q = V("流动资金率");
-  const Extended c = V("装机容量");
-  const Extended w = V("流动资本金比例");
+  const Extended q = V("流动资金率"_p);
+  const Extended c = V("装机容量"_p);
+  const Extended w = V("流动资本金比例"_p);
   const bool unified = IsUnifiedConnection(*this);
   const Extended lastDecember = ms.M(12, b - 1);
-  TParameter& capital = P("流动资金");
-  TParameter& equity = P("流动资金资本金");
-  TParameter& borrowed = P("流动资金借款");
-  TParameter& cumulative = P("流动资金累计");
+  TParameter& capital = P("流动资金"_p);
+  TParameter& equity = P("流动资金资本金"_p);
+  TParameter& borrowed = P("流动资金借款"_p);
+  TParameter& cumulative = P("流动资金累计"_p);
   for (int i = 0; i < n; ++i) {
     Extended wc = 0;
     if (unified) {
@@ -256,35 +256,35 @@ void TFormulaManager::CalWorkingCapital() {
     } else if (i < b) {
       // Capacity connected to the grid in the year: installed this year
       // before December, plus last December's units, which connect in January.
-      wc = q * (Y("本年装机合计", i) - ms.M(12, i) + ms.M(12, i - 1)) / 10000;
+      wc = q * (Y("本年装机合计"_p, i) - ms.M(12, i) + ms.M(12, i - 1)) / 10000;
     } else if (i == b) {
       wc = q * lastDecember / 10000;
     }
     SetY(capital, i, wc);
     SetY(equity, i, w * wc);
     SetY(borrowed, i, (1 - w) * wc);
-    SetY(cumulative, i, Y("流动资金累计", i - 1) + wc);
+    SetY(cumulative, i, Y("流动资金累计"_p, i - 1) + wc);
   }
 }
 
 void TFormulaManager::CalProjectInvestment() {
   const int n = CalcYears();
-  TParameter& total = P("项目总投资");
-  TParameter& cumulative = P("项目总投资累计");
+  TParameter& total = P("项目总投资"_p);
+  TParameter& cumulative = P("项目总投资累计"_p);
   for (int i = 0; i < n; ++i) {
-    const Extended t = Y("建设期利息", i) + Y("建设投资", i) + Y("流动资金", i);
+    const Extended t = Y("建设期利息"_p, i) + Y("建设投资"_p, i) + Y("流动资金"_p, i);
     SetY(total, i, t);
-    SetY(cumulative, i, Y("项目总投资累计", i - 1) + t);
+    SetY(cumulative, i, Y("项目总投资累计"_p, i - 1) + t);
   }
 }
 
 void TFormulaManager::CalProjectCapital() {
   const int n = CalcYears();
-  TParameter& capital = P("项目资本金");
-  TParameter& cumulative = P("资本金累计");
+  TParameter& capital = P("项目资本金"_p);
+  TParameter& cumulative = P("资本金累计"_p);
   double sum = 0;  // the running total is kept in double precision
   for (int i = 0; i < n; ++i) {
-    const Extended c = Y("资本金", i) + Y("流动资金资本金", i);
+    const Extended c = Y("资本金"_p, i) + Y("流动资金资本金"_p, i);
     SetY(capital, i, c);
     sum = static_cast<double>(sum + c);
     SetY(cumulative, i, sum);
@@ -293,22 +293,22 @@ void TFormulaManager::CalProjectCapital() {
 
 void TFormulaManager::CalLoan() {
   const int n = CalcYears();
-  TParameter& loan = P("借款");
-  for (int i = 0; i < n; ++i) SetY(loan, i, Y("长期借款", i) + Y("流动资金借款", i) + Y("其他借款", i));
+  TParameter& loan = P("借款"_p);
+  for (int i = 0; i < n; ++i) SetY(loan, i, Y("长期借款"_p, i) + Y("流动资金借款"_p, i) + Y("其他借款"_p, i));
 }
 
 void TFormulaManager::CalFinancing() {
   const int n = CalcYears();
-  TParameter& funds = P("资金筹措");
-  for (int i = 0; i < n; ++i) SetY(funds, i, Y("项目资本金", i) + Y("借款", i));
+  TParameter& funds = P("资金筹措"_p);
+  for (int i = 0; i < n; ++i) SetY(funds, i, Y("项目资本金"_p, i) + Y("借款"_p, i));
 }
 
 void TFormulaManager::CalBuildDeductibleTax() {
   const int n = CalcYears();
-  const Extended t = V("增值税率");
-  TParameter& tax = P("建设投资中可抵扣增值税");
+  const Extended t = V("增值税率"_p);
+  TParameter& tax = P("建设投资中可抵扣增值税"_p);
   // The equipment cost includes VAT: the tax part is t/(1+t) of it.
-  for (int i = 0; i < n; ++i) SetY(tax, i, Y("可抵扣的设备购置费", i) * t / (1 + t));
+  for (int i = 0; i < n; ++i) SetY(tax, i, Y("可抵扣的设备购置费"_p, i) * t / (1 + t));
 }
 
 }  // namespace ravo

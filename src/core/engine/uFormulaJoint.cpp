@@ -23,35 +23,35 @@ namespace {
 
 // Every parameter the routines of this file read or write.  The per-party
 // rows are addressed by names built at run time, so all of them are listed.
-const char* const kNames[] = {
+const TParamKey kNames[] = {
     // shared
-    "合资企业个数", "合资企业租赁支出方式", "合资企业租赁费", "其他收入", "应付利润", "所有者权益", "资本金",
-    "流动资金资本金",
+    "合资企业个数"_p, "合资企业租赁支出方式"_p, "合资企业租赁费"_p, "其他收入"_p, "应付利润"_p, "所有者权益"_p, "资本金"_p,
+    "流动资金资本金"_p,
     // party 1
-    "合资企业1", "合资企业1租赁费各年相同", "合资企业1租赁费各年不同", "合资企业1租赁费", "合资企业1租赁费收入",
-    "合资企业1技术转让或使用收入", "合资企业1股份", "合资企业1实分利润", "合资企业1资产处置收益分配",
-    "合资企业1其他现金流入", "合资企业1现金流入", "合资企业1资本金", "合资企业1流动资金资本金", "合资企业1实缴资本",
-    "合资企业1其他现金流出", "合资企业1现金流出", "合资企业1净现金流量", "合资企业1财务内部收益率",
+    "合资企业1"_p, "合资企业1租赁费各年相同"_p, "合资企业1租赁费各年不同"_p, "合资企业1租赁费"_p, "合资企业1租赁费收入"_p,
+    "合资企业1技术转让或使用收入"_p, "合资企业1股份"_p, "合资企业1实分利润"_p, "合资企业1资产处置收益分配"_p,
+    "合资企业1其他现金流入"_p, "合资企业1现金流入"_p, "合资企业1资本金"_p, "合资企业1流动资金资本金"_p, "合资企业1实缴资本"_p,
+    "合资企业1其他现金流出"_p, "合资企业1现金流出"_p, "合资企业1净现金流量"_p, "合资企业1财务内部收益率"_p,
     // party 2
-    "合资企业2", "合资企业2租赁费各年相同", "合资企业2租赁费各年不同", "合资企业2租赁费", "合资企业2租赁费收入",
-    "合资企业2技术转让或使用收入", "合资企业2股份", "合资企业2实分利润", "合资企业2资产处置收益分配",
-    "合资企业2其他现金流入", "合资企业2现金流入", "合资企业2资本金", "合资企业2流动资金资本金", "合资企业2实缴资本",
-    "合资企业2其他现金流出", "合资企业2现金流出", "合资企业2净现金流量", "合资企业2财务内部收益率",
+    "合资企业2"_p, "合资企业2租赁费各年相同"_p, "合资企业2租赁费各年不同"_p, "合资企业2租赁费"_p, "合资企业2租赁费收入"_p,
+    "合资企业2技术转让或使用收入"_p, "合资企业2股份"_p, "合资企业2实分利润"_p, "合资企业2资产处置收益分配"_p,
+    "合资企业2其他现金流入"_p, "合资企业2现金流入"_p, "合资企业2资本金"_p, "合资企业2流动资金资本金"_p, "合资企业2实缴资本"_p,
+    "合资企业2其他现金流出"_p, "合资企业2现金流出"_p, "合资企业2净现金流量"_p, "合资企业2财务内部收益率"_p,
     // party 3
-    "合资企业3", "合资企业3租赁费各年相同", "合资企业3租赁费各年不同", "合资企业3租赁费", "合资企业3租赁费收入",
-    "合资企业3技术转让或使用收入", "合资企业3股份", "合资企业3实分利润", "合资企业3资产处置收益分配",
-    "合资企业3其他现金流入", "合资企业3现金流入", "合资企业3资本金", "合资企业3流动资金资本金", "合资企业3实缴资本",
-    "合资企业3其他现金流出", "合资企业3现金流出", "合资企业3净现金流量", "合资企业3财务内部收益率",
+    "合资企业3"_p, "合资企业3租赁费各年相同"_p, "合资企业3租赁费各年不同"_p, "合资企业3租赁费"_p, "合资企业3租赁费收入"_p,
+    "合资企业3技术转让或使用收入"_p, "合资企业3股份"_p, "合资企业3实分利润"_p, "合资企业3资产处置收益分配"_p,
+    "合资企业3其他现金流入"_p, "合资企业3现金流入"_p, "合资企业3资本金"_p, "合资企业3流动资金资本金"_p, "合资企业3实缴资本"_p,
+    "合资企业3其他现金流出"_p, "合资企业3现金流出"_p, "合资企业3净现金流量"_p, "合资企业3财务内部收益率"_p,
     // party 4
-    "合资企业4", "合资企业4租赁费各年相同", "合资企业4租赁费各年不同", "合资企业4租赁费", "合资企业4租赁费收入",
-    "合资企业4技术转让或使用收入", "合资企业4股份", "合资企业4实分利润", "合资企业4资产处置收益分配",
-    "合资企业4其他现金流入", "合资企业4现金流入", "合资企业4资本金", "合资企业4流动资金资本金", "合资企业4实缴资本",
-    "合资企业4其他现金流出", "合资企业4现金流出", "合资企业4净现金流量", "合资企业4财务内部收益率",
+    "合资企业4"_p, "合资企业4租赁费各年相同"_p, "合资企业4租赁费各年不同"_p, "合资企业4租赁费"_p, "合资企业4租赁费收入"_p,
+    "合资企业4技术转让或使用收入"_p, "合资企业4股份"_p, "合资企业4实分利润"_p, "合资企业4资产处置收益分配"_p,
+    "合资企业4其他现金流入"_p, "合资企业4现金流入"_p, "合资企业4资本金"_p, "合资企业4流动资金资本金"_p, "合资企业4实缴资本"_p,
+    "合资企业4其他现金流出"_p, "合资企业4现金流出"_p, "合资企业4净现金流量"_p, "合资企业4财务内部收益率"_p,
     // party 5
-    "合资企业5", "合资企业5租赁费各年相同", "合资企业5租赁费各年不同", "合资企业5租赁费", "合资企业5租赁费收入",
-    "合资企业5技术转让或使用收入", "合资企业5股份", "合资企业5实分利润", "合资企业5资产处置收益分配",
-    "合资企业5其他现金流入", "合资企业5现金流入", "合资企业5资本金", "合资企业5流动资金资本金", "合资企业5实缴资本",
-    "合资企业5其他现金流出", "合资企业5现金流出", "合资企业5净现金流量", "合资企业5财务内部收益率",
+    "合资企业5"_p, "合资企业5租赁费各年相同"_p, "合资企业5租赁费各年不同"_p, "合资企业5租赁费"_p, "合资企业5租赁费收入"_p,
+    "合资企业5技术转让或使用收入"_p, "合资企业5股份"_p, "合资企业5实分利润"_p, "合资企业5资产处置收益分配"_p,
+    "合资企业5其他现金流入"_p, "合资企业5现金流入"_p, "合资企业5资本金"_p, "合资企业5流动资金资本金"_p, "合资企业5实缴资本"_p,
+    "合资企业5其他现金流出"_p, "合资企业5现金流出"_p, "合资企业5净现金流量"_p, "合资企业5财务内部收益率"_p,
 };
 
 /// "合资企业个数" rounded, halves to even; NaN and anything below 1 count
@@ -67,19 +67,19 @@ std::string PartyName(int k) { return "合资企业" + std::to_string(k); }
 
 }  // namespace
 
-const std::span<const char* const> kJointParamNames{kNames};
+const std::span<const TParamKey> kJointParamNames{kNames};
 
 void TFormulaManager::CalLeaseOfOne(const std::string& enterpriseName) {
   const int n = CalcYears();
-  const bool perYear = V("合资企业租赁支出方式") != 0;
-  const TParameter& same = P(enterpriseName + "租赁费各年相同");
-  const TParameter& byYear = P(enterpriseName + "租赁费各年不同");
-  TParameter& fee = P(enterpriseName + "租赁费");
+  const bool perYear = V("合资企业租赁支出方式"_p) != 0;
+  const TParameter& same = PByName(enterpriseName + "租赁费各年相同");
+  const TParameter& byYear = PByName(enterpriseName + "租赁费各年不同");
+  TParameter& fee = PByName(enterpriseName + "租赁费");
   for (int i = 0; i < n; ++i) SetY(fee, i, perYear ? byYear.GetParamValues(i) : same.FValue);
 }
 
 void TFormulaManager::CalJVLeaseFee() {
-  const int m = PartyCount(V("合资企业个数"));
+  const int m = PartyCount(V("合资企业个数"_p));
   // Fewer than two or more than five parties: the totals stay as entered.
   if (m < 2 || m > 5) return;
   const int n = CalcYears();
@@ -88,16 +88,16 @@ void TFormulaManager::CalJVLeaseFee() {
   for (int k = 1; k <= m; ++k) {
     const std::string party = PartyName(k);
     CalLeaseOfOne(party);
-    const TParameter& fee = P(party + "租赁费");
-    const TParameter& lease = P(party + "租赁费收入");
-    const TParameter& technology = P(party + "技术转让或使用收入");
+    const TParameter& fee = PByName(party + "租赁费");
+    const TParameter& lease = PByName(party + "租赁费收入");
+    const TParameter& technology = PByName(party + "技术转让或使用收入");
     for (int i = 0; i < n; ++i) {
       fees[i] += fee.GetParamValues(i);
       income[i] += lease.GetParamValues(i) + technology.GetParamValues(i);
     }
   }
-  TParameter& totalFee = P("合资企业租赁费");
-  TParameter& otherIncome = P("其他收入");
+  TParameter& totalFee = P("合资企业租赁费"_p);
+  TParameter& otherIncome = P("其他收入"_p);
   for (int i = 0; i < n; ++i) {
     SetY(totalFee, i, fees[i]);
     SetY(otherIncome, i, income[i]);
@@ -106,24 +106,24 @@ void TFormulaManager::CalJVLeaseFee() {
 
 void TFormulaManager::CalNetCashFlowOfOne(const std::string& enterpriseName) {
   const int n = CalcYears();
-  const Extended share = V(enterpriseName + "股份");
-  const TParameter& payable = P("应付利润");
-  const TParameter& ownersEquity = P("所有者权益");
-  const TParameter& equity = P("资本金");
-  const TParameter& workingEquity = P("流动资金资本金");
-  const TParameter& otherIn = P(enterpriseName + "其他现金流入");
-  const TParameter& leaseIncome = P(enterpriseName + "租赁费收入");
-  const TParameter& technology = P(enterpriseName + "技术转让或使用收入");
-  const TParameter& otherOut = P(enterpriseName + "其他现金流出");
-  const TParameter& lease = P(enterpriseName + "租赁费");
-  TParameter& profit = P(enterpriseName + "实分利润");
-  TParameter& disposal = P(enterpriseName + "资产处置收益分配");
-  TParameter& inflow = P(enterpriseName + "现金流入");
-  TParameter& partyEquity = P(enterpriseName + "资本金");
-  TParameter& partyWorkingEquity = P(enterpriseName + "流动资金资本金");
-  TParameter& paidIn = P(enterpriseName + "实缴资本");
-  TParameter& outflow = P(enterpriseName + "现金流出");
-  TParameter& net = P(enterpriseName + "净现金流量");
+  const Extended share = VByName(enterpriseName + "股份");
+  const TParameter& payable = P("应付利润"_p);
+  const TParameter& ownersEquity = P("所有者权益"_p);
+  const TParameter& equity = P("资本金"_p);
+  const TParameter& workingEquity = P("流动资金资本金"_p);
+  const TParameter& otherIn = PByName(enterpriseName + "其他现金流入");
+  const TParameter& leaseIncome = PByName(enterpriseName + "租赁费收入");
+  const TParameter& technology = PByName(enterpriseName + "技术转让或使用收入");
+  const TParameter& otherOut = PByName(enterpriseName + "其他现金流出");
+  const TParameter& lease = PByName(enterpriseName + "租赁费");
+  TParameter& profit = PByName(enterpriseName + "实分利润");
+  TParameter& disposal = PByName(enterpriseName + "资产处置收益分配");
+  TParameter& inflow = PByName(enterpriseName + "现金流入");
+  TParameter& partyEquity = PByName(enterpriseName + "资本金");
+  TParameter& partyWorkingEquity = PByName(enterpriseName + "流动资金资本金");
+  TParameter& paidIn = PByName(enterpriseName + "实缴资本");
+  TParameter& outflow = PByName(enterpriseName + "现金流出");
+  TParameter& net = PByName(enterpriseName + "净现金流量");
   for (int i = 0; i < n; ++i) {
     const Extended distributed = payable.GetParamValues(i) * share;
     // The party's part of the owners' equity comes back in the last year.
@@ -146,16 +146,16 @@ void TFormulaManager::CalNetCashFlowOfOne(const std::string& enterpriseName) {
 }
 
 void TFormulaManager::CalFIRROfOne(const std::string& enterpriseName) {
-  const TParameter& net = P(enterpriseName + "净现金流量");
+  const TParameter& net = PByName(enterpriseName + "净现金流量");
   std::vector<Extended> flow(std::max(CalcYears(), 0));
   for (int i = 0; i < static_cast<int>(flow.size()); ++i) flow[i] = net.GetParamValues(i);
-  const std::string party = P(enterpriseName).FShowName;
-  StoreIrr(P(enterpriseName + "财务内部收益率"), flow, 0.03, party + "净现金流量",
+  const std::string party = PByName(enterpriseName).FShowName;
+  StoreIrr(PByName(enterpriseName + "财务内部收益率"), flow, 0.03, party + "净现金流量",
            "该现金流量不能计算" + party + "财务内部收益率！");
 }
 
 void TFormulaManager::CalJVParam() {
-  const int m = PartyCount(V("合资企业个数"));
+  const int m = PartyCount(V("合资企业个数"_p));
   // Every party has its cash flow and rate (a rate that does not exist is
   // marked so); flows that are not numbers stop the run after the last party.
   for (int k = 1; k <= m; ++k) {

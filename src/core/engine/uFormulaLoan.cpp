@@ -16,22 +16,22 @@
 namespace ravo {
 
 // Every parameter the routines of this file read or write.
-const char* const kNames[] = {
+const TParamKey kNames[] = {
     // inputs
-    "长期借款利率", "预定还款期", "借款还本付息方式", "流动资金借款年利率", "短期借款年利率", "汇兑净损失",
-    "借款相关手续费", "筹资发生的其他费用", "长期借款", "流动资金借款", "建设期利息（财务费用）", "累计盈余资金",
-    "长期借款年计息次数", "宽限期",
+    "长期借款利率"_p, "预定还款期"_p, "借款还本付息方式"_p, "流动资金借款年利率"_p, "短期借款年利率"_p, "汇兑净损失"_p,
+    "借款相关手续费"_p, "筹资发生的其他费用"_p, "长期借款"_p, "流动资金借款"_p, "建设期利息（财务费用）"_p, "累计盈余资金"_p,
+    "长期借款年计息次数"_p, "宽限期"_p,
     // long-term loan schedule
-    "长期借款期初借款余额", "长期借款本年还本", "长期借款本年付息", "长期借款当期还本付息", "长期借款期末借款余额",
+    "长期借款期初借款余额"_p, "长期借款本年还本"_p, "长期借款本年付息"_p, "长期借款当期还本付息"_p, "长期借款期末借款余额"_p,
     // working-capital loan schedule
-    "流动资金期初借款余额", "流动资金本年还本", "流动资金本年付息", "流动资金当期还本付息", "流动资金期末借款余额",
+    "流动资金期初借款余额"_p, "流动资金本年还本"_p, "流动资金本年付息"_p, "流动资金当期还本付息"_p, "流动资金期末借款余额"_p,
     // short-term loans and their schedule
-    "短期借款", "短期借款期初借款余额", "短期借款本年还本", "短期借款本年付息", "短期借款当期还本付息",
-    "短期借款期末借款余额",
+    "短期借款"_p, "短期借款期初借款余额"_p, "短期借款本年还本"_p, "短期借款本年付息"_p, "短期借款当期还本付息"_p,
+    "短期借款期末借款余额"_p,
     // totals
-    "借款本金偿还", "利息支出", "财务费用"};
+    "借款本金偿还"_p, "利息支出"_p, "财务费用"_p};
 
-const std::span<const char* const> kLoanParamNames{kNames};
+const std::span<const TParamKey> kLoanParamNames{kNames};
 
 namespace {
 
@@ -55,7 +55,7 @@ Extended EffectiveAnnualRate(Extended nominal, Extended periodsPerYear) {
 }
 
 Extended TFormulaManager::LongTermLoanRate() const {
-  return EffectiveAnnualRate(V("长期借款利率"), V("长期借款年计息次数"));
+  return EffectiveAnnualRate(V("长期借款利率"_p), V("长期借款年计息次数"_p));
 }
 
 // A grace period of g years: the first g repayment years pay only the
@@ -64,22 +64,22 @@ Extended TFormulaManager::LongTermLoanRate() const {
 void TFormulaManager::CalLongTermLoan() {
   const int n = CalcYears();
   const int b = BuildYears();
-  TParameter& start = P("长期借款期初借款余额");
-  TParameter& principal = P("长期借款本年还本");
-  TParameter& interest = P("长期借款本年付息");
-  TParameter& paid = P("长期借款当期还本付息");
-  TParameter& end = P("长期借款期末借款余额");
+  TParameter& start = P("长期借款期初借款余额"_p);
+  TParameter& principal = P("长期借款本年还本"_p);
+  TParameter& interest = P("长期借款本年付息"_p);
+  TParameter& paid = P("长期借款当期还本付息"_p);
+  TParameter& end = P("长期借款期末借款余额"_p);
 
   const double r = static_cast<double>(LongTermLoanRate());
-  const bool equalInstalments = V("借款还本付息方式") == 0;
+  const bool equalInstalments = V("借款还本付息方式"_p) == 0;
 
   // P: everything drawn during construction, capitalised interest included.
   Extended loan = 0;
-  for (int i = 0; i < b && i < n; ++i) loan += Y("长期借款", i);
+  for (int i = 0; i < b && i < n; ++i) loan += Y("长期借款"_p, i);
 
   // The schedule runs from the first operation year; it must end inside the
   // calculation period, and a loan needs at least one repayment year.
-  const Extended repayYears = std::nearbyint(V("预定还款期"));
+  const Extended repayYears = std::nearbyint(V("预定还款期"_p));
   if (!(repayYears <= n - b)) {
     Stop(start, kMsgRepayTooLong);
     return;
@@ -89,7 +89,7 @@ void TFormulaManager::CalLongTermLoan() {
     return;
   }
   const int years = repayYears < 1 ? 0 : static_cast<int>(repayYears);
-  const Extended graceYears = std::nearbyint(static_cast<double>(V("宽限期")));
+  const Extended graceYears = std::nearbyint(static_cast<double>(V("宽限期"_p)));
   const int grace = graceYears > 0 && years > 0 ? static_cast<int>(std::min<Extended>(graceYears, years)) : 0;
   if (grace > 0 && grace >= years && loan != 0) {
     Stop(start, kMsgGraceTooLong);
@@ -142,18 +142,18 @@ void TFormulaManager::CalLongTermLoan() {
 
 void TFormulaManager::CalLiquidityLoan() {
   const int n = CalcYears();
-  TParameter& start = P("流动资金期初借款余额");
-  TParameter& principal = P("流动资金本年还本");
-  TParameter& interest = P("流动资金本年付息");
-  TParameter& paid = P("流动资金当期还本付息");
-  TParameter& end = P("流动资金期末借款余额");
-  const Extended r = V("流动资金借款年利率");
+  TParameter& start = P("流动资金期初借款余额"_p);
+  TParameter& principal = P("流动资金本年还本"_p);
+  TParameter& interest = P("流动资金本年付息"_p);
+  TParameter& paid = P("流动资金当期还本付息"_p);
+  TParameter& end = P("流动资金期末借款余额"_p);
+  const Extended r = V("流动资金借款年利率"_p);
 
   // The balance includes the year's own borrowing; the whole loan is repaid
   // in the last year of the calculation period.
   double borrowed = 0;
   for (int i = 0; i < n; ++i) {
-    borrowed += static_cast<double>(Y("流动资金借款", i));
+    borrowed += static_cast<double>(Y("流动资金借款"_p, i));
     const Extended repaid = i == n - 1 ? borrowed : 0;
     const Extended due = r * borrowed;
     SetY(start, i, borrowed);
@@ -166,15 +166,15 @@ void TFormulaManager::CalLiquidityLoan() {
 
 void TFormulaManager::CalShortTermLoan() {
   const int n = CalcYears();
-  TParameter& loans = P("短期借款");
-  TParameter& principal = P("短期借款本年还本");
-  TParameter& interest = P("短期借款本年付息");
-  const Extended r = V("短期借款年利率");
+  TParameter& loans = P("短期借款"_p);
+  TParameter& principal = P("短期借款本年还本"_p);
+  TParameter& interest = P("短期借款本年付息"_p);
+  const Extended r = V("短期借款年利率"_p);
 
   // The surplus funds as the previous calculation (or the previous tariff
   // candidate) left them decide whether loans are needed at all.
   bool deficit = false;
-  for (int i = 0; i < n && !deficit; ++i) deficit = Y("累计盈余资金", i) < 0;
+  for (int i = 0; i < n && !deficit; ++i) deficit = Y("累计盈余资金"_p, i) < 0;
   if (!deficit) return;
 
   const long passLimit = 200L * n;
@@ -185,8 +185,8 @@ void TFormulaManager::CalShortTermLoan() {
     SetY(principal, 0, 0);
     SetY(interest, 0, 0);
     for (int i = 1; i < n; ++i) {
-      SetY(principal, i, Y("短期借款", i - 1));
-      SetY(interest, i, Y("短期借款", i - 1) * r);
+      SetY(principal, i, Y("短期借款"_p, i - 1));
+      SetY(interest, i, Y("短期借款"_p, i - 1) * r);
     }
 
     CalFinanceFee();
@@ -217,21 +217,21 @@ void TFormulaManager::CalShortTermLoan() {
 
 void TFormulaManager::CalShortLoan() {
   const int n = CalcYears();
-  TParameter& start = P("短期借款期初借款余额");
-  TParameter& principal = P("短期借款本年还本");
-  TParameter& interest = P("短期借款本年付息");
-  TParameter& paid = P("短期借款当期还本付息");
-  TParameter& end = P("短期借款期末借款余额");
-  const Extended r = V("短期借款年利率");
+  TParameter& start = P("短期借款期初借款余额"_p);
+  TParameter& principal = P("短期借款本年还本"_p);
+  TParameter& interest = P("短期借款本年付息"_p);
+  TParameter& paid = P("短期借款当期还本付息"_p);
+  TParameter& end = P("短期借款期末借款余额"_p);
+  const Extended r = V("短期借款年利率"_p);
 
   for (int i = 0; i < n; ++i) {
-    const Extended loan = Y("短期借款", i);
+    const Extended loan = Y("短期借款"_p, i);
     SetY(start, i, loan);
     if (i > 0) {
-      const Extended previous = Y("短期借款", i - 1);
+      const Extended previous = Y("短期借款"_p, i - 1);
       SetY(principal, i, previous);
       SetY(interest, i, r * previous);
-      SetY(paid, i, Y("短期借款期末借款余额", i - 1));
+      SetY(paid, i, Y("短期借款期末借款余额"_p, i - 1));
     } else {
       SetY(principal, i, 0);
       SetY(interest, i, 0);
@@ -245,22 +245,22 @@ void TFormulaManager::CalShortLoan() {
 // the target, to the principal repaid and to the interest.
 void TFormulaManager::CalLoanPrincipalRepayment() {
   const int n = CalcYears();
-  TParameter& total = P("借款本金偿还");
+  TParameter& total = P("借款本金偿还"_p);
   for (int i = 0; i < n; ++i)
     SetY(total, i,
-         Y("长期借款本年还本", i) + Y("流动资金本年还本", i) + Y("短期借款本年还本", i) + AcquisitionLoanPrincipal(i));
+         Y("长期借款本年还本"_p, i) + Y("流动资金本年还本"_p, i) + Y("短期借款本年还本"_p, i) + AcquisitionLoanPrincipal(i));
 }
 
 void TFormulaManager::CalFinanceFee() {
   const int n = CalcYears();
-  TParameter& interest = P("利息支出");
-  TParameter& fee = P("财务费用");
+  TParameter& interest = P("利息支出"_p);
+  TParameter& fee = P("财务费用"_p);
   for (int i = 0; i < n; ++i) {
     const Extended due =
-        Y("长期借款本年付息", i) + Y("流动资金本年付息", i) + Y("短期借款本年付息", i) + Y("建设期利息（财务费用）", i) +
+        Y("长期借款本年付息"_p, i) + Y("流动资金本年付息"_p, i) + Y("短期借款本年付息"_p, i) + Y("建设期利息（财务费用）"_p, i) +
         AcquisitionLoanInterest(i);
     SetY(interest, i, due);
-    SetY(fee, i, Y("汇兑净损失", i) + due + Y("借款相关手续费", i) + Y("筹资发生的其他费用", i));
+    SetY(fee, i, Y("汇兑净损失"_p, i) + due + Y("借款相关手续费"_p, i) + Y("筹资发生的其他费用"_p, i));
   }
 }
 

@@ -5,48 +5,48 @@ namespace ravo {
 
 namespace {
 
-const char* const kNames[] = {
+const TParamKey kNames[] = {
     // total profit
-    "销售收入",
-    "应税补贴收入",
-    "销售税金附加",
-    "总成本费用",
-    "利润总额",
+    "销售收入"_p,
+    "应税补贴收入"_p,
+    "销售税金附加"_p,
+    "总成本费用"_p,
+    "利润总额"_p,
     // net profit and reserves
-    "所得税",
-    "净利润",
-    "法定盈余公积金比例",
-    "任意盈余公积金比例",
-    "提取法定盈余公积金",
-    "提取任意盈余公积金",
-    "累计盈余公积金",
-    "利息支出",
-    "所得税率",
-    "税后净营业利润",
+    "所得税"_p,
+    "净利润"_p,
+    "法定盈余公积金比例"_p,
+    "任意盈余公积金比例"_p,
+    "提取法定盈余公积金"_p,
+    "提取任意盈余公积金"_p,
+    "累计盈余公积金"_p,
+    "利息支出"_p,
+    "所得税率"_p,
+    "税后净营业利润"_p,
     // distribution
-    "应付利润比例",
-    "资本金累计",
-    "期初未分配的利润",
-    "可供分配的利润",
-    "可供投资者分配的利润",
-    "应付利润",
-    "未分配利润",
+    "应付利润比例"_p,
+    "资本金累计"_p,
+    "期初未分配的利润"_p,
+    "可供分配的利润"_p,
+    "可供投资者分配的利润"_p,
+    "应付利润"_p,
+    "未分配利润"_p,
 };
 
 }  // namespace
 
 // Every parameter the routines of this file read or write.
-const std::span<const char* const> kProfitParamNames{kNames};
+const std::span<const TParamKey> kProfitParamNames{kNames};
 
 // Tax-exempt subsidies stay out of the total profit; only the taxable
 // subsidy income counts.
 void TFormulaManager::CalTotalProfit() {
   const int n = CalcYears();
-  TParameter& out = P("利润总额");
-  const TParameter& sales = P("销售收入");
-  const TParameter& subsidy = P("应税补贴收入");
-  const TParameter& surcharges = P("销售税金附加");
-  const TParameter& cost = P("总成本费用");
+  TParameter& out = P("利润总额"_p);
+  const TParameter& sales = P("销售收入"_p);
+  const TParameter& subsidy = P("应税补贴收入"_p);
+  const TParameter& surcharges = P("销售税金附加"_p);
+  const TParameter& cost = P("总成本费用"_p);
   for (int i = 0; i < n; ++i)
     SetY(out, i,
          sales.GetParamValues(i) + subsidy.GetParamValues(i) - surcharges.GetParamValues(i) - cost.GetParamValues(i));
@@ -56,17 +56,17 @@ void TFormulaManager::CalTotalProfit() {
 // The cumulative reserve is summed in double precision.
 void TFormulaManager::CalNetProfit() {
   const int n = CalcYears();
-  TParameter& net = P("净利润");
-  TParameter& statutory = P("提取法定盈余公积金");
-  TParameter& discretionary = P("提取任意盈余公积金");
-  TParameter& reserves = P("累计盈余公积金");
-  TParameter& nopat = P("税后净营业利润");
-  const TParameter& profit = P("利润总额");
-  const TParameter& tax = P("所得税");
-  const TParameter& interest = P("利息支出");
-  const TParameter& taxRate = P("所得税率");
-  const Extended a = V("法定盈余公积金比例");
-  const Extended b = V("任意盈余公积金比例");
+  TParameter& net = P("净利润"_p);
+  TParameter& statutory = P("提取法定盈余公积金"_p);
+  TParameter& discretionary = P("提取任意盈余公积金"_p);
+  TParameter& reserves = P("累计盈余公积金"_p);
+  TParameter& nopat = P("税后净营业利润"_p);
+  const TParameter& profit = P("利润总额"_p);
+  const TParameter& tax = P("所得税"_p);
+  const TParameter& interest = P("利息支出"_p);
+  const TParameter& taxRate = P("所得税率"_p);
+  const Extended a = V("法定盈余公积金比例"_p);
+  const Extended b = V("任意盈余公积金比例"_p);
   double sum = 0;
   for (int i = 0; i < n; ++i) {
     const Extended np = profit.GetParamValues(i) - tax.GetParamValues(i);
@@ -87,16 +87,16 @@ void TFormulaManager::CalNetProfit() {
 // undistributed profit.
 void TFormulaManager::CalProfitDistribution() {
   const int n = CalcYears();
-  TParameter& opening = P("期初未分配的利润");
-  TParameter& distributable = P("可供分配的利润");
-  TParameter& toInvestors = P("可供投资者分配的利润");
-  TParameter& payable = P("应付利润");
-  TParameter& undistributed = P("未分配利润");
-  const TParameter& net = P("净利润");
-  const TParameter& statutory = P("提取法定盈余公积金");
-  const TParameter& discretionary = P("提取任意盈余公积金");
-  const TParameter& equity = P("资本金累计");
-  const Extended k = V("应付利润比例");
+  TParameter& opening = P("期初未分配的利润"_p);
+  TParameter& distributable = P("可供分配的利润"_p);
+  TParameter& toInvestors = P("可供投资者分配的利润"_p);
+  TParameter& payable = P("应付利润"_p);
+  TParameter& undistributed = P("未分配利润"_p);
+  const TParameter& net = P("净利润"_p);
+  const TParameter& statutory = P("提取法定盈余公积金"_p);
+  const TParameter& discretionary = P("提取任意盈余公积金"_p);
+  const TParameter& equity = P("资本金累计"_p);
+  const Extended k = V("应付利润比例"_p);
   for (int i = 0; i < n; ++i) {
     const Extended start = undistributed.GetParamValues(i - 1);  // 0 in year 0
     SetY(opening, i, start);

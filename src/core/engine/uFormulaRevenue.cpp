@@ -10,38 +10,38 @@
 namespace ravo {
 
 // Every parameter the routines of this file read or write.
-const char* const kNames[] = {
+const TParamKey kNames[] = {
     // output
-    "上网电量计算方式", "装机容量", "年有效利用小时数", "折减后发电系数", "投产率", "上网电量（输入）",
-    "年上网电量", "年上网电量2",
+    "上网电量计算方式"_p, "装机容量"_p, "年有效利用小时数"_p, "折减后发电系数"_p, "投产率"_p, "上网电量（输入）"_p,
+    "年上网电量"_p, "年上网电量2"_p,
     // tariff
-    "电价输入方式", "电价各年是否相同", "电价各年相同输入值", "电价各年不同输入值", "两阶段电价",
-    "第一阶段小时数", "第一阶段电价", "第二阶段电价", "两阶段各年电价", "电价（含增值税）",
-    "电价（不含增值税）", "增值税率",
+    "电价输入方式"_p, "电价各年是否相同"_p, "电价各年相同输入值"_p, "电价各年不同输入值"_p, "两阶段电价"_p,
+    "第一阶段小时数"_p, "第一阶段电价"_p, "第二阶段电价"_p, "两阶段各年电价"_p, "电价（含增值税）"_p,
+    "电价（不含增值税）"_p, "增值税率"_p,
     // tariff solved from a target rate of return
-    "项目投资财务内部收益率试算电价", "资本金财务内部收益率试算电价",
+    "项目投资财务内部收益率试算电价"_p, "资本金财务内部收益率试算电价"_p,
     // photovoltaic tariff
-    "并网光伏发电系统类别", "并网模式", "脱硫燃煤收购电价（含增值税）", "自发自用比例", "上网比例", "电价政策",
-    "本地电价（含增值税）", "尖峰小时数", "尖峰电价（含增值税）", "高峰小时数", "高峰电价（含增值税）",
-    "平段小时数", "平段电价（含增值税）", "低谷小时数", "低谷电价（含增值税）",
+    "并网光伏发电系统类别"_p, "并网模式"_p, "脱硫燃煤收购电价（含增值税）"_p, "自发自用比例"_p, "上网比例"_p, "电价政策"_p,
+    "本地电价（含增值税）"_p, "尖峰小时数"_p, "尖峰电价（含增值税）"_p, "高峰小时数"_p, "高峰电价（含增值税）"_p,
+    "平段小时数"_p, "平段电价（含增值税）"_p, "低谷小时数"_p, "低谷电价（含增值税）"_p,
     // sales
-    "售电收入", "其他收入", "销售收入", "增值税销项税额", "销售收入累计", "经营期平均电价（不含增值税）",
-    "经营期平均电价（含增值税）",
+    "售电收入"_p, "其他收入"_p, "销售收入"_p, "增值税销项税额"_p, "销售收入累计"_p, "经营期平均电价（不含增值税）"_p,
+    "经营期平均电价（含增值税）"_p,
     // CDM
-    "CDM项目", "CER价格（欧元）", "汇率", "排放因子", "CDM收益",
+    "CDM项目"_p, "CER价格（欧元）"_p, "汇率"_p, "排放因子"_p, "CDM收益"_p,
     // tariff subsidies
-    "电价补贴项（应税）", "电价补贴输入方式（应税）", "电价补贴1各年相同（应税）", "电价补贴2各年相同（应税）",
-    "电价补贴3各年相同（应税）", "电价补贴4各年相同（应税）", "电价补贴5各年相同（应税）",
-    "电价补贴1各年不同（应税）", "电价补贴2各年不同（应税）", "电价补贴3各年不同（应税）",
-    "电价补贴4各年不同（应税）", "电价补贴5各年不同（应税）", "电价补贴收入（应税）", "电价补贴项（免税）",
-    "电价补贴输入方式（免税）", "电价补贴1各年相同（免税）", "电价补贴2各年相同（免税）",
-    "电价补贴3各年相同（免税）", "电价补贴4各年相同（免税）", "电价补贴5各年相同（免税）",
-    "电价补贴1各年不同（免税）", "电价补贴2各年不同（免税）", "电价补贴3各年不同（免税）",
-    "电价补贴4各年不同（免税）", "电价补贴5各年不同（免税）", "电价补贴收入（免税）",
+    "电价补贴项（应税）"_p, "电价补贴输入方式（应税）"_p, "电价补贴1各年相同（应税）"_p, "电价补贴2各年相同（应税）"_p,
+    "电价补贴3各年相同（应税）"_p, "电价补贴4各年相同（应税）"_p, "电价补贴5各年相同（应税）"_p,
+    "电价补贴1各年不同（应税）"_p, "电价补贴2各年不同（应税）"_p, "电价补贴3各年不同（应税）"_p,
+    "电价补贴4各年不同（应税）"_p, "电价补贴5各年不同（应税）"_p, "电价补贴收入（应税）"_p, "电价补贴项（免税）"_p,
+    "电价补贴输入方式（免税）"_p, "电价补贴1各年相同（免税）"_p, "电价补贴2各年相同（免税）"_p,
+    "电价补贴3各年相同（免税）"_p, "电价补贴4各年相同（免税）"_p, "电价补贴5各年相同（免税）"_p,
+    "电价补贴1各年不同（免税）"_p, "电价补贴2各年不同（免税）"_p, "电价补贴3各年不同（免税）"_p,
+    "电价补贴4各年不同（免税）"_p, "电价补贴5各年不同（免税）"_p, "电价补贴收入（免税）"_p,
     // subsidy sums
-    "电价补贴收入", "补贴收入（万元）", "免税补贴收入", "增值税即征即退", "应税补贴收入", "补贴收入",
+    "电价补贴收入"_p, "补贴收入（万元）"_p, "免税补贴收入"_p, "增值税即征即退"_p, "应税补贴收入"_p, "补贴收入"_p,
 };
-const std::span<const char* const> kRevenueParamNames{kNames};
+const std::span<const TParamKey> kRevenueParamNames{kNames};
 
 namespace {
 
@@ -69,9 +69,9 @@ Extended SumItems(const Extended (&items)[5], int k) {
 /// excluding VAT beside it.
 template <class F>
 void WriteTariffs(TFormulaManager& fm, int n, F tariff) {
-  TParameter& incl = fm.P("电价（含增值税）");
-  TParameter& excl = fm.P("电价（不含增值税）");
-  const Extended t = fm.V("增值税率");
+  TParameter& incl = fm.P("电价（含增值税）"_p);
+  TParameter& excl = fm.P("电价（不含增值税）"_p);
+  const Extended t = fm.V("增值税率"_p);
   for (int i = 0; i < n; ++i) {
     const Extended p = tariff(i);
     TFormulaManager::SetY(incl, i, p);
@@ -81,8 +81,8 @@ void WriteTariffs(TFormulaManager& fm, int n, F tariff) {
 
 /// The entered tariff of year i: one value for all years, or one per year.
 Extended EnteredTariff(const TFormulaManager& fm, int i) {
-  if (fm.V("电价各年是否相同") != 0) return fm.Y("电价各年不同输入值", i);
-  return fm.V("电价各年相同输入值");
+  if (fm.V("电价各年是否相同"_p) != 0) return fm.Y("电价各年不同输入值"_p, i);
+  return fm.V("电价各年相同输入值"_p);
 }
 
 /// Methods 1 and 2: the tariff solved from the target project-investment
@@ -93,10 +93,10 @@ void WriteSolvedTariff(TFormulaManager& fm, Extended method, int n) {
   Extended price;
   if (method == kTariffFromProjectIrr) {
     fm.CalFirrTryElecPrice();
-    price = fm.V("项目投资财务内部收益率试算电价");
+    price = fm.V("项目投资财务内部收益率试算电价"_p);
   } else {
     fm.CalCapitalIrrElecPrice();
-    price = fm.V("资本金财务内部收益率试算电价");
+    price = fm.V("资本金财务内部收益率试算电价"_p);
   }
   WriteTariffs(fm, n, [price](int) { return price; });
 }
@@ -108,12 +108,12 @@ bool IsSolvedTariff(Extended method) { return method == kTariffFromProjectIrr ||
 void TFormulaManager::CalNetElec() {
   const int n = CalcYears();
   const int b = std::max(BuildYears(), 0);
-  TParameter& out = P("年上网电量");
-  TParameter& average = P("年上网电量2");
-  if (V("上网电量计算方式") != 0) {
+  TParameter& out = P("年上网电量"_p);
+  TParameter& average = P("年上网电量2"_p);
+  if (V("上网电量计算方式"_p) != 0) {
     Extended sum = 0;
     for (int i = 0; i < n; ++i) {
-      const Extended e = Y("上网电量（输入）", i);
+      const Extended e = Y("上网电量（输入）"_p, i);
       SetY(out, i, e);
       if (i >= b) sum += e;
     }
@@ -121,9 +121,9 @@ void TFormulaManager::CalNetElec() {
     average.SetValue(n > b ? sum / (n - b) : 0);
     return;
   }
-  const Extended capacity = V("装机容量");
-  const Extended hours = V("年有效利用小时数");
-  for (int i = 0; i < n; ++i) SetY(out, i, capacity * hours * Y("投产率", i) * Y("折减后发电系数", i));
+  const Extended capacity = V("装机容量"_p);
+  const Extended hours = V("年有效利用小时数"_p);
+  for (int i = 0; i < n; ++i) SetY(out, i, capacity * hours * Y("投产率"_p, i) * Y("折减后发电系数"_p, i));
   average.SetValue(capacity * hours);
 }
 
@@ -132,19 +132,19 @@ void TFormulaManager::CalNetElec() {
 // tariffs by the hours run in each stage.
 double TFormulaManager::CalElecPriceTwoStage() {
   const int n = CalcYears();
-  const Extended h = V("年有效利用小时数");
+  const Extended h = V("年有效利用小时数"_p);
   // A first stage cannot be shorter than no hours at all; a negative entry
   // would weigh the first tariff negatively (and divide by zero in year 0).
-  const Extended h1 = std::max(V("第一阶段小时数"), Extended{0});
-  const Extended p1 = V("第一阶段电价");
-  const Extended p2 = V("第二阶段电价");
-  TParameter& out = P("两阶段各年电价");
+  const Extended h1 = std::max(V("第一阶段小时数"_p), Extended{0});
+  const Extended p1 = V("第一阶段电价"_p);
+  const Extended p2 = V("第二阶段电价"_p);
+  TParameter& out = P("两阶段各年电价"_p);
   Extended g = 0;
   bool secondStage = false;
   Extended last = 0;
   for (int i = 0; i < n; ++i) {
     const Extended gPrev = g;
-    g += Y("投产率", i) * h * Y("折减后发电系数", i);
+    g += Y("投产率"_p, i) * h * Y("折减后发电系数"_p, i);
     Extended price;
     if (secondStage) {
       price = p2;
@@ -166,13 +166,13 @@ double TFormulaManager::CalElecPriceTwoStage() {
 // the coal benchmark, the self-consumed share saves the local tariff.
 double TFormulaManager::CalOverplusEclePrice() {
   Extended local;
-  if (V("电价政策") == 0) {
-    local = V("本地电价（含增值税）");
+  if (V("电价政策"_p) == 0) {
+    local = V("本地电价（含增值税）"_p);
   } else {
-    const Extended peakH = V("尖峰小时数"), highH = V("高峰小时数"), flatH = V("平段小时数"), lowH = V("低谷小时数");
-    const Extended energy = peakH * V("尖峰电价（含增值税）") + highH * V("高峰电价（含增值税）") +
-                            flatH * V("平段电价（含增值税）") + lowH * V("低谷电价（含增值税）");
-    const Extended h = V("年有效利用小时数");
+    const Extended peakH = V("尖峰小时数"_p), highH = V("高峰小时数"_p), flatH = V("平段小时数"_p), lowH = V("低谷小时数"_p);
+    const Extended energy = peakH * V("尖峰电价（含增值税）"_p) + highH * V("高峰电价（含增值税）"_p) +
+                            flatH * V("平段电价（含增值税）"_p) + lowH * V("低谷电价（含增值税）"_p);
+    const Extended h = V("年有效利用小时数"_p);
     const Extended touHours = peakH + highH + flatH + lowH;
     // The time-of-use hours split the full-load hours.  Without full-load
     // hours (output entered per year) the average is taken over the
@@ -185,43 +185,43 @@ double TFormulaManager::CalOverplusEclePrice() {
     else
       local = 0;
   }
-  return static_cast<double>(V("脱硫燃煤收购电价（含增值税）") * V("上网比例") + V("自发自用比例") * local);
+  return static_cast<double>(V("脱硫燃煤收购电价（含增值税）"_p) * V("上网比例"_p) + V("自发自用比例"_p) * local);
 }
 
 void TFormulaManager::CalElecPrice() {
-  const Extended method = V("电价输入方式");
+  const Extended method = V("电价输入方式"_p);
   const int n = CalcYears();
   if (IsSolvedTariff(method)) {
     // The two-stage schedule is not in use: no stale schedule is kept.
-    TParameter& twoStage = P("两阶段各年电价");
+    TParameter& twoStage = P("两阶段各年电价"_p);
     for (int i = 0; i < n; ++i) SetY(twoStage, i, 0);
     WriteSolvedTariff(*this, method, n);
     return;
   }
   if (method != kTariffEntered) return;  // not a tariff method: nothing to compute
-  if (V("两阶段电价") != 0) {
+  if (V("两阶段电价"_p) != 0) {
     CalElecPriceTwoStage();
-    WriteTariffs(*this, n, [this](int i) { return Y("两阶段各年电价", i); });
+    WriteTariffs(*this, n, [this](int i) { return Y("两阶段各年电价"_p, i); });
     return;
   }
   // The two-stage schedule is not in use: no stale schedule is kept.
-  TParameter& twoStage = P("两阶段各年电价");
+  TParameter& twoStage = P("两阶段各年电价"_p);
   for (int i = 0; i < n; ++i) SetY(twoStage, i, 0);
   WriteTariffs(*this, n, [this](int i) { return EnteredTariff(*this, i); });
 }
 
 void TFormulaManager::CalPvElecPrice() {
-  const Extended method = V("电价输入方式");
+  const Extended method = V("电价输入方式"_p);
   const int n = CalcYears();
   if (IsSolvedTariff(method)) {
     WriteSolvedTariff(*this, method, n);
     return;
   }
   if (method != kTariffEntered) return;  // not a tariff method: nothing to compute
-  if (V("并网光伏发电系统类别") != 0) {
+  if (V("并网光伏发电系统类别"_p) != 0) {
     // Distributed system: all to the grid at the coal benchmark, or the
     // self-consumption blend.
-    const Extended price = V("并网模式") != 0 ? V("脱硫燃煤收购电价（含增值税）")
+    const Extended price = V("并网模式"_p) != 0 ? V("脱硫燃煤收购电价（含增值税）"_p)
                                               : static_cast<Extended>(CalOverplusEclePrice());
     WriteTariffs(*this, n, [price](int) { return price; });
     return;
@@ -231,18 +231,18 @@ void TFormulaManager::CalPvElecPrice() {
 
 void TFormulaManager::CalSaleIncome() {
   const int n = CalcYears();
-  const Extended t = V("增值税率");
-  TParameter& elecSales = P("售电收入");
-  TParameter& sales = P("销售收入");
-  TParameter& outputVat = P("增值税销项税额");
-  TParameter& cumulative = P("销售收入累计");
+  const Extended t = V("增值税率"_p);
+  TParameter& elecSales = P("售电收入"_p);
+  TParameter& sales = P("销售收入"_p);
+  TParameter& outputVat = P("增值税销项税额"_p);
+  TParameter& cumulative = P("销售收入累计"_p);
   for (int i = 0; i < n; ++i) {
-    const Extended e = Y("电价（不含增值税）", i) * Y("年上网电量", i) / 10000;
-    const Extended s = e + Y("其他收入", i);
+    const Extended e = Y("电价（不含增值税）"_p, i) * Y("年上网电量"_p, i) / 10000;
+    const Extended s = e + Y("其他收入"_p, i);
     SetY(elecSales, i, e);
     SetY(sales, i, s);
     SetY(outputVat, i, t * s);
-    SetY(cumulative, i, Y("销售收入累计", i - 1) + s);
+    SetY(cumulative, i, Y("销售收入累计"_p, i - 1) + s);
   }
 }
 
@@ -252,93 +252,93 @@ void TFormulaManager::CalAvgElecPrice() {
   double revenue = 0;
   double output = 0;
   for (int i = b; i < n; ++i) {
-    revenue += static_cast<double>(Y("销售收入", i));
-    output += static_cast<double>(Y("年上网电量", i));
+    revenue += static_cast<double>(Y("销售收入"_p, i));
+    output += static_cast<double>(Y("年上网电量"_p, i));
   }
   // Without output in the operation years no tariff was earned: 0.
   const double average = output != 0 ? revenue * 10000 / output : 0;
-  P("经营期平均电价（不含增值税）").SetValue(average);
-  P("经营期平均电价（含增值税）").SetValue((1 + V("增值税率")) * average);
+  P("经营期平均电价（不含增值税）"_p).SetValue(average);
+  P("经营期平均电价（含增值税）"_p).SetValue((1 + V("增值税率"_p)) * average);
 }
 
 void TFormulaManager::CalCDMIncome() {
   const int n = CalcYears();
-  TParameter& cdm = P("CDM收益");
-  const bool isCdm = V("CDM项目") != 0;
+  TParameter& cdm = P("CDM收益"_p);
+  const bool isCdm = V("CDM项目"_p) != 0;
   // 元/tCO2 · tCO2/MWh; kWh / 1000 gives MWh and / 10000 gives 万元.
-  const Extended perKWh = isCdm ? V("CER价格（欧元）") * V("汇率") * V("排放因子") : 0;
-  for (int i = 0; i < n; ++i) SetY(cdm, i, isCdm ? perKWh * Y("年上网电量", i) / 10000000 : 0);
+  const Extended perKWh = isCdm ? V("CER价格（欧元）"_p) * V("汇率"_p) * V("排放因子"_p) : 0;
+  for (int i = 0; i < n; ++i) SetY(cdm, i, isCdm ? perKWh * Y("年上网电量"_p, i) / 10000000 : 0);
 }
 
 void TFormulaManager::CalElecSubsidyIncomeTax() {
   const int n = CalcYears();
-  const Extended t = V("增值税率");
+  const Extended t = V("增值税率"_p);
 
   // Taxable subsidies.
   {
-    const int k = SubsidyItemCount(V("电价补贴项（应税）"));
-    const bool perYear = V("电价补贴输入方式（应税）") != 0;
-    const Extended same[5] = {V("电价补贴1各年相同（应税）"), V("电价补贴2各年相同（应税）"),
-                              V("电价补贴3各年相同（应税）"), V("电价补贴4各年相同（应税）"),
-                              V("电价补贴5各年相同（应税）")};
-    TParameter& out = P("电价补贴收入（应税）");
+    const int k = SubsidyItemCount(V("电价补贴项（应税）"_p));
+    const bool perYear = V("电价补贴输入方式（应税）"_p) != 0;
+    const Extended same[5] = {V("电价补贴1各年相同（应税）"_p), V("电价补贴2各年相同（应税）"_p),
+                              V("电价补贴3各年相同（应税）"_p), V("电价补贴4各年相同（应税）"_p),
+                              V("电价补贴5各年相同（应税）"_p)};
+    TParameter& out = P("电价补贴收入（应税）"_p);
     for (int i = 0; i < n; ++i) {
       Extended s = SumItems(same, k);
       if (perYear) {
-        const Extended year[5] = {Y("电价补贴1各年不同（应税）", i), Y("电价补贴2各年不同（应税）", i),
-                                  Y("电价补贴3各年不同（应税）", i), Y("电价补贴4各年不同（应税）", i),
-                                  Y("电价补贴5各年不同（应税）", i)};
+        const Extended year[5] = {Y("电价补贴1各年不同（应税）"_p, i), Y("电价补贴2各年不同（应税）"_p, i),
+                                  Y("电价补贴3各年不同（应税）"_p, i), Y("电价补贴4各年不同（应税）"_p, i),
+                                  Y("电价补贴5各年不同（应税）"_p, i)};
         s = SumItems(year, k);
       }
-      SetY(out, i, Y("年上网电量", i) * s / (1 + t) / 10000);
+      SetY(out, i, Y("年上网电量"_p, i) * s / (1 + t) / 10000);
     }
   }
 
   // Tax-exempt subsidies.
   {
-    const int k = SubsidyItemCount(V("电价补贴项（免税）"));
-    const bool perYear = V("电价补贴输入方式（免税）") != 0;
-    const Extended same[5] = {V("电价补贴1各年相同（免税）"), V("电价补贴2各年相同（免税）"),
-                              V("电价补贴3各年相同（免税）"), V("电价补贴4各年相同（免税）"),
-                              V("电价补贴5各年相同（免税）")};
-    TParameter& out = P("电价补贴收入（免税）");
+    const int k = SubsidyItemCount(V("电价补贴项（免税）"_p));
+    const bool perYear = V("电价补贴输入方式（免税）"_p) != 0;
+    const Extended same[5] = {V("电价补贴1各年相同（免税）"_p), V("电价补贴2各年相同（免税）"_p),
+                              V("电价补贴3各年相同（免税）"_p), V("电价补贴4各年相同（免税）"_p),
+                              V("电价补贴5各年相同（免税）"_p)};
+    TParameter& out = P("电价补贴收入（免税）"_p);
     for (int i = 0; i < n; ++i) {
       Extended s = SumItems(same, k);
       if (perYear) {
-        const Extended year[5] = {Y("电价补贴1各年不同（免税）", i), Y("电价补贴2各年不同（免税）", i),
-                                  Y("电价补贴3各年不同（免税）", i), Y("电价补贴4各年不同（免税）", i),
-                                  Y("电价补贴5各年不同（免税）", i)};
+        const Extended year[5] = {Y("电价补贴1各年不同（免税）"_p, i), Y("电价补贴2各年不同（免税）"_p, i),
+                                  Y("电价补贴3各年不同（免税）"_p, i), Y("电价补贴4各年不同（免税）"_p, i),
+                                  Y("电价补贴5各年不同（免税）"_p, i)};
         s = SumItems(year, k);
       }
-      SetY(out, i, Y("年上网电量", i) * s / (1 + t) / 10000);
+      SetY(out, i, Y("年上网电量"_p, i) * s / (1 + t) / 10000);
     }
   }
 }
 
 void TFormulaManager::CalElecSubsidyIncome() {
   const int n = CalcYears();
-  TParameter& out = P("电价补贴收入");
+  TParameter& out = P("电价补贴收入"_p);
   for (int i = 0; i < n; ++i)
-    SetY(out, i, Y("电价补贴收入（免税）", i) + Y("电价补贴收入（应税）", i) + Y("CDM收益", i));
+    SetY(out, i, Y("电价补贴收入（免税）"_p, i) + Y("电价补贴收入（应税）"_p, i) + Y("CDM收益"_p, i));
 }
 
 void TFormulaManager::CalSubsidyIncomeNoTax() {
   const int n = CalcYears();
-  TParameter& out = P("免税补贴收入");
-  for (int i = 0; i < n; ++i) SetY(out, i, Y("补贴收入（万元）", i) + Y("电价补贴收入（免税）", i));
+  TParameter& out = P("免税补贴收入"_p);
+  for (int i = 0; i < n; ++i) SetY(out, i, Y("补贴收入（万元）"_p, i) + Y("电价补贴收入（免税）"_p, i));
 }
 
 void TFormulaManager::CalSubsidyIncomePayable() {
   const int n = CalcYears();
-  TParameter& out = P("应税补贴收入");
+  TParameter& out = P("应税补贴收入"_p);
   for (int i = 0; i < n; ++i)
-    SetY(out, i, Y("增值税即征即退", i) + Y("电价补贴收入（应税）", i) + Y("CDM收益", i));
+    SetY(out, i, Y("增值税即征即退"_p, i) + Y("电价补贴收入（应税）"_p, i) + Y("CDM收益"_p, i));
 }
 
 void TFormulaManager::CalSubsidyIncome() {
   const int n = CalcYears();
-  TParameter& out = P("补贴收入");
-  for (int i = 0; i < n; ++i) SetY(out, i, Y("应税补贴收入", i) + Y("免税补贴收入", i));
+  TParameter& out = P("补贴收入"_p);
+  for (int i = 0; i < n; ++i) SetY(out, i, Y("应税补贴收入"_p, i) + Y("免税补贴收入"_p, i));
 }
 
 }  // namespace ravo

@@ -33,15 +33,15 @@ namespace ravo {
 namespace {
 
 // Every parameter the routines of this file read or write.
-const char* const kNames[] = {
+const TParamKey kNames[] = {
     // method, candidates, targets, results
-    "电价输入方式", "项目投资财务内部收益率试算电价", "资本金财务内部收益率试算电价", "试算电价项目投资财务内部收益率",
-    "试算电价资本金财务内部收益率", "所得税后净现金流量", "资本金净现金流量", "项目投资财务净现值累计",
-    "资本金财务净现值累计",
+    "电价输入方式"_p, "项目投资财务内部收益率试算电价"_p, "资本金财务内部收益率试算电价"_p, "试算电价项目投资财务内部收益率"_p,
+    "试算电价资本金财务内部收益率"_p, "所得税后净现金流量"_p, "资本金净现金流量"_p, "项目投资财务净现值累计"_p,
+    "资本金财务净现值累计"_p,
     // the candidate's revenue
-    "其他收入", "年上网电量", "增值税率", "销售收入", "增值税销项税额",
+    "其他收入"_p, "年上网电量"_p, "增值税率"_p, "销售收入"_p, "增值税销项税额"_p,
     // the candidate's short-term loans
-    "短期借款", "短期借款年利率", "短期借款本年还本", "短期借款本年付息", "累计盈余资金"};
+    "短期借款"_p, "短期借款年利率"_p, "短期借款本年还本"_p, "短期借款本年付息"_p, "累计盈余资金"_p};
 
 using TRoutine = TFormulaManager::TRoutine;
 
@@ -53,15 +53,15 @@ const std::string_view kComputedByThePass[] = {"短期借款", "短期借款期�
 /// The names and routines of one kind of solve.
 struct TSolveKind {
   Extended Method;     // the value of "电价输入方式" that asks for it
-  const char* Tariff;  // candidate and solved tariff; its value is the start
-  const char* Npv;     // the NPV result the passes write
+  TParamKey Tariff;    // candidate and solved tariff; its value is the start
+  TParamKey Npv;       // the NPV result the passes write
   const char* Message;
   TRoutine NpvRoutine;  // computes Npv at the end of each pass
 };
 
-const TSolveKind kInvestSolve{1, "项目投资财务内部收益率试算电价", "项目投资财务净现值累计",
+const TSolveKind kInvestSolve{1, "项目投资财务内部收益率试算电价"_p, "项目投资财务净现值累计"_p,
                               "项目投资财务内部收益率试算电价失败！", &TFormulaManager::CalSumInvestFNPV};
-const TSolveKind kCapitalSolve{2, "资本金财务内部收益率试算电价", "资本金财务净现值累计",
+const TSolveKind kCapitalSolve{2, "资本金财务内部收益率试算电价"_p, "资本金财务净现值累计"_p,
                                "资本金财务内部收益率试算电价失败！", &TFormulaManager::CalSumCapitalFNPV};
 
 const char* const kMsgShortOutOfRange = "计算短期借款数值越界，请调整参数后重新计算！";
@@ -73,7 +73,7 @@ Extended Round2(Extended v) { return RoundTo(v, -2); }
 
 /// NPV of the flow at `rate`: every year's flow at its end, discounted to
 /// the start of year 0, summed in double precision.
-double DiscountedSum(const TFormulaManager& fm, const char* flow, Extended rate, int n) {
+double DiscountedSum(const TFormulaManager& fm, TParamKey flow, Extended rate, int n) {
   const TParameter& cf = fm.P(flow);
   double npv = 0;
   for (int i = 0; i < n; ++i)
@@ -86,21 +86,21 @@ using TScan = TShortLoanScan;
 void Solve(TFormulaManager& fm, const TSolveKind& kind) {
   TParameter& tariff = fm.P(kind.Tariff);
   TParameter& npv = fm.P(kind.Npv);
-  if (fm.V("电价输入方式") != kind.Method) return;
+  if (fm.V("电价输入方式"_p) != kind.Method) return;
   // The stored tariff already meets the target.  (A calculation run marks
   // the NPV as not known first, so that a changed project is solved anew.)
   if (Round2(npv.FValue) == 0) return;
 
   const int n = fm.CalcYears();
-  TParameter& loans = fm.P("短期借款");
-  TParameter& principal = fm.P("短期借款本年还本");
-  TParameter& interest = fm.P("短期借款本年付息");
-  TParameter& sales = fm.P("销售收入");
-  TParameter& outputVat = fm.P("增值税销项税额");
-  const TParameter& output = fm.P("年上网电量");
-  const TParameter& otherIncome = fm.P("其他收入");
-  const Extended rate = fm.V("短期借款年利率");
-  const Extended vatRate = fm.V("增值税率");
+  TParameter& loans = fm.P("短期借款"_p);
+  TParameter& principal = fm.P("短期借款本年还本"_p);
+  TParameter& interest = fm.P("短期借款本年付息"_p);
+  TParameter& sales = fm.P("销售收入"_p);
+  TParameter& outputVat = fm.P("增值税销项税额"_p);
+  const TParameter& output = fm.P("年上网电量"_p);
+  const TParameter& otherIncome = fm.P("其他收入"_p);
+  const Extended rate = fm.V("短期借款年利率"_p);
+  const Extended vatRate = fm.V("增值税率"_p);
 
   std::vector<TRoutine> pass;
   for (const auto& routine : fm.TariffPassRoutines()) pass.push_back(routine.Routine);
@@ -208,7 +208,7 @@ void Solve(TFormulaManager& fm, const TSolveKind& kind) {
 
 }  // namespace
 
-const std::span<const char* const> kSolverParamNames{kNames};
+const std::span<const TParamKey> kSolverParamNames{kNames};
 
 std::vector<TFormulaManager::TRegisteredRoutine> TFormulaManager::TariffPassRoutines() const {
   std::vector<TRegisteredRoutine> routines = RoutinesBetween("销售收入", "资本金净现金流量");
@@ -220,12 +220,12 @@ std::vector<TFormulaManager::TRegisteredRoutine> TFormulaManager::TariffPassRout
 }
 
 void TFormulaManager::CalSumInvestFNPV() {
-  P("项目投资财务净现值累计")
-      .SetValue(DiscountedSum(*this, "所得税后净现金流量", V("试算电价项目投资财务内部收益率"), CalcYears()));
+  P("项目投资财务净现值累计"_p)
+      .SetValue(DiscountedSum(*this, "所得税后净现金流量"_p, V("试算电价项目投资财务内部收益率"_p), CalcYears()));
 }
 
 void TFormulaManager::CalSumCapitalFNPV() {
-  P("资本金财务净现值累计").SetValue(DiscountedSum(*this, "资本金净现金流量", V("试算电价资本金财务内部收益率"), CalcYears()));
+  P("资本金财务净现值累计"_p).SetValue(DiscountedSum(*this, "资本金净现金流量"_p, V("试算电价资本金财务内部收益率"_p), CalcYears()));
 }
 
 void TFormulaManager::CalFirrTryElecPrice() { Solve(*this, kInvestSolve); }

@@ -7,18 +7,18 @@
 namespace ravo {
 
 // Every parameter the routines of this file read or write.
-const char* const kNames[] = {
+const TParamKey kNames[] = {
     // input VAT
-    "材料费进项税额", "修理费进项税额", "总成本费用进项税额", "建设投资中可抵扣增值税", "增值税可抵扣税额",
+    "材料费进项税额"_p, "修理费进项税额"_p, "总成本费用进项税额"_p, "建设投资中可抵扣增值税"_p, "增值税可抵扣税额"_p,
     // VAT and surcharges
-    "增值税销项税额", "增值税进项税额", "应纳增值税额", "应交增值税", "固定资产增值税抵扣", "城市维护建设税率",
-    "教育费附加费率", "城市维护建设税", "教育费附加", "销售税金附加", "销售税金附加累计", "增值税即征即退50%",
-    "建设起始年", "增值税即征即退", "增值税",
+    "增值税销项税额"_p, "增值税进项税额"_p, "应纳增值税额"_p, "应交增值税"_p, "固定资产增值税抵扣"_p, "城市维护建设税率"_p,
+    "教育费附加费率"_p, "城市维护建设税"_p, "教育费附加"_p, "销售税金附加"_p, "销售税金附加累计"_p, "增值税即征即退50%"_p,
+    "建设起始年"_p, "增值税即征即退"_p, "增值税"_p,
     // income tax
-    "所得税率输入方式", "所得税率各年相同", "所得税率各年不同", "所得税优惠政策", "所得税免除年限",
-    "所得税减半年限", "销售收入", "所得税率", "利润总额", "弥补以前年度亏损", "应纳所得税额", "所得税",
+    "所得税率输入方式"_p, "所得税率各年相同"_p, "所得税率各年不同"_p, "所得税优惠政策"_p, "所得税免除年限"_p,
+    "所得税减半年限"_p, "销售收入"_p, "所得税率"_p, "利润总额"_p, "弥补以前年度亏损"_p, "应纳所得税额"_p, "所得税"_p,
 };
-const std::span<const char* const> kTaxParamNames{kNames};
+const std::span<const TParamKey> kTaxParamNames{kNames};
 
 namespace {
 
@@ -39,12 +39,12 @@ constexpr int kLossCarryYears = 5;
 
 void TFormulaManager::CalDeductibleVAT() {
   const int n = CalcYears();
-  TParameter& costInput = P("总成本费用进项税额");
-  TParameter& deductible = P("增值税可抵扣税额");
+  TParameter& costInput = P("总成本费用进项税额"_p);
+  TParameter& deductible = P("增值税可抵扣税额"_p);
   for (int i = 0; i < n; ++i) {
-    const Extended cost = Y("材料费进项税额", i) + Y("修理费进项税额", i);
+    const Extended cost = Y("材料费进项税额"_p, i) + Y("修理费进项税额"_p, i);
     SetY(costInput, i, cost);
-    SetY(deductible, i, Y("建设投资中可抵扣增值税", i) + cost);
+    SetY(deductible, i, Y("建设投资中可抵扣增值税"_p, i) + cost);
   }
 }
 
@@ -52,24 +52,24 @@ void TFormulaManager::CalDeductibleVAT() {
 // carried forward and deducted from the output VAT of the following years.
 void TFormulaManager::CalVAT() {
   const int n = CalcYears();
-  const Extended cityRate = V("城市维护建设税率");
-  const Extended educationRate = V("教育费附加费率");
-  const bool halfRefund = V("增值税即征即退50%") == 1;
-  const Extended startYear = V("建设起始年");
-  TParameter& deducted = P("增值税进项税额");
-  TParameter& balance = P("应交增值税");
-  TParameter& fixedAssetVat = P("固定资产增值税抵扣");
-  TParameter& payable = P("应纳增值税额");
-  TParameter& cityTax = P("城市维护建设税");
-  TParameter& education = P("教育费附加");
-  TParameter& surcharges = P("销售税金附加");
-  TParameter& surchargesCum = P("销售税金附加累计");
-  TParameter& refund = P("增值税即征即退");
-  TParameter& vat = P("增值税");
+  const Extended cityRate = V("城市维护建设税率"_p);
+  const Extended educationRate = V("教育费附加费率"_p);
+  const bool halfRefund = V("增值税即征即退50%"_p) == 1;
+  const Extended startYear = V("建设起始年"_p);
+  TParameter& deducted = P("增值税进项税额"_p);
+  TParameter& balance = P("应交增值税"_p);
+  TParameter& fixedAssetVat = P("固定资产增值税抵扣"_p);
+  TParameter& payable = P("应纳增值税额"_p);
+  TParameter& cityTax = P("城市维护建设税"_p);
+  TParameter& education = P("教育费附加"_p);
+  TParameter& surcharges = P("销售税金附加"_p);
+  TParameter& surchargesCum = P("销售税金附加累计"_p);
+  TParameter& refund = P("增值税即征即退"_p);
+  TParameter& vat = P("增值税"_p);
   double carried = 0;  // input VAT carried forward (kept in double precision)
   for (int i = 0; i < n; ++i) {
-    const Extended s = Y("增值税销项税额", i);
-    const Extended available = Y("增值税可抵扣税额", i) + carried;
+    const Extended s = Y("增值税销项税额"_p, i);
+    const Extended available = Y("增值税可抵扣税额"_p, i) + carried;
     Extended input;
     Extended v;
     if (s > available) {
@@ -87,7 +87,7 @@ void TFormulaManager::CalVAT() {
     // deducted beyond the input VAT of the year's operating costs.  The
     // investment is paid including this VAT, so the project cash flow
     // recovers it here.
-    const Extended investmentVat = input - Y("总成本费用进项税额", i);
+    const Extended investmentVat = input - Y("总成本费用进项税额"_p, i);
     SetY(fixedAssetVat, i, investmentVat > 0 ? investmentVat : 0);
 
     SetY(payable, i, v);
@@ -97,7 +97,7 @@ void TFormulaManager::CalVAT() {
     SetY(cityTax, i, city);
     SetY(education, i, edu);
     SetY(surcharges, i, sum);
-    SetY(surchargesCum, i, Y("销售税金附加累计", i - 1) + sum);
+    SetY(surchargesCum, i, Y("销售税金附加累计"_p, i - 1) + sum);
 
     // Surcharges are levied on the full VAT payable; half of it is refunded.
     const Extended borne = halfRefund && startYear + i >= kVatRefundFirstYear ? 0.5 * v : v;
@@ -111,22 +111,22 @@ void TFormulaManager::CalVAT() {
 // years after them half the base rate.  Years without revenue pay nothing.
 void TFormulaManager::CalIncomeTaxRate() {
   const int n = CalcYears();
-  const bool perYear = V("所得税率输入方式") != 0;
-  const Extended sameRate = V("所得税率各年相同");
-  const bool policy = V("所得税优惠政策") != 0;
-  const int exempt = PolicyYears(V("所得税免除年限"), n);
-  const int half = PolicyYears(V("所得税减半年限"), n);
+  const bool perYear = V("所得税率输入方式"_p) != 0;
+  const Extended sameRate = V("所得税率各年相同"_p);
+  const bool policy = V("所得税优惠政策"_p) != 0;
+  const int exempt = PolicyYears(V("所得税免除年限"_p), n);
+  const int half = PolicyYears(V("所得税减半年限"_p), n);
   int first = n;  // first year with revenue
   for (int i = 0; i < n; ++i)
-    if (Y("销售收入", i) > 0) {
+    if (Y("销售收入"_p, i) > 0) {
       first = i;
       break;
     }
-  TParameter& rate = P("所得税率");
+  TParameter& rate = P("所得税率"_p);
   for (int i = 0; i < n; ++i) {
-    const Extended base = perYear ? Y("所得税率各年不同", i) : sameRate;
+    const Extended base = perYear ? Y("所得税率各年不同"_p, i) : sameRate;
     Extended r = base;
-    if (Y("销售收入", i) <= 0)
+    if (Y("销售收入"_p, i) <= 0)
       r = 0;
     else if (policy && i < first + exempt)
       r = 0;
@@ -168,17 +168,17 @@ void TFormulaManager::CalIncomeTax() {
   const int n = CalcYears();
   if (n <= 0) return;
   std::vector<Extended> totalProfit(n);
-  for (int j = 0; j < n; ++j) totalProfit[j] = Y("利润总额", j);
+  for (int j = 0; j < n; ++j) totalProfit[j] = Y("利润总额"_p, j);
   const std::vector<Extended> offset = CalLossOffset(totalProfit);
-  TParameter& offsetOut = P("弥补以前年度亏损");
-  TParameter& taxable = P("应纳所得税额");
-  TParameter& tax = P("所得税");
+  TParameter& offsetOut = P("弥补以前年度亏损"_p);
+  TParameter& taxable = P("应纳所得税额"_p);
+  TParameter& tax = P("所得税"_p);
   for (int i = 0; i < n; ++i) {
-    const Extended base = Y("利润总额", i) - offset[i];
+    const Extended base = Y("利润总额"_p, i) - offset[i];
     const Extended t = base > 0 ? base : 0;
     SetY(offsetOut, i, offset[i]);
     SetY(taxable, i, t);
-    SetY(tax, i, Y("所得税率", i) * t);
+    SetY(tax, i, Y("所得税率"_p, i) * t);
   }
 }
 

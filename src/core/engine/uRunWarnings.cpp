@@ -47,7 +47,7 @@ std::string Money(Extended v) { return FormatFixed(v, 2) + "万元"; }
 std::string Plain(Extended v) { return FloatToStr(RoundTo(v, -4)); }
 
 void DeficitYears(const TParamManager& pm, int n, std::vector<std::string>& out) {
-  const TParameter* loans = pm.GetParamByName("短期借款");
+  const TParameter* loans = pm.Find("短期借款"_p);
   if (!loans) return;
   for (int i = 0; i < n; ++i)
     if (const Extended v = loans->GetParamValues(i); RoundTo(v, -4) > 0)
@@ -55,7 +55,7 @@ void DeficitYears(const TParamManager& pm, int n, std::vector<std::string>& out)
 }
 
 void NegativeEquity(const TParamManager& pm, int n, std::vector<std::string>& out) {
-  const TParameter* equity = pm.GetParamByName("所有者权益");
+  const TParameter* equity = pm.Find("所有者权益"_p);
   if (!equity) return;
   for (int i = 0; i < n; ++i)
     if (const Extended v = equity->GetParamValues(i); RoundTo(v, -4) < 0)
@@ -66,8 +66,8 @@ void NegativeEquity(const TParamManager& pm, int n, std::vector<std::string>& ou
 /// counterpart (other current liabilities, capital reserve, the "other"
 /// cash-flow items) can unbalance the sheet.  Say so rather than hide it.
 void BalanceGap(const TParamManager& pm, std::vector<std::string>& out) {
-  const TParameter* assets = pm.GetParamByName("资产");
-  const TParameter* claims = pm.GetParamByName("负债及所有者权益");
+  const TParameter* assets = pm.Find("资产"_p);
+  const TParameter* claims = pm.Find("负债及所有者权益"_p);
   if (!assets || !claims) return;
   int worst = -1;
   Extended gap = 0;
@@ -100,13 +100,13 @@ void ForgottenColumns(const TParamManager& pm, int b, int n, std::vector<std::st
 }
 
 void Ranges(const TParamManager& pm, TProjectType type, int b, int n, std::vector<std::string>& out) {
-  if (const TParameter* capacity = pm.GetParamByName("装机容量"); capacity && capacity->FValue > kMaxCapacity)
+  if (const TParameter* capacity = pm.Find("装机容量"_p); capacity && capacity->FValue > kMaxCapacity)
     out.push_back("装机容量为" + Plain(capacity->FValue) + "kW，远超通常范围，请核对");
   const Extended maxHours = type == ptPv ? kMaxPvHours : kMaxWindHours;
-  if (const TParameter* hours = pm.GetParamByName("年有效利用小时数"); hours && hours->FValue > maxHours)
+  if (const TParameter* hours = pm.Find("年有效利用小时数"_p); hours && hours->FValue > maxHours)
     out.push_back("年有效利用小时数为" + Plain(hours->FValue) + "小时，超出" + (type == ptPv ? "光伏电站" : "风电场") +
                   "通常范围（不超过" + Plain(maxHours) + "小时），请核对");
-  if (const TParameter* tariff = pm.GetParamByName("电价（含增值税）"))
+  if (const TParameter* tariff = pm.Find("电价（含增值税）"_p))
     for (int i = b; i < n; ++i)
       if (const Extended v = tariff->GetParamValues(i); v > kMaxTariff) {
         out.push_back(Year(i) + "电价（含增值税）为" + Plain(v) + "元/kWh，远高于通常水平，请核对");
@@ -118,8 +118,8 @@ void Ranges(const TParamManager& pm, TProjectType type, int b, int n, std::vecto
 
 std::vector<std::string> RunWarnings(const TParamManager& pm, TProjectType type) {
   std::vector<std::string> out;
-  const TParameter* calc = pm.GetParamByName("计算期");
-  const TParameter* build = pm.GetParamByName("建设期");
+  const TParameter* calc = pm.Find("计算期"_p);
+  const TParameter* build = pm.Find("建设期"_p);
   if (!calc || !build) return out;
   const int n = Rounded(calc->FValue);
   const int b = Rounded(build->FValue);

@@ -16,8 +16,8 @@ constexpr Extended kSurplusLow = -1e9;
 }  // namespace
 
 TShortLoanScan ScanShortTermLoans(TFormulaManager& fm, int n, Extended rate) {
-  TParameter& loans = fm.P("短期借款");
-  const TParameter& surplus = fm.P("累计盈余资金");
+  TParameter& loans = fm.P("短期借款"_p);
+  const TParameter& surplus = fm.P("累计盈余资金"_p);
   for (int i = 0; i < n; ++i) {
     const Extended v = surplus.GetParamValues(i);
     if (!(v >= kSurplusLow && v <= kSurplusHigh)) {

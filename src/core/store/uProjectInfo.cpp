@@ -173,6 +173,7 @@ void TParamManager::LoadData(IFormulaRegistry* registry) {
   FRows.clear();
   FRowByID.clear();
   FByName.clear();
+  FByKey.clear();
   FLiteralCache.clear();
   FByID.clear();
   FValueRows.clear();
@@ -223,6 +224,9 @@ void TParamManager::LoadData(IFormulaRegistry* registry) {
     FOrder.push_back(p.get());
     FParams.push_back(std::move(p));
   }
+  FByKey.assign(kParamKeyCount, nullptr);
+  for (const auto& [name, param] : FByName)
+    if (TParamKey key; FindParamKey(name, key)) FByKey[key.Index] = param;
   for (auto* p : FOrder) {
     p->LoadValues();
     if (registry) {
@@ -242,6 +246,12 @@ void TParamManager::LoadData(IFormulaRegistry* registry) {
 TParameter* TParamManager::GetParamByName(std::string_view name) const {
   auto it = FByName.find(name);
   return it == FByName.end() ? nullptr : it->second;
+}
+
+TParameter& TParamManager::Param(TParamKey key) const {
+  TParameter* p = key.Index < FByKey.size() ? FByKey[key.Index] : nullptr;
+  if (!p) throw EParamNotFound(std::string(key.Name()));
+  return *p;
 }
 
 TParameter* TParamManager::GetParamByID(int id) const {

@@ -17,6 +17,7 @@
 #include "engine/uFormulaItem.h"
 #include "uCommand.h"
 #include "uInputRules.h"
+#include "uParamKey.h"
 #include "uTypes.h"
 
 namespace ravo {
@@ -201,6 +202,11 @@ public:
   TParameter* GetParamByID(int id) const;
   /// As above but throws EParamNotFound instead of returning nullptr.
   TParameter& Param(std::string_view name) const;
+  /// The parameter of a compile-time key (mapped once at load); throws
+  /// EParamNotFound when this project has no row of that name.
+  TParameter& Param(TParamKey key) const;
+  /// The same, nullptr when the project has no such row.
+  TParameter* Find(TParamKey key) const { return key.Index < FByKey.size() ? FByKey[key.Index] : nullptr; }
   /// A fresh copy loaded from the row as it stands in the file, owned by
   /// the caller (with the registered routine copied for the by-name form).
   std::unique_ptr<TParameter> GetParam(std::string_view name) const;
@@ -306,6 +312,9 @@ private:
   std::vector<TParamRow> FRows;
   std::unordered_map<int, size_t> FRowByID;
   std::unordered_map<std::string, TParameter*, TNameHash, TNameEqual> FByName;
+  // The object of each compile-time key (index of kParamKeyNames), nullptr
+  // where the project has no row of that name.
+  std::vector<TParameter*> FByKey;
   // The routines address parameters by string literals, thousands of times
   // per run: remembering the object per literal address saves hashing the
   // name.  A hit is confirmed by comparing the name, so a reused address of
