@@ -2,6 +2,7 @@
 // a backup beside it, in one transaction), a newer one is refused untouched,
 // and the calculation order comes from the registry, not from the file.
 #include <cmath>
+#include <limits>
 
 #include "engine/ProjectCalc.h"
 #include "fixture.h"
@@ -259,6 +260,29 @@ TEST_F(TFileVersionTest, WithoutItsTemplateAnOlderFileIsRefusedUnchanged) {
                EProjectOpenError);
   EXPECT_FALSE(std::filesystem::exists(old + ".v0.bak"));
   EXPECT_EQ(before, ReadText(old));
+}
+
+TEST_F(TFileVersionTest, AnInfiniteCriticalPointOfAnOlderFileBecomesItsFlag) {
+  // Files before the flags stored "no critical point" as +∞ in 临界点k.
+  const std::string old = MakeTemplateProject(Dir, "旧版.ravo", Config);
+  {
+    TDatabase db(old, kDefaultDatabaseKey);
+    TTransaction tr(db);
+    db.Execute("delete from Params where Name like '临界点_不存在'");
+    db.Execute("update Params set Value=? where Name='临界点2'", std::numeric_limits<double>::infinity());
+    db.Execute("update Params set Value=-0.125 where Name='临界点3'");
+    SetFileCatalogueVersion(db, 6);
+    tr.Commit();
+  }
+  TProjects projects(Config);
+  TProject* p = projects.OpenProject(old, nullptr);
+  ASSERT_NE(nullptr, p) << Sink.Last();
+  const TParamManager& pm = *p->ParamManager();
+  EXPECT_EQ(0, pm.Param("临界点2").FValue);
+  EXPECT_EQ(1, pm.Param("临界点2不存在").FValue);
+  EXPECT_EQ(-0.125, pm.Param("临界点3").FValue);
+  EXPECT_EQ(0, pm.Param("临界点3不存在").FValue);
+  EXPECT_EQ(0, pm.Param("临界点1不存在").FValue);
 }
 
 /// The per-year rows of a file as text, and how many lie at or beyond `n`.

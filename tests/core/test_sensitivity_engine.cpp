@@ -90,7 +90,9 @@ TEST(SensitivityEngine, EachCriticalPointBringsTheIrrToItsBenchmark) {
   for (int f = 1; f <= 4; ++f) {
     const std::string name = "临界点" + std::to_string(f);
     const double x = static_cast<double>(a.E.V(name.c_str()));
-    if (!std::isfinite(x)) {
+    ASSERT_TRUE(std::isfinite(x)) << name;
+    if (a.E.V((name + "不存在").c_str()) == 1) {
+      EXPECT_EQ(0, x) << name;
       // None within ±100 %: the IRR at both ends stays above the benchmark.
       for (double end : {-1.0, 1.0}) {
         THandCase hand(f, end);

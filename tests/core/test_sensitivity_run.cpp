@@ -16,9 +16,10 @@ namespace ravo::test {
 namespace {
 
 const char* const kIrr = "所得税后项目投资财务内部收益率";
-const char* const kAnalysisParams[] = {"敏感性计算方式选择", "敏感性系数1", "敏感性系数2", "敏感性系数3",
-                                       "敏感性系数4",       "临界点1",     "临界点2",     "临界点3",
-                                       "临界点4"};
+const char* const kAnalysisParams[] = {"敏感性计算方式选择", "敏感性系数1",   "敏感性系数2",   "敏感性系数3",
+                                       "敏感性系数4",       "临界点1",       "临界点2",       "临界点3",
+                                       "临界点4",           "临界点1不存在", "临界点2不存在", "临界点3不存在",
+                                       "临界点4不存在"};
 
 /// A template project whose routines are stand-ins.  The IRR stand-in is,
 /// unless a test replaces it,
@@ -274,15 +275,22 @@ TEST(SensitivityRun, CoefficientsAndCriticalPointsFollowTheirDefinitions) {
     EXPECT_NEAR(critical[f - 1], static_cast<double>(t.E.V(name.c_str())), 1e-4) << name;
     EXPECT_EQ(static_cast<double>(t.E.V(name.c_str())), FileValue(t.Db(), name.c_str()));
   }
-  // The interest rate would have to rise by 204 %: no critical point.
-  EXPECT_EQ(kNoCriticalPoint, t.E.V("临界点4"));
-  EXPECT_EQ(kNoCriticalPoint, FileValue(t.Db(), "临界点4"));
+  // The interest rate would have to rise by 204 %: no critical point, kept
+  // as 0 with its flag; the factors that have one have no flag.
+  EXPECT_EQ(0, t.E.V("临界点4"));
+  EXPECT_EQ(0, FileValue(t.Db(), "临界点4"));
+  EXPECT_EQ(1, FileValue(t.Db(), "临界点4不存在"));
+  for (const char* flag : {"临界点1不存在", "临界点2不存在", "临界点3不存在"}) EXPECT_EQ(0, FileValue(t.Db(), flag)) << flag;
   EXPECT_TRUE(Contains(t.Model->Hints(), "利率变化分析：变化幅度在±100%以内"));
+  // Nothing that is not a number reached the file (SQLite keeps a NaN as NULL).
+  EXPECT_TRUE(Rows(t.Db(), "select Name from Params where Value is null or abs(Value) > 1e308").empty());
   // And after reopening, the same values come back.
   t.E.Projects.CloseProject(t.E.Project);
   TProject* again = t.E.Projects.OpenProject(t.E.File, nullptr);
   ASSERT_NE(nullptr, again);
-  EXPECT_EQ(kNoCriticalPoint, again->GetValueByName("临界点4"));
+  EXPECT_EQ(0, again->GetValueByName("临界点4"));
+  EXPECT_TRUE(IsNotDefined(*again->ParamManager(), "临界点4"));
+  EXPECT_FALSE(IsNotDefined(*again->ParamManager(), "临界点1"));
   EXPECT_NEAR(0.25, static_cast<double>(again->GetValueByName("临界点1")), 1e-4);
 }
 
@@ -543,7 +551,8 @@ TEST(SensitivityRun, AStoppedOrFailingSchemeHasNoResultsAndIsReported) {
         << c.What;
     EXPECT_EQ(0, t.E.Y("敏感性系数1", 3)) << c.What;
     // The IRR cannot be computed beyond +8 %, so the +25 % is out of reach.
-    EXPECT_EQ(kNoCriticalPoint, t.E.V("临界点1")) << c.What;
+    EXPECT_EQ(0, t.E.V("临界点1")) << c.What;
+    EXPECT_EQ(1, t.E.V("临界点1不存在")) << c.What;
     EXPECT_NEAR(-0.2, static_cast<double>(t.E.V("临界点2")), 1e-4) << c.What;
     EXPECT_EQ(before, Bits(*t.E.PM, false)) << c.What;
   }

@@ -34,6 +34,12 @@ const TNotDefinedFlag kFlags[] = {
     {"合资企业3财务内部收益率", "合资企业3财务内部收益率不存在"},
     {"合资企业4财务内部收益率", "合资企业4财务内部收益率不存在"},
     {"合资企业5财务内部收益率", "合资企业5财务内部收益率不存在"},
+    // The sensitivity analysis: no relative change within ±100 % brings the
+    // after-tax project IRR to its benchmark.
+    {"临界点1", "临界点1不存在"},
+    {"临界点2", "临界点2不存在"},
+    {"临界点3", "临界点3不存在"},
+    {"临界点4", "临界点4不存在"},
 };
 
 }  // namespace

@@ -305,8 +305,8 @@ void TSensitiveManager::AppendHint(const std::string& content) {
   if (FProgress) FProgress->Hint(content);
 }
 
-std::string CriticalPointText(Extended stored, double factor) {
-  if (!std::isfinite(stored)) return "—";
+std::string CriticalPointText(Extended stored, double factor, bool notDefined) {
+  if (notDefined || !std::isfinite(stored)) return "—";
   return FormatFixed(stored / (factor == 0 ? 1 : factor), 2);
 }
 

@@ -64,8 +64,10 @@ inline constexpr int kParamBuiltInHours = 2;  // a built-in time-of-use hours en
 inline constexpr int kMultiFactorResultsID = 0;
 inline constexpr const char* kMultiChangeShowName = "变化幅度";
 
-/// A stored critical point of this value means that no relative change
-/// within ±100 % brings the after-tax project IRR to its benchmark.
+/// A critical point of this value, during a run, means that no relative
+/// change within ±100 % brings the after-tax project IRR to its benchmark.
+/// It is never stored: the file gets 0 and the flag "临界点k不存在" = 1
+/// (files of older versions that stored it are mended when they open).
 inline constexpr double kNoCriticalPoint = std::numeric_limits<double>::infinity();
 
 /// One scheme of a factor: a relative change (−0.1 is −10 %).
@@ -286,8 +288,9 @@ private:
 };
 
 /// The text of a critical point as the coefficient table shows it: the
-/// stored fraction ÷ `factor` with two decimals ("-12.34", "25.00"), or "—" for
-/// kNoCriticalPoint.
-std::string CriticalPointText(Extended stored, double factor);
+/// stored fraction ÷ `factor` with two decimals ("-12.34", "25.00"), or "—"
+/// when there is none (`notDefined`, the flag "临界点k不存在"; or a value that
+/// is not finite).
+std::string CriticalPointText(Extended stored, double factor, bool notDefined = false);
 
 }  // namespace ravo

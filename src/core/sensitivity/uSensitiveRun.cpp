@@ -468,8 +468,13 @@ void TSensitiveManager::TRun::Store() {
         writes.push_back({p, k, computed && k < static_cast<int>(c.size()) ? c[static_cast<size_t>(k)] : 0});
       }
     }
+    // A factor without a critical point stores 0 with its "不存在" flag set:
+    // no infinity reaches the file.
+    const bool none = computed && !std::isfinite(static_cast<double>(FCritical[pos]));
     if (TParameter* p = FPM.GetParamByName(kCriticalNames[pos - 1]))
-      writes.push_back({p, -1, computed ? FCritical[pos] : 0});
+      writes.push_back({p, -1, computed && !none ? FCritical[pos] : 0});
+    if (TParameter* p = FPM.GetParamByName(NotDefinedFlagName(kCriticalNames[pos - 1])))
+      writes.push_back({p, -1, none ? 1.0 : 0.0});
   }
   // What the file holds now, to put the store's row cache back should the
   // transaction roll back after some of these rows were written.

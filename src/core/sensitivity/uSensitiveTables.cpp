@@ -230,7 +230,9 @@ TSensitiveTable CoefficientTable(const TProject& project, const TSensitiveManage
     if (!p || !p->Selected()) continue;
     const TParameter* critical = pm.GetParamByName(criticalNames[f - 1]);
     const TParameter* coefficient = pm.GetParamByName(coefficientNames[f - 1]);
-    const std::string c = critical ? CriticalPointText(critical->FValue, critical->FFactor) : std::string();
+    const std::string c = critical ? CriticalPointText(critical->FValue, critical->FFactor,
+                                                       IsNotDefined(pm, criticalNames[f - 1]))
+                                   : std::string();
     for (int k = 0; k < p->ValueItemCount(); ++k) {
       const TSensitiveValue* v = p->ValueItems(k);
       if (!v->Selected()) continue;

@@ -177,6 +177,22 @@ void ConvertWagesToYuan(TDatabase& db) {
       "and ShowName like '%（万元）%' and typeof(Value) in ('integer', 'real')");
 }
 
+/// Files of catalogue version 6 and older stored "no critical point" as an
+/// infinite 临界点k; the flag "临界点k不存在" (added just before) says it now,
+/// and the value becomes 0.
+void MendInfiniteCriticalPoints(TDatabase& db) {
+  for (int k = 1; k <= 4; ++k) {
+    const std::string point = "临界点" + std::to_string(k);
+    TStatement none(db, "select count(*) from Params where Name=? and (Value > 1e308 or Value < -1e308)");
+    none.BindAll(point);
+    if (!none.Step() || none.GetInt(0) == 0) continue;
+    TStatement flag(db, "update Params set Value=1 where Name=?");
+    flag.BindAll(point + "不存在").Run();
+    TStatement value(db, "update Params set Value=0 where Name=?");
+    value.BindAll(point).Run();
+  }
+}
+
 }  // namespace
 
 int FileCatalogueVersion(TDatabase& db) {
@@ -225,6 +241,7 @@ TUpgradeResult UpgradeProjectFile(TDatabase& db, const std::string& databaseKey,
     TTransaction tr(db);
     result.AddedParams = AddMissing(db, *tpl);
     if (sort == psPurchase && result.OldVersion < 5) ConvertWagesToYuan(db);
+    if (result.OldVersion < 7) MendInfiniteCriticalPoints(db);
     db.Execute("update ProjectInfo set Value2=1 where Name='NeedCal'");
     if (beforeCommit) beforeCommit();
     SetFileCatalogueVersion(db, kCatalogueVersion);

@@ -34,7 +34,9 @@ class TDatabase;
 ///      the first (converted from 万元 when an older file is opened)
 ///   6  long-term loan options: 宽限期, 长期借款年计息次数, 建设期借款提款方式
 ///      and the result 长期借款有效年利率
-inline constexpr int kCatalogueVersion = 6;
+///   7  the flags "临界点1不存在" … "临界点4不存在" (an infinite critical
+///      point of an older file becomes 0 with its flag set)
+inline constexpr int kCatalogueVersion = 7;
 
 /// A project cannot be opened, for a reason the user is told in `what()`
 /// (a Chinese message shown as it stands).

@@ -333,7 +333,10 @@ void TestSensitiveTables::coefficientTable() {
 
   // Two factors without a critical point within ±100 % each show "—":
   // a repeated critical point is hidden within its factor only.
-  for (const char* name : {"临界点1", "临界点2"}) pm.GetParamByName(name)->SetValue(kNoCriticalPoint);
+  for (const char* name : {"临界点1", "临界点2"}) {
+    pm.GetParamByName(name)->SetValue(0);
+    pm.GetParamByName(std::string(name) + "不存在")->SetValue(1);
+  }
   t.Coefficient.LoadData();
   QCOMPARE(m->ShownCell(1, Critical), QString("—"));
   QCOMPARE(m->ShownCell(2, Critical), QString());
