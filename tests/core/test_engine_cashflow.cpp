@@ -192,8 +192,8 @@ TEST(CashFlowProjectInvestment, EachStatementDiscountsAtItsOwnBenchmarkRate) {
   e.Set("所得税后项目投资基准收益率", 0.25);
   e.Set("项目资本金基准收益率", 0);
   e.Stale({"所得税前项目投资财务净现值", "所得税后项目投资财务净现值", "资本金财务净现值"});
-  e.FM->CalNetCashFlowBeforeInComeTax();
-  e.FM->CalNetCashFlowAfterInComeTax();
+  e.FM->CalNetCashFlowBeforeIncomeTax();
+  e.FM->CalNetCashFlowAfterIncomeTax();
   e.FM->CalNetCashFlowCapital();
 
   const std::vector<Extended> flow = {-64, 32, 16, 8, 160}, cumulative = {-64, -32, -16, -8, 152};
@@ -246,7 +246,7 @@ TEST(CashFlowProjectInvestment, TaxBasisChangesTheAfterTaxFlowButNotTheEquityFlo
     e.SetYears("所得税前净现金流量", {0, 0, 100, 100, 100});
     e.SetYears("所得税", {0, 0, 10, 20, 30});
     e.SetYears("调整所得税", {0, 0, 15, 25, -5});
-    e.FM->CalNetCashFlowAfterInComeTax();
+    e.FM->CalNetCashFlowAfterIncomeTax();
     ExpectYears(e, "所得税后净现金流量", c.AfterTax);
 
     // The equity statement always pays the actual income tax:
@@ -536,8 +536,8 @@ TEST(CashFlowAllRoutines, EveryCallRewritesEveryYearOfEveryOutput) {
           &TFormulaManager::CalManageNetCashFlow, &TFormulaManager::CalInvestNetCashFlow,
           &TFormulaManager::CalFinancingNetCashFlow, &TFormulaManager::CalNetCashFlow,
           &TFormulaManager::CalCashInflowInvestment, &TFormulaManager::CalCashOutflowInvestment,
-          &TFormulaManager::CalNetCashFlowBeforeInComeTax, &TFormulaManager::CalIncomeTaxAdjusted,
-          &TFormulaManager::CalNetCashFlowAfterInComeTax, &TFormulaManager::CalCashOutflowCapital,
+          &TFormulaManager::CalNetCashFlowBeforeIncomeTax, &TFormulaManager::CalIncomeTaxAdjusted,
+          &TFormulaManager::CalNetCashFlowAfterIncomeTax, &TFormulaManager::CalCashOutflowCapital,
           &TFormulaManager::CalNetCashFlowCapital, &TFormulaManager::CalWorkingAssets,
           &TFormulaManager::CalConstructionProject, &TFormulaManager::CalAssetsNetValueIntangibleOther,
           &TFormulaManager::CalAsset, &TFormulaManager::CalWorkingDebtTotal,

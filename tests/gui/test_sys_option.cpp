@@ -155,13 +155,13 @@ void TestSysOption::backgroundIsReloaded() {
   QImage img(40, 30, QImage::Format_RGB32);
   img.fill(Qt::darkGreen);
   QVERIFY(img.save(QString::fromStdString(png)));
-  TFrmSysOption dlg(main.Config(), main.Projects(), [&] { main.Welcome()->LoadBackGroudFile(); });
+  TFrmSysOption dlg(main.Config(), main.Projects(), [&] { main.Welcome()->LoadBackgroundFile(); });
   dlg.EdtBackGround()->setText(QString::fromStdString(png));
   dlg.OnOk();
   QVERIFY(main.Welcome()->HasBackground());
   // A file that is not a picture leaves the plain colour.
   std::ofstream(app.File("bad.png")) << "no picture";
-  TFrmSysOption dlg2(main.Config(), main.Projects(), [&] { main.Welcome()->LoadBackGroudFile(); });
+  TFrmSysOption dlg2(main.Config(), main.Projects(), [&] { main.Welcome()->LoadBackgroundFile(); });
   dlg2.EdtBackGround()->setText(QString::fromStdString(app.File("bad.png")));
   dlg2.OnOk();
   QVERIFY(!main.Welcome()->HasBackground());

@@ -81,9 +81,9 @@ const TRegistryRow kRegistry[] = {
     {"净现金流量", &TFormulaManager::CalNetCashFlow, cAlways},                                 // 50
     {"投资现金流入", &TFormulaManager::CalCashInflowInvestment, cAlways},                      // 51
     {"投资现金流出", &TFormulaManager::CalCashOutflowInvestment, cAlways},                     // 52
-    {"所得税前净现金流量", &TFormulaManager::CalNetCashFlowBeforeInComeTax, cAlways},          // 53
+    {"所得税前净现金流量", &TFormulaManager::CalNetCashFlowBeforeIncomeTax, cAlways},          // 53
     {"调整所得税", &TFormulaManager::CalIncomeTaxAdjusted, cAlways},                           // 54
-    {"所得税后净现金流量", &TFormulaManager::CalNetCashFlowAfterInComeTax, cAlways},           // 55
+    {"所得税后净现金流量", &TFormulaManager::CalNetCashFlowAfterIncomeTax, cAlways},           // 55
     {"资本金现金流出", &TFormulaManager::CalCashOutflowCapital, cAlways},                      // 56
     {"资本金净现金流量", &TFormulaManager::CalNetCashFlowCapital, cAlways},                    // 57
     {"年初借款余额（长期1）", &TFormulaManager::CalAcquisitionLoanTable, cPurchase},           // 57a

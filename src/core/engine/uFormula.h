@@ -15,7 +15,7 @@
 #include "store/uCommand.h"
 #include "store/uProjectInfo.h"
 #include "store/uTypes.h"
-#include "uFormulaItem.h"
+#include "store/uFormulaItem.h"
 
 namespace ravo {
 
@@ -130,7 +130,7 @@ public:
   void CalSubsidyIncome();
   void CalAvgElecPrice();
   double CalElecPriceTwoStage();
-  double CalOverplusEclePrice();
+  double CalSurplusElecPrice();
 
   // Tariff solved from a target rate of return (uFormulaSolver.cpp); called
   // by CalElecPrice and CalPvElecPrice for the tariff methods 1 and 2.
@@ -167,9 +167,9 @@ public:
   void CalNetCashFlow();
   void CalCashInflowInvestment();
   void CalCashOutflowInvestment();
-  void CalNetCashFlowBeforeInComeTax();
+  void CalNetCashFlowBeforeIncomeTax();
   void CalIncomeTaxAdjusted();
-  void CalNetCashFlowAfterInComeTax();
+  void CalNetCashFlowAfterIncomeTax();
   void CalCashOutflowCapital();
   void CalNetCashFlowCapital();
 

@@ -199,7 +199,7 @@ void TFormulaManager::CalCashOutflowInvestment() {
              surcharges.GetParamValues(i));
 }
 
-void TFormulaManager::CalNetCashFlowBeforeInComeTax() {
+void TFormulaManager::CalNetCashFlowBeforeIncomeTax() {
   const int n = CalcYears();
   const TParameter& inflow = P("投资现金流入"_p);
   const TParameter& outflow = P("投资现金流出"_p);
@@ -233,7 +233,7 @@ void TFormulaManager::CalIncomeTaxAdjusted() {
   }
 }
 
-void TFormulaManager::CalNetCashFlowAfterInComeTax() {
+void TFormulaManager::CalNetCashFlowAfterIncomeTax() {
   const int n = CalcYears();
   const TParameter& tax = V("盈利分析所得税类型"_p) != 0 ? P("调整所得税"_p) : P("所得税"_p);
   const TParameter& beforeTax = P("所得税前净现金流量"_p);

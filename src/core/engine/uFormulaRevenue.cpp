@@ -164,7 +164,7 @@ double TFormulaManager::CalElecPriceTwoStage() {
 
 // Distributed photovoltaic with self-consumption: the grid share is sold at
 // the coal benchmark, the self-consumed share saves the local tariff.
-double TFormulaManager::CalOverplusEclePrice() {
+double TFormulaManager::CalSurplusElecPrice() {
   Extended local;
   if (V("电价政策"_p) == 0) {
     local = V("本地电价（含增值税）"_p);
@@ -222,7 +222,7 @@ void TFormulaManager::CalPvElecPrice() {
     // Distributed system: all to the grid at the coal benchmark, or the
     // self-consumption blend.
     const Extended price = V("并网模式"_p) != 0 ? V("脱硫燃煤收购电价（含增值税）"_p)
-                                              : static_cast<Extended>(CalOverplusEclePrice());
+                                              : static_cast<Extended>(CalSurplusElecPrice());
     WriteTariffs(*this, n, [price](int) { return price; });
     return;
   }

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/uFormulaItem.h"
+#include "uFormulaItem.h"
 #include "uCommand.h"
 #include "uInputRules.h"
 #include "uParamKey.h"

@@ -719,7 +719,7 @@ void TFrmMain::OnProjectProtected() {
 
 void TFrmMain::OnSysOption() {
   if (TProjectPage* page = ActivePage()) page->Info()->OccurOnExit();
-  TFrmSysOption dlg(*FConfig, *FProjects, [this] { FWelcome->LoadBackGroudFile(); }, this);
+  TFrmSysOption dlg(*FConfig, *FProjects, [this] { FWelcome->LoadBackgroundFile(); }, this);
   // The year captions may have changed: every open project's year tables
   // are rebuilt.
   if (dlg.exec() != QDialog::Accepted) return;

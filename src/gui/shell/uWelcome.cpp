@@ -96,7 +96,7 @@ TFrmWelcome::TFrmWelcome(TFrmMain& main, QWidget* parent) : QWidget(parent), FMa
           [this](QListWidgetItem* item) { FMain.ShowHint(item->data(kPathRole).toString()); });
   connect(FList, &QWidget::customContextMenuRequested, this, &TFrmWelcome::OnContextMenu);
 
-  LoadBackGroudFile();
+  LoadBackgroundFile();
   RefreshRecentFiles();
 }
 
@@ -136,7 +136,7 @@ void TFrmWelcome::DeleteRecentFile(const std::string& fileName) {
   FMain.RefreshRecentFileMenu();
 }
 
-void TFrmWelcome::LoadBackGroudFile() {
+void TFrmWelcome::LoadBackgroundFile() {
   FBackground = QPixmap();
   const QString file = Q(FMain.Config().BackGroundFile());
   if (!file.isEmpty() && QFileInfo(file).isFile()) FBackground.load(file);

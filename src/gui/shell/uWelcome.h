@@ -27,7 +27,7 @@ public:
   void DeleteRecentFile(const std::string& fileName);
   /// Loads the background picture named by the settings; a missing or
   /// unreadable file leaves the plain colour.
-  void LoadBackGroudFile();
+  void LoadBackgroundFile();
   bool HasBackground() const { return !FBackground.isNull(); }
 
   QListWidget* RecentList() const { return FList; }
