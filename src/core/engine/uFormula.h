@@ -16,6 +16,7 @@
 #include "store/uProjectInfo.h"
 #include "store/uTypes.h"
 #include "store/uFormulaItem.h"
+#include "store/uParamKeyNames.h"
 
 namespace ravo {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "store/uCommand.h"
+#include "store/uParamKeyNames.h"
 #include "store/uProjectInfo.h"
 #include "store/uPubFunc.h"
 

@@ -1,59 +1,35 @@
-// Parameters addressed by compile-time keys.  The build writes the names of
-// every parameter of the template catalogues, sorted, into
-// uParamKeyNames.inc; `"建设投资"_p` looks the name up while compiling and
-// yields its index.  A name no catalogue has is not a constant expression, so
-// a misspelt parameter in a routine fails to compile instead of stopping a
-// run.  The parameter model maps each key to its object once, when the
-// project is loaded, so that addressing a parameter by key costs one array
-// access.
+// Parameters addressed by compile-time keys.  A key is the index of a
+// parameter name in the sorted list of every name of the template
+// catalogues, which the build generates (see uParamKeyNames.h, where
+// `"建设投资"_p` is looked up while compiling).  The parameter model maps each
+// key to its object once, when the project is loaded, so that addressing a
+// parameter by key costs one array access.
+//
+// This header holds only the key type, so that the files that merely pass
+// keys along (the parameter model and everything that includes it) do not
+// depend on the generated list: a new parameter in a catalogue recompiles
+// the routines that can name it, not the whole program.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <string_view>
 
 namespace ravo {
 
-#include "uParamKeyNames.inc"
-
-inline constexpr std::size_t kParamKeyCount = std::size(kParamKeyNames);
-
-static_assert(std::is_sorted(std::begin(kParamKeyNames), std::end(kParamKeyNames)),
-              "the generated parameter names must be sorted");
-
-/// The index of a parameter name in kParamKeyNames.
+/// The index of a parameter name in the generated list of names.
 struct TParamKey {
   std::uint16_t Index;
-  constexpr std::string_view Name() const { return kParamKeyNames[Index]; }
+  /// The parameter name of the key.
+  std::string_view Name() const;
   friend constexpr bool operator==(TParamKey, TParamKey) = default;
 };
 
-/// The key of `name`; during constant evaluation a name no catalogue has is
-/// an error ("unknown parameter" in the compiler's message).
-consteval TParamKey ParamKey(std::string_view name) {
-  const auto* first = std::begin(kParamKeyNames);
-  const auto* last = std::end(kParamKeyNames);
-  const auto* it = std::lower_bound(first, last, name);
-  if (it == last || *it != name) throw "unknown parameter: not a name of the template catalogues";
-  return TParamKey{static_cast<std::uint16_t>(it - first)};
-}
+/// How many names the catalogues have: every key's Index is below it.
+std::size_t ParamKeyCount();
 
-/// The key of `name` at run time (names built from parts, such as a
+/// The key of `name` at run time (names put together from parts, such as a
 /// joint-venture party's rows); false when no catalogue has it.
-inline bool FindParamKey(std::string_view name, TParamKey& key) {
-  const auto* first = std::begin(kParamKeyNames);
-  const auto* last = std::end(kParamKeyNames);
-  const auto* it = std::lower_bound(first, last, name);
-  if (it == last || *it != name) return false;
-  key = TParamKey{static_cast<std::uint16_t>(it - first)};
-  return true;
-}
-
-inline namespace param_literals {
-/// `"建设投资"_p`: the key of a parameter, checked while compiling.
-consteval TParamKey operator""_p(const char* name, std::size_t size) { return ParamKey({name, size}); }
-}  // namespace param_literals
+bool FindParamKey(std::string_view name, TParamKey& key);
 
 }  // namespace ravo

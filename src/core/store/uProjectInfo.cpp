@@ -224,7 +224,7 @@ void TParamManager::LoadData(IFormulaRegistry* registry) {
     FOrder.push_back(p.get());
     FParams.push_back(std::move(p));
   }
-  FByKey.assign(kParamKeyCount, nullptr);
+  FByKey.assign(ParamKeyCount(), nullptr);
   for (const auto& [name, param] : FByName)
     if (TParamKey key; FindParamKey(name, key)) FByKey[key.Index] = param;
   for (auto* p : FOrder) {
