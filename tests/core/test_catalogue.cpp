@@ -46,11 +46,17 @@ struct TTemplateRows {
 std::set<std::string> NamesInSource(const fs::path& file) {
   static const std::regex call(
       R"re((?:\bP|\bV|\bY|Param|GetParamByName|GetParamValueByName|GetParam|GetValueByName|GetArrayByName)\(\s*"([^"]+)")re");
-  static const std::regex key(R"re("([^"]+)"_p\b)re");
   const std::string text = ReadText(file.string());
   std::set<std::string> names;
-  for (const std::regex* pattern : {&call, &key})
-    for (std::sregex_iterator it(text.begin(), text.end(), *pattern), end; it != end; ++it) names.insert((*it)[1]);
+  for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) names.insert((*it)[1]);
+  // The keys are found by a scan, not a regex: libstdc++'s regex recurses
+  // once per character, and a pattern that may start at any quote runs over
+  // the long stretches of code between two literals (deep enough to
+  // overflow the stack under AddressSanitizer).
+  for (size_t close = text.find("\"_p"); close != std::string::npos; close = text.find("\"_p", close + 1)) {
+    const size_t open = close == 0 ? std::string::npos : text.rfind('"', close - 1);
+    if (open != std::string::npos && close > open + 1) names.insert(text.substr(open + 1, close - open - 1));
+  }
   return names;
 }
 
