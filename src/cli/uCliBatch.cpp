@@ -10,6 +10,7 @@
 #include "reports/uReportText.h"
 #include "reports/uXlsxExport.h"
 #include "store/uPlatform.h"
+#include "store/uProjectInfo.h"
 #include "store/uProject.h"
 #include "store/uPubFunc.h"
 #include "store/uSysConfig.h"
@@ -94,6 +95,10 @@ std::vector<TIndicator> ProjectIndicators(const TProject& project, std::string& 
     const TReportRow& row = table.Rows[r];
     TIndicator i;
     i.Name = row.Name;
+    // A part listed under its indicator ("其中：投资") is named on its own
+    // by its parameter's caption ("平准化度电成本：投资").
+    if (row.No.empty() && !row.Param.empty())
+      if (const TParameter* p = project.ParamManager()->GetParamByName(row.Param)) i.Name = p->FShowName;
     i.Units = units < 0 ? std::string() : row.Units;
     i.Value = table.Number(row, table.Columns[static_cast<size_t>(value)]);
     i.Text = table.DisplayText(r, static_cast<size_t>(value));

@@ -40,6 +40,25 @@ assert abs(i["value"] - 100 * irr) < 5e-3, (i, irr)
 assert all(set(x) == {"name", "unit", "value", "text"} for x in d["indicators"])
 assert isinstance(d["warnings"], list)
 PY
+# The parts of the levelised cost and the coverage of the debt service are
+# in both forms, named alike and with the same figures.
+expect_rc 0 "$CLI" calc "$W" --no-save
+cp "$T/out" "$T/w.txt"
+$PY - "$T/w.json" "$T/w.txt" <<'PY' || fail "calc json and text differ"
+import json, sys
+by = {i["name"]: i for i in json.load(open(sys.argv[1], encoding="utf-8"))["indicators"]}
+text = dict(l.rsplit("：", 1) for l in open(sys.argv[2], encoding="utf-8").read().splitlines() if "：" in l)
+names = ["平准化度电成本：投资", "平准化度电成本：运维", "平准化度电成本：税费", "偿债备付率（最小值）",
+         "偿债备付率（平均值）", "贷款期偿债覆盖率（LLCR）"]
+for n in names:
+    assert n in by and by[n]["value"] is not None, (n, sorted(by))
+    # The same figure, each form rounded to its own decimals.
+    decimals = len(text[n].partition(".")[2])
+    assert abs(float(text[n]) - by[n]["value"]) <= 0.5 * 10 ** -decimals + 1e-9, (n, text[n], by[n])
+parts = sum(by[n]["value"] for n in names[:3])
+assert abs(parts - by["平准化度电成本（不含增值税）"]["value"]) <= 2e-4, parts
+assert 0 < by["偿债备付率（最小值）"]["value"] <= by["偿债备付率（平均值）"]["value"]
+PY
 expect_rc 2 "$CLI" calc "$W" --format xml
 # --no-save says so and leaves the file as it was.
 expect_rc 0 "$CLI" set "$S" 年有效利用小时数 2300

@@ -33,6 +33,10 @@ for plant in wind pv; do
         "平准化度电成本：运维" "平准化度电成本：税费"; do
       grep -q "^$shown：-\?[0-9]" "$T/calc.out" || { cat "$T/calc.out"; fail "calc does not print $shown"; }
     done
+    # and the coverage of the debt service (every variant has a loan).
+    for shown in "偿债备付率（最小值）" "偿债备付率（平均值）" "贷款期偿债覆盖率（LLCR）"; do
+      grep -q "^$shown：-\?[0-9]" "$T/calc.out" || { cat "$T/calc.out"; fail "calc does not print $shown"; }
+    done
     "$CLI" dump "$P" >"$T/dump.json" || fail "dump $plant $variant"
     $PY "$GOLDEN/default_project.py" --project $plant --years "$@" >"$T/model.json" || fail "model $plant $variant"
     $PY - "$T/model.json" "$T/dump.json" $plant $variant <<'PY' || fail "$plant $variant differs from the model"

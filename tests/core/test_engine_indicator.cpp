@@ -445,6 +445,99 @@ TEST(IndicatorCoverage, RatiosOnlyInTheRepaymentYears) {
   }
 }
 
+// A loan of 300 repaid 100 a year over three years with 30 / 20 / 10
+// interest, and EBITDA 150 / 132 / 121 (no depreciation): the yearly
+// coverage is 150/130, 132/120 = 1.1 and 121/110 = 1.1, so the minimum is
+// 1.1 and the mean (15/13 + 2.2)/3.  The loan life cover at 10 % is
+// (150/1.1 + 132/1.1² + 121/1.1³)/300 = (3700/11)/300 = 37/33; at 0 % the
+// plain sum 403/300.
+TEST(IndicatorCoverage, MinimumAverageAndLoanLifeCoverWorkedByHand) {
+  struct TCase {
+    const char* What;
+    double Rate, Periods;  // 长期借款利率, 长期借款年计息次数
+    double Llcr;
+  };
+  const TCase cases[] = {
+      {"10 % once a year", 0.10, 1, 37.0 / 33},
+      {"rate 0", 0, 1, 403.0 / 300},
+      // Discounted at the effective rate: 4 % nominal compounded quarterly
+      // is 1.01^4 − 1 = 4.060401 %.
+      {"4 % quarterly", 0.04, 4, (150 / 1.04060401 + 132 / std::pow(1.04060401, 2) + 121 / std::pow(1.04060401, 3)) / 300},
+  };
+  for (const auto& c : cases) {
+    TEngineProject e;
+    e.SetPeriods(1, 3);  // N = 4, repayment years 1..3
+    e.Set("预定还款期", 3);
+    e.Set("长期借款利率", c.Rate);
+    e.Set("长期借款年计息次数", c.Periods);
+    e.SetYears("长期借款期初借款余额", {0, 300, 200, 100});
+    e.SetYears("利润总额", {0, 120, 112, 111});
+    e.SetYears("利息支出", {0, 30, 20, 10});
+    e.SetYears("折旧费", {0, 0, 0, 0});
+    e.SetYears("摊销费", {0, 0, 0, 0});
+    e.SetYears("借款本金偿还", {0, 100, 100, 100});
+    e.FM->CalInterestRate();
+    ExpectRel(e.V("偿债备付率最小值"), 1.1, c.What);
+    ExpectRel(e.V("偿债备付率平均值"), (15.0 / 13 + 2.2) / 3, c.What);
+    ExpectRel(e.V("贷款期偿债覆盖率（LLCR）"), c.Llcr, c.What);
+    for (const char* name : {"偿债备付率最小值", "偿债备付率平均值", "贷款期偿债覆盖率（LLCR）"})
+      EXPECT_FALSE(IsNotDefined(*e.PM, name)) << c.What << " / " << name;
+  }
+}
+
+// Years with a shortfall set the minimum below 1; the years outside the
+// repayment period (construction, after it) stay out of the minimum, the
+// mean and the loan life, whatever their EBITDA; an interest-only year
+// counts.
+TEST(IndicatorCoverage, OnlyYearsWithDebtServiceCount) {
+  TEngineProject e;
+  e.SetPeriods(1, 4);  // N = 5
+  e.Set("预定还款期", 3);  // repayment years 1..3; year 4 is after it
+  e.Set("长期借款利率", 0.05);
+  e.SetYears("长期借款期初借款余额", {0, 200, 200, 100, 0});
+  e.SetYears("利润总额", {-10, 40, 60, 70, 500});
+  e.SetYears("利息支出", {0, 10, 10, 5, 0});
+  e.SetYears("折旧费", {0, 0, 0, 0, 0});
+  e.SetYears("摊销费", {0, 0, 0, 0, 0});
+  e.SetYears("借款本金偿还", {0, 0, 100, 100, 0});
+  e.FM->CalInterestRate();
+  // 50/10 = 5, 70/110, 75/105: minimum 70/110 (< 1), mean of the three.
+  ExpectRel(e.V("偿债备付率最小值"), 70.0 / 110);
+  ExpectRel(e.V("偿债备付率平均值"), (5 + 70.0 / 110 + 75.0 / 105) / 3);
+  // The loan is outstanding in years 1..3: (50/1.05 + 70/1.05² + 75/1.05³)/200.
+  ExpectRel(e.V("贷款期偿债覆盖率（LLCR）"), (50 / 1.05 + 70 / std::pow(1.05, 2) + 75 / std::pow(1.05, 3)) / 200);
+  EXPECT_EQ((std::vector<std::string>{"第3年偿债备付率为0.64，低于1.0（应还本付息110.00万元）",
+                                      "第4年偿债备付率为0.71，低于1.0（应还本付息105.00万元）"}),
+            e.FM->Warnings());
+}
+
+// A project without debt has no coverage: the figures do not exist (shown
+// as "—") and the run says nothing about it; a loan taken later defines them.
+TEST(IndicatorCoverage, NoDebtServiceIsNotDefinedWithoutAWarning) {
+  TEngineProject e;
+  e.SetPeriods(1, 3);
+  e.Set("预定还款期", 3);
+  e.SetYears("长期借款期初借款余额", {0, 0, 0, 0});
+  e.SetYears("利润总额", {0, 120, 112, 111});
+  e.SetYears("利息支出", {0, 0, 0, 0});
+  e.SetYears("借款本金偿还", {0, 0, 0, 0});
+  e.Set("偿债备付率最小值", 7);
+  e.Set("贷款期偿债覆盖率（LLCR）", 7);
+  e.FM->CalInterestRate();
+  for (const char* name : {"偿债备付率最小值", "偿债备付率平均值", "贷款期偿债覆盖率（LLCR）"}) {
+    EXPECT_EQ(0, e.V(name)) << name;
+    EXPECT_TRUE(IsNotDefined(*e.PM, name)) << name;
+  }
+  EXPECT_TRUE(e.FM->Warnings().empty());
+  e.SetYears("长期借款期初借款余额", {0, 300, 200, 100});
+  e.SetYears("利息支出", {0, 30, 20, 10});
+  e.SetYears("借款本金偿还", {0, 100, 100, 100});
+  e.FM->CalInterestRate();
+  for (const char* name : {"偿债备付率最小值", "偿债备付率平均值", "贷款期偿债覆盖率（LLCR）"})
+    EXPECT_FALSE(IsNotDefined(*e.PM, name)) << name;
+  ExpectRel(e.V("偿债备付率最小值"), 1.1);
+}
+
 TEST(IndicatorEva, AveragesCostOfCapitalAndChange) {
   TEngineProject e;
   e.SetPeriods(1, 3);  // N = 4

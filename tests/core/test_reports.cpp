@@ -327,7 +327,7 @@ TEST(ReportCells, IndicatorListReadsFractionsAsPercentAndListsAsTotals) {
   EXPECT_EQ(150.1235, *Row(t, "3").Value);       // the plain sum of the years
   EXPECT_EQ("%", Row(t, "15").Units);
   EXPECT_EQ("kWh", Row(t, "25").Units);
-  EXPECT_EQ(32u, t.Rows.size());
+  EXPECT_EQ(35u, t.Rows.size());
 }
 
 // An indicator that does not exist is no figure: its cells are no number
@@ -347,6 +347,7 @@ TEST(ReportCells, IndicatorsThatDoNotExistShowADash) {
   e.Set("合资企业1财务内部收益率不存在", 1);
   e.Set("所得税前动态投资回收期不存在", 1);
   e.Set("平准化度电成本不存在", 1);
+  e.Set("贷款期偿债覆盖率（LLCR）不存在", 1);
   struct TCase {
     int Report;
     const char* No;
@@ -370,6 +371,8 @@ TEST(ReportCells, IndicatorsThatDoNotExistShowADash) {
       {10, "29", "平准化度电成本（含增值税）", true},
       {10, "", "其中：投资", true},
       {10, "", "      税费", true},
+      {10, "30", "偿债备付率（最小值）", false},
+      {10, "32", "贷款期偿债覆盖率（LLCR）", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.No) + " " + c.Name);
@@ -400,6 +403,9 @@ TEST(ReportRows, NetPresentValuesCarryTheirRateAndTheNewIndicatorsAreListed) {
   e.Set("平准化度电成本（投资）", 0.3);
   e.Set("平准化度电成本（运维）", 0.08);
   e.Set("平准化度电成本（税费）", 0.03);
+  e.Set("偿债备付率最小值", 1.23456);
+  e.Set("偿债备付率平均值", 1.5);
+  e.Set("贷款期偿债覆盖率（LLCR）", 1.7);
   const TReportTable cash = Build(e, 6, Options(ftFour, ftTwo));
   EXPECT_TRUE(HasLabel(cash, "所得税前项目投资财务净现值(ic=8%)"));
   EXPECT_TRUE(HasLabel(cash, "所得税后项目投资财务净现值(ic=6.5%)"));
@@ -420,6 +426,12 @@ TEST(ReportRows, NetPresentValuesCarryTheirRateAndTheNewIndicatorsAreListed) {
   EXPECT_EQ(0.3, *Row(list, "", "其中：投资").Value);
   EXPECT_EQ(0.08, *Row(list, "", "      运维").Value);
   EXPECT_EQ(0.03, *Row(list, "", "      税费").Value);
+  EXPECT_EQ(1.2346, *Row(list, "30", "偿债备付率（最小值）").Value);
+  EXPECT_EQ(1.5, *Row(list, "31", "偿债备付率（平均值）").Value);
+  EXPECT_EQ(1.7, *Row(list, "32", "贷款期偿债覆盖率（LLCR）").Value);
+  EXPECT_EQ("", Row(list, "32", "贷款期偿债覆盖率（LLCR）").Units);
+  // The parts under an indicator name their parameter.
+  EXPECT_EQ("平准化度电成本（运维）", Row(list, "", "      运维").Param);
 
   // A rate of 0 and one with more decimals than the label keeps.
   e.Set("所得税前项目投资基准收益率", 0);
@@ -508,18 +520,18 @@ TEST(ReportRows, PartnerRowsFollowTheNumberOfPartnersAndTheirNamesInTheFile) {
   e.Set("合资企业2财务内部收益率", -0.015);
   const TReportTable summary = Build(e, 10);
   ASSERT_TRUE(summary.Ok()) << summary.Error;
-  ASSERT_EQ(34u, summary.Rows.size());
+  ASSERT_EQ(37u, summary.Rows.size());
   const auto indicators = Labels(summary);
-  EXPECT_EQ((std::vector<std::string>{"30 华能财务内部收益率", "31 龙源财务内部收益率"}),
-            std::vector<std::string>(indicators.begin() + 32, indicators.end()));
-  EXPECT_EQ("%", summary.Rows[32].Units);
-  EXPECT_EQ(8.12, *summary.Rows[32].Value);
-  EXPECT_EQ(-1.5, *summary.Rows[33].Value);
+  EXPECT_EQ((std::vector<std::string>{"33 华能财务内部收益率", "34 龙源财务内部收益率"}),
+            std::vector<std::string>(indicators.begin() + 35, indicators.end()));
+  EXPECT_EQ("%", summary.Rows[35].Units);
+  EXPECT_EQ(8.12, *summary.Rows[35].Value);
+  EXPECT_EQ(-1.5, *summary.Rows[36].Value);
   // A sole owner has no partner rows, whatever the partner count says.
   TEngineProject sole(psSole);
   sole.Set("合资企业个数", 2);
   EXPECT_EQ(12u, Build(sole, 1).Rows.size());
-  EXPECT_EQ(32u, Build(sole, 10).Rows.size());
+  EXPECT_EQ(35u, Build(sole, 10).Rows.size());
 }
 
 TEST(ReportRows, CapitalForConstructionOnlyInTheTwoCapitalModes) {

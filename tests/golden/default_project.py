@@ -67,6 +67,9 @@ INDICATORS = [
     "平准化度电成本（投资）",
     "平准化度电成本（运维）",
     "平准化度电成本（税费）",
+    "偿债备付率最小值",
+    "偿债备付率平均值",
+    "贷款期偿债覆盖率（LLCR）",
 ]
 
 SUMMED = [
@@ -1072,6 +1075,24 @@ class Model:
             else:
                 self.Y("利息备付率")[i] = 0.0
                 self.Y("偿债备付率")[i] = 0.0
+        # Minimum and mean of the ratios of the repayment years with debt
+        # service; the loan life cover: EBITDA while the long-term loan is
+        # outstanding, discounted at its effective rate to the start of the
+        # first repayment year, over the loan then outstanding.
+        due = [self.Y("偿债备付率")[i] for i in range(B, min(B + n, N))
+               if self.at("借款本金偿还", i) + self.at("利息支出", i) != 0]
+        self.s["偿债备付率最小值"] = min(due) if due else "—"
+        self.s["偿债备付率平均值"] = sum(due) / len(due) if due else "—"
+        loan = self.at("长期借款期初借款余额", B) if B < N else 0.0
+        if loan > 0:
+            r = self.long_term_rate()
+            pv, j = 0.0, B
+            while j < N and self.at("长期借款期初借款余额", j) > 0:
+                pv += self.Y("息税折旧摊销前利润")[j] * (1 + r) ** (-(j - B + 1))
+                j += 1
+            self.s["贷款期偿债覆盖率（LLCR）"] = pv / loan
+        else:
+            self.s["贷款期偿债覆盖率（LLCR）"] = "—"
 
     def eva(self):
         rate = self.S("资本成本率")

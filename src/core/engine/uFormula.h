@@ -186,6 +186,9 @@ public:
 
   // Financial indicators (uFormulaIndicator.cpp; the IRR itself in irr.h)
   void CalInterestRate();
+  /// The minimum and average debt-service coverage ratios and the loan life
+  /// coverage ratio, from the yearly ratios CalInterestRate has written.
+  void StoreDebtServiceSummary();
   void CalEVA();
   void CalIRRBeforeIncomeTax();
   void CalIRRAfterIncomeTax();

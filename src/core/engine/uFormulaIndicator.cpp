@@ -91,6 +91,10 @@ const TParamKey kNames[] = {
     // per-year results
     "利息备付率"_p,
     "偿债备付率"_p,
+    "偿债备付率最小值"_p,
+    "偿债备付率平均值"_p,
+    "贷款期偿债覆盖率（LLCR）"_p,
+    "长期借款期初借款余额"_p,
     "息税前利润"_p,
     "息税折旧摊销前利润"_p,
     "平均所有者权益"_p,
@@ -170,6 +174,57 @@ void TFormulaManager::CalInterestRate() {
     SetY(interestCover, i, icr);
     SetY(debtCover, i, dscr);
   }
+  StoreDebtServiceSummary();
+}
+
+// The lenders' summary of the yearly ratios.  The minimum and the average
+// (arithmetic mean) of the debt-service coverage ratio run over the years
+// that have one: the repayment years with something due.  The loan life
+// coverage ratio is the present value, at the long-term loan's effective
+// rate, of what the yearly ratio counts as available for debt service
+// (息税折旧摊销前利润) over the years the long-term loan is outstanding,
+// each an end-of-year amount discounted to the start of the first repayment
+// year, over the loan outstanding then.  A project without debt service has
+// neither: the figures are flagged as not existing, without a warning, as a
+// project financed by equity alone is nothing odd.
+void TFormulaManager::StoreDebtServiceSummary() {
+  const int n = std::max(CalcYears(), 0);
+  const int b = std::max(BuildYears(), 0);
+  TParameter& minimum = P("偿债备付率最小值"_p);
+  TParameter& average = P("偿债备付率平均值"_p);
+  TParameter& llcr = P("贷款期偿债覆盖率（LLCR）"_p);
+  const auto notDefined = [this](TParameter& indicator) {
+    indicator.SetValue(0);
+    ravo::SetNotDefined(*FParamManager, indicator.FName, true);
+  };
+
+  int years = 0;
+  Extended lowest = 0, sum = 0;
+  for (int i = 0; i < n; ++i) {
+    if (IsYearNotDefined(*FParamManager, "偿债备付率", i)) continue;
+    const Extended dscr = Y("偿债备付率"_p, i);
+    lowest = years == 0 ? dscr : std::min(lowest, dscr);
+    sum += dscr;
+    ++years;
+  }
+  if (years > 0) {
+    SetIndicator(minimum, lowest);
+    SetIndicator(average, sum / years);
+  } else {
+    notDefined(minimum);
+    notDefined(average);
+  }
+
+  const Extended loan = b < n ? Y("长期借款期初借款余额"_p, b) : 0;
+  if (!(loan > 0)) {
+    notDefined(llcr);
+    return;
+  }
+  const Extended rate = LongTermLoanRate();
+  Extended available = 0;
+  for (int j = b; j < n && Y("长期借款期初借款余额"_p, j) > 0; ++j)
+    available += Y("息税折旧摊销前利润"_p, j) * std::pow(1.0 + rate, -static_cast<Extended>(j - b + 1));
+  SetIndicator(llcr, available / loan);
 }
 
 // ---- economic value added ----------------------------------------------------

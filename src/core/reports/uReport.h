@@ -103,6 +103,9 @@ struct TReportRow {
   std::string No;
   std::string Name;
   std::string Units;
+  /// The parameter a single-figure indicator row shows (the indicator list);
+  /// empty for every other row.
+  std::string Param;
   TReportValue SumValue;
   TReportValue Value;
   std::vector<TReportValue> Years;  ///< Years[k - 1] is "Value"k

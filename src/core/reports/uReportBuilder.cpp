@@ -264,6 +264,7 @@ Extended TReportBuilder::AddIndicatorRow(const std::string& no, const std::strin
   const TParameter& p = Find(param);
   TReportRow& row = NewRow(no, label ? *label : p.FShowName);
   row.Units = units;
+  row.Param = param;
   // The indicator list applies no display factor: a rate is stored as a
   // fraction and shown in percent here.
   Extended v;

@@ -392,6 +392,11 @@ void TReportBuilder::FillIndicators() {
     AddIndicatorRow("", "平准化度电成本（投资）", "元/kWh", "其中：投资");
     AddIndicatorRow("", "平准化度电成本（运维）", "元/kWh", "      运维");
     AddIndicatorRow("", "平准化度电成本（税费）", "元/kWh", "      税费");
+    // What lenders look at: the coverage of the debt service over the
+    // repayment years and over the life of the long-term loan.
+    AddIndicatorRow(std::to_string(++no), "偿债备付率最小值", "", "偿债备付率（最小值）");
+    AddIndicatorRow(std::to_string(++no), "偿债备付率平均值", "", "偿债备付率（平均值）");
+    AddIndicatorRow(std::to_string(++no), "贷款期偿债覆盖率（LLCR）", "", "贷款期偿债覆盖率（LLCR）");
     // A joint venture: each partner's return on what it put in, as its cash
     // flow statement (report 15) computes it.
     if (FSort == psJoint)

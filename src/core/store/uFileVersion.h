@@ -36,7 +36,9 @@ class TDatabase;
 ///      and the result 长期借款有效年利率
 ///   7  the flags "临界点1不存在" … "临界点4不存在" (an infinite critical
 ///      point of an older file becomes 0 with its flag set)
-inline constexpr int kCatalogueVersion = 7;
+///   8  the coverage of the debt service: 偿债备付率最小值, 偿债备付率平均值,
+///      贷款期偿债覆盖率（LLCR） (2900–2902) and their flags (2903, 2904)
+inline constexpr int kCatalogueVersion = 8;
 
 /// A project cannot be opened, for a reason the user is told in `what()`
 /// (a Chinese message shown as it stands).
