@@ -270,6 +270,23 @@ public:
         List(amount, Years(N, 0.8, 0, 300));
     }
 
+    // Storage and replacement investment, capitalised or expensed.
+    Scalar("配储", Chance(0.4) ? 1 : 0);
+    Scalar("储能功率计算方式", Chance(0.5) ? 0 : 1);
+    Scalar("储能功率", Uniform(0, capacity * 0.3));
+    Scalar("储能配置比例", Uniform(0, 0.3));
+    Scalar("储能时长", Pick<double>({1, 2, 4}));
+    Scalar("储能单位造价", Uniform(500, 1500));
+    List("储能投资分年比例", Years(N, 0.5, 0, 1));
+    Scalar("储能运维费率", Uniform(0, 0.04));
+    Scalar("储能损耗率", Uniform(0, 0.03));
+    Scalar("储能折旧年限", Int(0, 20));
+    Scalar("储能更换年份", Int(0, N - B + 2));
+    Scalar("储能更换费用比例", Uniform(0, 1));
+    Scalar("储能容量租赁价格", Uniform(0, 300));
+    Scalar("维持运营投资处理方式", Chance(0.5) ? 0 : 1);
+    List("维持运营投资（金额）", Years(N, 0.15, 0, 3000));
+
     // Free inputs without a counterpart: 0.
     for (const char* name : {"其他流动负债", "资本公积", "经营活动其他流入", "经营活动其他流出", "投资活动其他流出",
                              "筹资活动其他流入", "筹资活动其他流出"})

@@ -902,23 +902,31 @@ TRelation Parse(const std::string& rule) {
 }
 
 /// The relations of each report as printed, for sole owners (S) and joint
-/// ventures (J); `partners` adds those of the partner rows.
-std::map<int, std::vector<TRelation>> Relations(TProjectSort sort, int partners) {
+/// ventures (J); `partners` adds those of the partner rows.  With storage
+/// and an expensed replacement investment (X) the statements carry their
+/// rows; without them (O) they do not.
+std::map<int, std::vector<TRelation>> Relations(TProjectSort sort, int partners, bool storage) {
   struct TRule {
     int Report;
     const char* Kinds;
     const char* Rule;
   };
   static const TRule rules[] = {
-      {1, "SJ", "1 = 1.1 + 1.2 + 1.3"},
+      {1, "SJO", "1 = 1.1 + 1.2 + 1.3"},
+      {1, "SJX", "1 = 1.1 + 1.2 + 1.3 + 1.4"},
       {1, "SJ", "2 = 2.1 + 2.2"},
       {1, "SJ", "2.1 = 2.1.1 + 2.1.2"},
       {1, "SJ", "2.2 = 2.2.1 + 2.2.2 + 2.2.3"},
-      {2, "S", "9 = 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8"},
-      {2, "S", "10 = 1 + 2 + 3 + 4 + 5"},
-      {2, "J", "10 = 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9"},
-      {2, "J", "11 = 1 + 2 + 3 + 4 + 5 + 9"},
-      {3, "SJ", "1 = 1.1 + 1.2"},
+      {2, "SO", "9 = 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8"},
+      {2, "SO", "10 = 1 + 2 + 3 + 4 + 5"},
+      {2, "JO", "10 = 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9"},
+      {2, "JO", "11 = 1 + 2 + 3 + 4 + 5 + 9"},
+      {2, "SX", "11 = 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10"},
+      {2, "SX", "12 = 1 + 2 + 3 + 4 + 5 + 9"},
+      {2, "JX", "12 = 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11"},
+      {2, "JX", "13 = 1 + 2 + 3 + 4 + 5 + 9 + 11"},
+      {3, "SJO", "1 = 1.1 + 1.2"},
+      {3, "SJX", "1 = 1.1 + 1.2 + 1.3"},
       {3, "SJ", "5 = 1 - 2 - 3 + 4"},
       {3, "SJ", "9 = 5 - 8"},
       {3, "SJ", "11 = 9 + 10"},
@@ -931,17 +939,20 @@ std::map<int, std::vector<TRelation>> Relations(TProjectSort sort, int partners)
       {5, "SJ", "1.1 = 1.1.1 + 1.1.2 + 1.1.3 + 1.1.4"},
       {5, "SJ", "1.2 = 1.2.1 + 1.2.2 + 1.2.3 + 1.2.4 + 1.2.5 + 1.2.6"},
       {5, "SJ", "2 = 2.1 - 2.2"},
-      {5, "SJ", "2.2 = 2.2.1 + 2.2.2 + 2.2.3"},
+      {5, "SJO", "2.2 = 2.2.1 + 2.2.2 + 2.2.3"},
+      {5, "SJX", "2.2 = 2.2.1 + 2.2.2 + 2.2.3 + 2.2.4 + 2.2.5"},
       {5, "SJ", "3 = 3.1 - 3.2"},
       {5, "SJ", "3.1 = 3.1.1 + 3.1.2 + 3.1.3 + 3.1.4 + 3.1.5 + 3.1.6"},
       {5, "SJ", "3.2 = 3.2.1 + 3.2.2 + 3.2.3 + 3.2.4"},
       {5, "SJ", "4 = 1 + 2 + 3"},
       {6, "SJ", "1 = 1.1 + 1.2 + 1.3 + 1.4 + 1.5"},
-      {6, "SJ", "2 = 2.1 + 2.2 + 2.3 + 2.4"},
+      {6, "SJO", "2 = 2.1 + 2.2 + 2.3 + 2.4"},
+      {6, "SJX", "2 = 2.1 + 2.2 + 2.3 + 2.4 + 2.5 + 2.6"},
       {6, "SJ", "3 = 1 - 2"},
       {6, "SJ", "6 = 3 - 5"},
       {7, "SJ", "1 = 1.1 + 1.2 + 1.3 + 1.4 + 1.5"},
-      {7, "SJ", "2 = 2.1 + 2.2 + 2.3 + 2.4 + 2.5 + 2.6"},
+      {7, "SJO", "2 = 2.1 + 2.2 + 2.3 + 2.4 + 2.5 + 2.6"},
+      {7, "SJX", "2 = 2.1 + 2.2 + 2.3 + 2.4 + 2.5 + 2.6 + 2.7"},
       {7, "SJ", "3 = 1 - 2"},
       {9, "SJ", "1 = 1.1 + 1.2 + 1.3"},
       {9, "SJ", "1.1 = 1.1.1 + 1.1.2"},
@@ -953,9 +964,14 @@ std::map<int, std::vector<TRelation>> Relations(TProjectSort sort, int partners)
       {11, "SJ", "3 = 1 - 2"},
   };
   const char kind = sort == psJoint ? 'J' : 'S';
+  const char variant = storage ? 'X' : 'O';
   std::map<int, std::vector<TRelation>> r;
-  for (const auto& rule : rules)
-    if (std::string(rule.Kinds).find(kind) != std::string::npos) r[rule.Report].push_back(Parse(rule.Rule));
+  for (const auto& rule : rules) {
+    const std::string kinds = rule.Kinds;
+    const bool variantOnly = kinds.find_first_of("OX") != std::string::npos;
+    if (kinds.find(kind) != std::string::npos && (!variantOnly || kinds.find(variant) != std::string::npos))
+      r[rule.Report].push_back(Parse(rule.Rule));
+  }
   if (kind == 'J' && partners > 0) {
     std::string capital = "2.1.1 =", working = "2.1.2 =", profit = "15 =";
     for (int i = 1; i <= partners; ++i) {
@@ -976,7 +992,8 @@ std::map<int, std::vector<TRelation>> Relations(TProjectSort sort, int partners)
 
 void CheckSums(TEngineProject& e, int partners) {
   const TProjectSort sort = e.Project->ProjectSort();
-  for (const auto& [id, relations] : Relations(sort, partners)) {
+  const bool storage = e.V("配储") != 0;
+  for (const auto& [id, relations] : Relations(sort, partners, storage)) {
     const TReportTable t = Build(e, id);
     ASSERT_TRUE(t.Ok()) << t.Error;
     for (const auto& rel : relations) CheckRelation(t, rel);
@@ -1002,6 +1019,9 @@ void FillStatements(TEngineProject& e, int partners) {
   e.Set("合资企业个数", partners);
   e.Set("盈利分析所得税类型", 0);
   e.Set("资本金投入方式", 0);
+  // Storage and an expensed replacement investment bring their rows.
+  e.Set("配储", 1);
+  e.Set("维持运营投资处理方式", 1);
   if (!joint) e.SetYears("合资企业租赁费", {});
   const int n = e.P("材料费").ValueCount();
   const auto set = [&](const char* total, std::initializer_list<std::pair<const char*, int>> parts) {
@@ -1025,15 +1045,16 @@ void FillStatements(TEngineProject& e, int partners) {
     for (int i = 0; i < n; ++i) e.P(total).SetParamValues(i, e.Y(total, i - 1) + e.Y(flow, i));
   };
   // investment and financing plan
-  set("项目总投资", {{"建设投资", 1}, {"建设期利息", 1}, {"流动资金", 1}});
+  set("项目总投资", {{"建设投资", 1}, {"建设期利息", 1}, {"流动资金", 1}, {"储能建设投资", 1}});
   set("项目资本金", {{"资本金", 1}, {"流动资金资本金", 1}});
   set("借款", {{"长期借款", 1}, {"流动资金借款", 1}, {"其他借款", 1}});
   set("资金筹措", {{"项目资本金", 1}, {"借款", 1}});
   // costs
-  set("经营成本", {{"材料费", 1}, {"人工费", 1}, {"修理费", 1}, {"保险费", 1}, {"其他费用", 1}, {"合资企业租赁费", 1}});
-  set("总成本费用", {{"经营成本", 1}, {"折旧费", 1}, {"摊销费", 1}, {"财务费用", 1}});
+  set("经营成本", {{"材料费", 1}, {"人工费", 1}, {"修理费", 1}, {"保险费", 1}, {"其他费用", 1}, {"合资企业租赁费", 1},
+                   {"储能运维费", 1}});
+  set("总成本费用", {{"经营成本", 1}, {"折旧费", 1}, {"摊销费", 1}, {"财务费用", 1}, {"维持运营投资（费用化）", 1}});
   // profit and its distribution
-  set("销售收入", {{"售电收入", 1}, {"其他收入", 1}});
+  set("销售收入", {{"售电收入", 1}, {"其他收入", 1}, {"储能容量租赁收入", 1}});
   set("利润总额", {{"销售收入", 1}, {"销售税金附加", -1}, {"总成本费用", -1}, {"应税补贴收入", 1}});
   set("净利润", {{"利润总额", 1}, {"所得税", -1}});
   set("可供分配的利润", {{"净利润", 1}, {"期初未分配的利润", 1}});
@@ -1050,7 +1071,8 @@ void FillStatements(TEngineProject& e, int partners) {
   set("经营活动现金流出", {{"经营成本", 1}, {"总成本费用进项税额", 1}, {"销售税金附加", 1}, {"应纳增值税额", 1},
                            {"所得税", 1}, {"经营活动其他流出", 1}});
   set("经营活动净现金流量", {{"经营活动现金流入", 1}, {"经营活动现金流出", -1}});
-  set("投资活动现金流出", {{"建设投资", 1}, {"流动资金", 1}, {"投资活动其他流出", 1}});
+  set("投资活动现金流出", {{"建设投资", 1}, {"流动资金", 1}, {"投资活动其他流出", 1}, {"储能建设投资", 1},
+                           {"维持运营投资", 1}});
   set("投资活动净现金流量", {{"投资活动现金流入", 1}, {"投资活动现金流出", -1}});
   set("筹资活动现金流入", {{"项目资本金", 1}, {"长期借款本金", 1}, {"流动资金借款", 1}, {"债券", 1}, {"短期借款", 1},
                            {"筹资活动其他流入", 1}});
@@ -1061,13 +1083,14 @@ void FillStatements(TEngineProject& e, int partners) {
   // project investment and equity cash flows
   set("投资现金流入", {{"销售收入", 1}, {"补贴收入", 1}, {"固定资产增值税抵扣", 1}, {"回收固定资产余值", 1},
                        {"回收流动资金", 1}});
-  set("投资现金流出", {{"建设投资", 1}, {"流动资金", 1}, {"经营成本", 1}, {"销售税金附加", 1}});
+  set("投资现金流出", {{"建设投资", 1}, {"流动资金", 1}, {"经营成本", 1}, {"销售税金附加", 1}, {"储能建设投资", 1},
+                       {"维持运营投资", 1}});
   set("所得税前净现金流量", {{"投资现金流入", 1}, {"投资现金流出", -1}});
   running("累计所得税前净现金流量", "所得税前净现金流量");
   set("所得税后净现金流量", {{"所得税前净现金流量", 1}, {"所得税", -1}});
   running("累计所得税后净现金流量", "所得税后净现金流量");
   set("资本金现金流出", {{"项目资本金", 1}, {"借款本金偿还", 1}, {"利息支出", 1}, {"经营成本", 1}, {"销售税金附加", 1},
-                         {"所得税", 1}});
+                         {"所得税", 1}, {"维持运营投资", 1}});
   set("资本金净现金流量", {{"投资现金流入", 1}, {"资本金现金流出", -1}});
   // balance sheet; the capital reserve balances it
   set("流动资产总额", {{"流动资产", 1}, {"累计盈余资金", 1}});
@@ -1125,6 +1148,23 @@ TEST(ReportSums, TotalsEqualTheirRowsOnACalculatedProject) {
       GTEST_SKIP() << "the calculation routines do not compute the statements yet";
     // The partners' rows are checked once the partner routines compute them.
     const bool parties = c.Sort == psJoint && e.P("合资企业1资本金").TotalValue() != 0;
+    CheckSums(e, parties ? static_cast<int>(e.V("合资企业个数")) : 0);
+  }
+}
+
+// The same with storage (its investment, O&M, lease income and replacement)
+// and an expensed replacement investment: their rows join the totals.
+TEST(ReportSums, TotalsEqualTheirRowsWithStorageAndReplacementInvestment) {
+  for (TProjectSort sort : {psSole, psJoint}) {
+    TEngineProject e(sort, ptWindPower);
+    e.Set("配储", 1);
+    e.Set("储能容量租赁价格", 120);
+    e.Set("储能更换年份", 8);
+    e.Set("维持运营投资处理方式", 1);
+    e.SetYears("维持运营投资（金额）", {0, 0, 0, 0, 0, 0, 350, 0, 0, 0, 0, 0, 0, 0, 0, 800});
+    ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false)) << e.Sink.Last();
+    ASSERT_GT(e.P("维持运营投资（费用化）").TotalValue(), 1150);  // entered + the storage replacement
+    const bool parties = sort == psJoint && e.P("合资企业1资本金").TotalValue() != 0;
     CheckSums(e, parties ? static_cast<int>(e.V("合资企业个数")) : 0);
   }
 }

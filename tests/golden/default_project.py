@@ -88,6 +88,8 @@ YEARLY = [
     "应付利润", "未分配利润", "经营活动净现金流量", "投资活动净现金流量", "筹资活动净现金流量",
     "累计盈余资金", "所得税前净现金流量", "所得税后净现金流量", "资本金净现金流量", "资产",
     "负债小计", "所有者权益", "负债及所有者权益", "资产负债率", "EVA",
+    "储能建设投资", "储能运维费", "储能容量租赁收入", "储能更换投资", "储能折旧费", "储能固定资产净值",
+    "维持运营投资", "维持运营投资（费用化）", "维持运营投资折旧费", "维持运营投资净值", "在建工程",
 ]
 
 
@@ -312,12 +314,15 @@ class Model:
         for i in range(B):
             split[i] = 1 - rate[i]
 
+        self.storage()
+        self.replacement_investment()
         self.construction_interest()
         self.working_capital()
 
         invest = self.Y("项目总投资")
         for i in range(N):
-            invest[i] = self.at("建设期利息", i) + self.at("建设投资", i) + self.at("流动资金", i)
+            invest[i] = (self.at("建设期利息", i) + self.at("建设投资", i) + self.at("储能建设投资", i)
+                         + self.at("流动资金", i))
         self.y["项目总投资累计"] = self.running(invest)
         equity = self.Y("项目资本金")
         for i in range(N):
@@ -329,6 +334,82 @@ class Model:
         funds = self.Y("资金筹措")
         for i in range(N):
             funds[i] = equity[i] + loan[i]
+
+    # ------------------------------------- storage and replacement investment
+    def storage(self):
+        """Storage built with the plant: power in kW or as a ratio of the
+        capacity, capacity = power x duration, investment = capacity x unit
+        cost spread over the construction years by their shares (all in the
+        last construction year when the shares are all 0); O&M a rate of the
+        storage invested so far, lease income power x price, both times the
+        production rate; the replacement in the given operation year at a
+        share of the first cost; its own straight-line life."""
+        N, B = self.N, self.B
+        on = self.S("配储") != 0
+        names = ("储能建设投资", "储能运维费", "储能容量租赁收入", "储能更换投资", "储能折旧费", "储能固定资产净值")
+        for n in names:
+            self.y[n] = [0.0] * N
+        power = 0.0
+        if on:
+            if self.S("储能功率计算方式") != 0:
+                power = self.S("储能配置比例") * self.S("装机容量")
+            else:
+                power = self.S("储能功率")
+        kwh = power * self.S("储能时长")
+        self.s["储能额定功率"] = power
+        self.s["储能容量"] = kwh
+        if not on:
+            return
+        first = kwh * self.S("储能单位造价") / 10000
+        shares = [self.at("储能投资分年比例", i) for i in range(B)]
+        total_share = sum(shares)
+        for i in range(B):
+            if total_share != 0:
+                self.y["储能建设投资"][i] = first * shares[i] / total_share
+            elif i == B - 1:
+                self.y["储能建设投资"][i] = first
+        p = self.Y("投产率")
+        built = 0.0
+        for i in range(N):
+            built += self.y["储能建设投资"][i]
+            self.y["储能运维费"][i] = self.S("储能运维费率") * built * p[i]
+            self.y["储能容量租赁收入"][i] = power * self.S("储能容量租赁价格") / 10000 * p[i]
+        year = round_half_even(self.S("储能更换年份"))
+        if year >= 1 and B + year - 1 < N:
+            self.y["储能更换投资"][B + year - 1] = first * self.S("储能更换费用比例")
+        life = round_half_even(self.S("储能折旧年限"))
+        salvage = self.S("固定资产净残值率")
+        cost = charged = 0.0
+        for i in range(N):
+            cost += self.y["储能建设投资"][i]
+            d = 0.0
+            if life >= 1 and (i < B or i - B < life):
+                d = (1 - salvage) * cost * p[i] / life
+            d = min(d, cost - charged)
+            charged += d
+            self.y["储能折旧费"][i] = d
+            self.y["储能固定资产净值"][i] = cost - charged
+
+    def replacement_investment(self):
+        """The amounts entered for the operation years plus the storage
+        replacement.  Expensed: a cost of its year.  Capitalised: each amount
+        of year j is charged in equal parts in years j ... N-1."""
+        N, B = self.N, self.B
+        expensed = self.S("维持运营投资处理方式") != 0
+        total = [(self.at("维持运营投资（金额）", i) if i >= B else 0.0) + self.at("储能更换投资", i)
+                 for i in range(N)]
+        self.y["维持运营投资"] = total
+        self.y["维持运营投资（费用化）"] = [v if expensed else 0.0 for v in total]
+        fee = [0.0] * N
+        net = [0.0] * N
+        if not expensed:
+            for j in range(N):
+                for i in range(j, N):
+                    fee[i] += total[j] / (N - j)
+            for i in range(N):
+                net[i] = sum(total[: i + 1]) - sum(fee[: i + 1])
+        self.y["维持运营投资折旧费"] = fee
+        self.y["维持运营投资净值"] = net
 
     def long_term_rate(self):
         """The nominal rate compounded m times a year: (1 + r/m)^m - 1."""
@@ -361,14 +442,14 @@ class Model:
             if amount_mode:
                 E = self.at("投入资本金（金额）", i)
                 equity[i] = E
-                L = self.at("建设投资", i) - E
+                L = self.at("建设投资", i) + self.at("储能建设投资", i) - E
                 if L <= 0:
                     L = 0.0
                 principal[i] = L
                 I = r * V * (O + L * A / h) + r * m * (1 - V) * L * A / h
                 F = r * L * A / h * (1 - V) * (1 - m)
             else:
-                K = self.at("建设投资", i)
+                K = self.at("建设投资", i) + self.at("储能建设投资", i)
                 if K <= 0:
                     equity[i] = 0.0
                     principal[i] = 0.0
@@ -621,6 +702,21 @@ class Model:
             Z += fee[i]
             net[i] = K - Z
             W = net[i]
+        # The storage and a capitalised replacement investment are fixed
+        # assets of their own: their charges and net values join the plant's,
+        # their cost its gross value (a construction year: the storage's net
+        # value before plus what the year adds); the maintenance base stays
+        # the plant's.
+        capitalised = self.S("维持运营投资处理方式") == 0
+        for i in range(N):
+            fee[i] += self.at("储能折旧费", i) + self.at("维持运营投资折旧费", i)
+            net[i] += self.at("储能固定资产净值", i) + self.at("维持运营投资净值", i)
+            if i < B:
+                gross[i] += self.at("储能固定资产净值", i - 1) + self.at("储能建设投资", i)
+            else:
+                gross[i] += sum(self.at("储能建设投资", j) for j in range(B))
+                if capitalised:
+                    gross[i] += sum(self.at("维持运营投资", j) for j in range(i + 1))
 
     def costs_after_depreciation(self):
         C = self.S("装机容量")
@@ -657,12 +753,14 @@ class Model:
     def operating_cost(self):
         for i in range(self.N):
             self.Y("经营成本")[i] = (self.at("人工费", i) + self.at("材料费", i) + self.at("修理费", i)
-                                 + self.at("保险费", i) + self.at("其他费用", i) + self.at("合资企业租赁费", i))
+                                 + self.at("保险费", i) + self.at("其他费用", i) + self.at("合资企业租赁费", i)
+                                 + self.at("储能运维费", i))
 
     def total_cost(self):
         for i in range(self.N):
             fixed = (self.at("修理费", i) + self.at("人工费", i) + self.at("折旧费", i) + self.at("摊销费", i)
-                     + self.at("保险费", i) + self.at("其他费用", i) + self.at("财务费用", i))
+                     + self.at("保险费", i) + self.at("其他费用", i) + self.at("财务费用", i)
+                     + self.at("储能运维费", i) + self.at("维持运营投资（费用化）", i))
             self.Y("总成本费用")[i] = fixed + self.at("材料费", i) + self.at("合资企业租赁费", i)
             self.Y("固定成本")[i] = fixed
             self.Y("可变成本")[i] = self.at("材料费", i)
@@ -679,14 +777,16 @@ class Model:
     def net_elec(self):
         N, B = self.N, self.B
         C, h = self.S("装机容量"), self.S("年有效利用小时数")
+        # the storage's losses take their share of the output
+        keep = 1 - self.S("储能损耗率") if self.S("配储") != 0 else 1.0
         if self.S("上网电量计算方式") != 0:
             for i in range(N):
-                self.Y("年上网电量")[i] = self.at("上网电量（输入）", i)
-            self.s["年上网电量2"] = sum(self.at("上网电量（输入）", i) for i in range(B, N)) / (N - B)
+                self.Y("年上网电量")[i] = self.at("上网电量（输入）", i) * keep
+            self.s["年上网电量2"] = sum(self.at("年上网电量", i) for i in range(B, N)) / (N - B)
         else:
             for i in range(N):
-                self.Y("年上网电量")[i] = C * h * self.at("投产率", i) * self.at("折减后发电系数", i)
-            self.s["年上网电量2"] = C * h
+                self.Y("年上网电量")[i] = C * h * self.at("投产率", i) * self.at("折减后发电系数", i) * keep
+            self.s["年上网电量2"] = C * h * keep
 
     def subsidies(self):
         t = self.S("增值税率")
@@ -779,7 +879,7 @@ class Model:
         for i in range(self.N):
             power = self.at("电价（不含增值税）", i) * self.at("年上网电量", i) / 10000
             self.Y("售电收入")[i] = power
-            self.Y("销售收入")[i] = power + self.at("其他收入", i)
+            self.Y("销售收入")[i] = power + self.at("其他收入", i) + self.at("储能容量租赁收入", i)
             self.Y("增值税销项税额")[i] = t * self.Y("销售收入")[i]
         self.y["销售收入累计"] = self.running(self.Y("销售收入"))
 
@@ -934,7 +1034,8 @@ class Model:
                 self.Y("补贴收入（收购）")[i] = inflow + self.at("补贴收入（万元）", i)
             else:
                 inflow = 0.0
-            outflow = self.at("流动资金", i) + self.at("建设投资", i) + self.at("投资活动其他流出", i)
+            outflow = (self.at("流动资金", i) + self.at("建设投资", i) + self.at("投资活动其他流出", i)
+                       + self.at("储能建设投资", i) + self.at("维持运营投资", i))
             self.Y("投资活动现金流入")[i] = inflow
             self.Y("投资活动现金流出")[i] = outflow
             self.Y("投资活动净现金流量")[i] = inflow - outflow
@@ -974,7 +1075,8 @@ class Model:
                                      + self.at("固定资产增值税抵扣", i) + self.at("回收固定资产余值", i)
                                      + self.at("回收流动资金", i))
             self.Y("投资现金流出")[i] = (self.at("建设投资", i) + self.at("流动资金", i)
-                                     + self.at("经营成本", i) + self.at("销售税金附加", i))
+                                     + self.at("经营成本", i) + self.at("销售税金附加", i)
+                                     + self.at("储能建设投资", i) + self.at("维持运营投资", i))
             self.Y("所得税前净现金流量")[i] = self.Y("投资现金流入")[i] - self.Y("投资现金流出")[i]
         before = self.Y("所得税前净现金流量")
         self.y["累计所得税前净现金流量"] = self.running(before)
@@ -1005,7 +1107,8 @@ class Model:
         for i in range(N):
             self.Y("资本金现金流出")[i] = (self.at("项目资本金", i) + self.at("借款本金偿还", i)
                                       + self.at("利息支出", i) + self.at("经营成本", i)
-                                      + self.at("销售税金附加", i) + self.at("所得税", i))
+                                      + self.at("销售税金附加", i) + self.at("所得税", i)
+                                      + self.at("维持运营投资", i))
             self.Y("资本金净现金流量")[i] = self.Y("投资现金流入")[i] - self.Y("资本金现金流出")[i]
         equity = self.Y("资本金净现金流量")
         self.y["资本金财务净现值"] = self.npv(equity, self.S("项目资本金基准收益率"))
@@ -1026,7 +1129,8 @@ class Model:
             # in production, within the net fixed assets.
             if i < B:
                 cost += (self.at("建设投资", i) - self.at("无形资产", i) - self.at("其他资产", i)
-                         - self.at("建设投资中可抵扣增值税", i) + self.at("建设期利息", i))
+                         - self.at("建设投资中可抵扣增值税", i) + self.at("建设期利息", i)
+                         + self.at("储能建设投资", i))
                 cip = cost * (1 - self.at("投产率", i))
                 self.Y("在建工程")[i] = min(max(cip, 0.0), max(self.at("固定资产净值", i), 0.0))
             else:
@@ -1179,7 +1283,8 @@ class Model:
         for i in range(self.N):
             d = (1 + rate) ** (-(i + 1))
             pv["E"] += self.at("年上网电量", i) * d
-            pv["I"] += (self.at("建设投资", i) + self.at("流动资金", i) - self.at("固定资产增值税抵扣", i)
+            pv["I"] += (self.at("建设投资", i) + self.at("储能建设投资", i) + self.at("维持运营投资", i)
+                        + self.at("流动资金", i) - self.at("固定资产增值税抵扣", i)
                         - self.at("回收固定资产余值", i) - self.at("回收流动资金", i)) * d
             pv["O"] += self.at("经营成本", i) * d
             pv["T"] += (self.at("销售税金附加", i) + self.at(tax_name, i)) * d

@@ -29,6 +29,8 @@ const TRegistryRow kRegistry[] = {
     {"本年装机合计", &TFormulaManager::CalInstalledSum, cAlways},                              // 2
     {"投产率", &TFormulaManager::CalProductionRate, cAlways},                                  // 3
     {"分割系数", &TFormulaManager::CalPartitionCoefficient, cAlways},                          // 4
+    {"储能建设投资", &TFormulaManager::CalStorage, cAlways},                                   // 4a
+    {"维持运营投资", &TFormulaManager::CalReplacementInvestment, cAlways},                     // 4b
     {"建设期利息", &TFormulaManager::CalConstructionInterest, cAlways},                        // 5
     {"流动资金", &TFormulaManager::CalWorkingCapital, cAlways},                                // 6
     {"项目总投资", &TFormulaManager::CalProjectInvestment, cAlways},                           // 7
@@ -168,7 +170,7 @@ TFormulaItem* TFormulaManager::GetCal(std::string_view name) {
 
 std::vector<TParamKey> TFormulaManager::RequiredNames() {
   std::vector<TParamKey> r;
-  for (auto list : {kInvestParamNames, kCostParamNames, kRevenueParamNames, kTaxParamNames, kProfitParamNames,
+  for (auto list : {kInvestParamNames, kStorageParamNames, kCostParamNames, kRevenueParamNames, kTaxParamNames, kProfitParamNames,
                     kLoanParamNames, kCashFlowParamNames, kBalanceParamNames, kIndicatorParamNames,
                     kSolverParamNames, kJointParamNames})
     r.insert(r.end(), list.begin(), list.end());

@@ -104,6 +104,11 @@ public:
   void CalLoan();
   void CalFinancing();
   void CalBuildDeductibleTax();
+
+  // Storage and replacement investment (uFormulaStorage.cpp)
+  bool HasStorage() const;
+  void CalStorage();
+  void CalReplacementInvestment();
   Extended CalcProductRateTYBW(int yearIndex);
   Extended CalProductionRateBYZJCYBW(int yearIndex);
 
@@ -300,6 +305,7 @@ private:
 /// routines (checked against the source by the tests).
 extern const std::span<const TParamKey> kInvestParamNames;
 extern const std::span<const TParamKey> kCostParamNames;
+extern const std::span<const TParamKey> kStorageParamNames;
 extern const std::span<const TParamKey> kRevenueParamNames;
 extern const std::span<const TParamKey> kTaxParamNames;
 extern const std::span<const TParamKey> kProfitParamNames;

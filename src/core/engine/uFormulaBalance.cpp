@@ -15,7 +15,7 @@ namespace {
 const TParamKey kNames[] = {
     // inputs
     "流动资金"_p, "流动资金累计"_p, "累计盈余资金"_p, "建设投资"_p, "建设期利息"_p, "无形资产净值"_p, "其他资产净值"_p, "固定资产净值"_p,
-    "无形资产"_p, "其他资产"_p, "建设投资中可抵扣增值税"_p, "投产率"_p,
+    "无形资产"_p, "其他资产"_p, "建设投资中可抵扣增值税"_p, "投产率"_p, "储能建设投资"_p,
     "短期借款"_p, "其他流动负债"_p, "长期借款本金"_p, "长期借款本年还本"_p, "流动资金期末借款余额"_p, "债券"_p, "应交增值税"_p,
     "资本金累计"_p, "资本公积"_p, "累计盈余公积金"_p, "未分配利润"_p, "免税补贴收入"_p, "投资活动现金流入"_p,
     // outputs
@@ -52,6 +52,7 @@ void TFormulaManager::CalConstructionProject() {
   const TParameter& deductibleVat = P("建设投资中可抵扣增值税"_p);
   const TParameter& production = P("投产率"_p);
   const TParameter& fixedNet = P("固定资产净值"_p);
+  const TParameter& storage = P("储能建设投资"_p);
   TParameter& inProgress = P("在建工程"_p);
   // The balance at the end of a construction year: what the fixed assets
   // have cost so far (as depreciation counts it) for the part not yet in
@@ -63,7 +64,7 @@ void TFormulaManager::CalConstructionProject() {
     // assets only (the book values of report 16 add it to nothing else).
     if (i < b && !IsAcquisition()) {
       cost += investment.GetParamValues(i) - intangible.GetParamValues(i) - other.GetParamValues(i) -
-              deductibleVat.GetParamValues(i) + interest.GetParamValues(i);
+              deductibleVat.GetParamValues(i) + interest.GetParamValues(i) + storage.GetParamValues(i);
       balance = std::clamp<Extended>(cost * (1 - production.GetParamValues(i)), 0, std::max<Extended>(fixedNet.GetParamValues(i), 0));
     }
     SetY(inProgress, i, balance);

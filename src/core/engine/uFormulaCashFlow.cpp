@@ -19,7 +19,7 @@ const TParamKey kNames[] = {
     "流动资金累计"_p, "项目资本金"_p, "长期借款本金"_p, "流动资金借款"_p, "短期借款"_p, "借款本金偿还"_p, "利息支出"_p, "财务费用"_p,
     "利润总额"_p, "应付利润"_p, "经营活动其他流入"_p, "经营活动其他流出"_p, "投资活动其他流出"_p, "筹资活动其他流入"_p,
     "筹资活动其他流出"_p, "债券"_p, "补贴收入（元/kWh）"_p, "所得税前项目投资基准收益率"_p, "所得税后项目投资基准收益率"_p,
-    "项目资本金基准收益率"_p, "盈利分析所得税类型"_p,
+    "项目资本金基准收益率"_p, "盈利分析所得税类型"_p, "储能建设投资"_p, "维持运营投资"_p,
     // financial plan
     "经营活动现金流入"_p, "经营活动现金流出"_p, "经营活动净现金流量"_p, "补贴收入（收购）"_p, "投资活动现金流入"_p,
     "投资活动现金流出"_p, "投资活动净现金流量"_p, "筹资活动现金流入"_p, "筹资活动现金流出"_p, "筹资活动净现金流量"_p,
@@ -112,6 +112,8 @@ void TFormulaManager::CalInvestNetCashFlow() {
   const TParameter& workingCapital = P("流动资金"_p);
   const TParameter& investment = P("建设投资"_p);
   const TParameter& otherOut = P("投资活动其他流出"_p);
+  const TParameter& storage = P("储能建设投资"_p);
+  const TParameter& replacement = P("维持运营投资"_p);
   TParameter& subsidy = P("补贴收入（收购）"_p);
   TParameter& inflow = P("投资活动现金流入"_p);
   TParameter& outflow = P("投资活动现金流出"_p);
@@ -121,8 +123,8 @@ void TFormulaManager::CalInvestNetCashFlow() {
     // the investing inflow is only an acquired plant's per-kWh subsidy (0 for
     // the other kinds of project, which have none).
     const Extended in = acquisition ? output.GetParamValues(i) * subsidyRate.GetParamValues(i) / 10000 : 0;
-    const Extended out =
-        workingCapital.GetParamValues(i) + investment.GetParamValues(i) + otherOut.GetParamValues(i);
+    const Extended out = workingCapital.GetParamValues(i) + investment.GetParamValues(i) +
+                         otherOut.GetParamValues(i) + storage.GetParamValues(i) + replacement.GetParamValues(i);
     SetY(subsidy, i, in);
     SetY(inflow, i, in);
     SetY(outflow, i, out);
@@ -192,11 +194,13 @@ void TFormulaManager::CalCashOutflowInvestment() {
   const TParameter& workingCapital = P("流动资金"_p);
   const TParameter& operatingCost = P("经营成本"_p);
   const TParameter& surcharges = P("销售税金附加"_p);
+  const TParameter& storage = P("储能建设投资"_p);
+  const TParameter& replacement = P("维持运营投资"_p);
   TParameter& outflow = P("投资现金流出"_p);
   for (int i = 0; i < n; ++i)
     SetY(outflow, i,
          investment.GetParamValues(i) + workingCapital.GetParamValues(i) + operatingCost.GetParamValues(i) +
-             surcharges.GetParamValues(i));
+             surcharges.GetParamValues(i) + storage.GetParamValues(i) + replacement.GetParamValues(i));
 }
 
 void TFormulaManager::CalNetCashFlowBeforeIncomeTax() {
@@ -255,11 +259,15 @@ void TFormulaManager::CalCashOutflowCapital() {
   const TParameter& surcharges = P("销售税金附加"_p);
   // Always the income tax actually paid, whatever the profitability basis.
   const TParameter& incomeTax = P("所得税"_p);
+  // Replacement investment is paid from the plant's own cash (the storage
+  // built with the plant is funded through equity and loan like the rest).
+  const TParameter& replacement = P("维持运营投资"_p);
   TParameter& outflow = P("资本金现金流出"_p);
   for (int i = 0; i < n; ++i)
     SetY(outflow, i,
          equity.GetParamValues(i) + principalRepaid.GetParamValues(i) + interest.GetParamValues(i) +
-             operatingCost.GetParamValues(i) + surcharges.GetParamValues(i) + incomeTax.GetParamValues(i));
+             operatingCost.GetParamValues(i) + surcharges.GetParamValues(i) + incomeTax.GetParamValues(i) +
+             replacement.GetParamValues(i));
 }
 
 void TFormulaManager::CalNetCashFlowCapital() {

@@ -51,6 +51,15 @@ const TParamKey kNames[] = {
     "建设投资中可抵扣增值税"_p,
     "建设期利息"_p,
     "折旧费"_p,
+    "储能折旧费"_p,
+    "储能固定资产净值"_p,
+    "储能建设投资"_p,
+    "维持运营投资折旧费"_p,
+    "维持运营投资净值"_p,
+    "维持运营投资"_p,
+    "维持运营投资（费用化）"_p,
+    "维持运营投资处理方式"_p,
+    "储能运维费"_p,
     "固定资产原值"_p,
     "固定资产原值（扣除所含的建设期利息）"_p,
     "固定资产净值"_p,
@@ -217,6 +226,33 @@ void TFormulaManager::CalDepreciationFee() {
     SetY(net, i, static_cast<Extended>(k) - z);
     w = static_cast<double>(net.GetParamValues(i));
   }
+
+  // The storage and the capitalised replacement investment are depreciated
+  // on their own (uFormulaStorage.cpp) and belong to the fixed assets: their
+  // charges join the depreciation, their cost the gross value (a
+  // construction year's gross value is the net value before plus what it
+  // adds, as above) and their net values the net value.  The maintenance
+  // base stays the plant's: the storage has its own O&M rate.
+  const TParameter& storageFee = P("储能折旧费"_p);
+  const TParameter& storageNet = P("储能固定资产净值"_p);
+  const TParameter& storageAdded = P("储能建设投资"_p);
+  const TParameter& replacementFee = P("维持运营投资折旧费"_p);
+  const TParameter& replacementNet = P("维持运营投资净值"_p);
+  const TParameter& replacement = P("维持运营投资"_p);
+  const bool capitalised = V("维持运营投资处理方式"_p) == 0;
+  Extended storageCost = 0, replacementCost = 0;
+  for (int i = 0; i < n; ++i) {
+    storageCost += storageAdded.GetParamValues(i);
+    if (capitalised) replacementCost += replacement.GetParamValues(i);
+    const Extended addedFee = storageFee.GetParamValues(i) + replacementFee.GetParamValues(i);
+    const Extended addedNet = storageNet.GetParamValues(i) + replacementNet.GetParamValues(i);
+    if (addedFee == 0 && addedNet == 0 && storageCost == 0 && replacementCost == 0) continue;
+    SetY(fee, i, fee.GetParamValues(i) + addedFee);
+    SetY(net, i, net.GetParamValues(i) + addedNet);
+    const Extended addedGross = i < b ? storageNet.GetParamValues(i - 1) + storageAdded.GetParamValues(i)
+                                      : storageCost + replacementCost;
+    SetY(gross, i, gross.GetParamValues(i) + addedGross);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -271,14 +307,19 @@ void TFormulaManager::CalOperateCost() {
   const TParameter& insurance = P("保险费"_p);
   const TParameter& other = P("其他费用"_p);
   const TParameter& lease = P("合资企业租赁费"_p);
+  const TParameter& storageOm = P("储能运维费"_p);
   for (int i = 0; i < n; ++i)
     SetY(out, i,
          labour.GetParamValues(i) + material.GetParamValues(i) + maintenance.GetParamValues(i) +
-             insurance.GetParamValues(i) + other.GetParamValues(i) + lease.GetParamValues(i));
+             insurance.GetParamValues(i) + other.GetParamValues(i) + lease.GetParamValues(i) +
+             storageOm.GetParamValues(i));
 }
 
 // The lease fee paid to the joint-venture parties is part of the total cost
 // but neither fixed nor variable cost; material is the only variable cost.
+// The storage's O&M and an expensed replacement investment are fixed costs
+// (a replacement investment that is capitalised enters through the
+// depreciation).
 void TFormulaManager::CalTotalCost() {
   const int n = CalcYears();
   TParameter& total = P("总成本费用"_p);
@@ -295,15 +336,18 @@ void TFormulaManager::CalTotalCost() {
   const TParameter& other = P("其他费用"_p);
   const TParameter& finance = P("财务费用"_p);
   const TParameter& lease = P("合资企业租赁费"_p);
+  const TParameter& storageOm = P("储能运维费"_p);
+  const TParameter& replacementCost = P("维持运营投资（费用化）"_p);
   for (int i = 0; i < n; ++i) {
+    const Extended added = storageOm.GetParamValues(i) + replacementCost.GetParamValues(i);
     SetY(total, i,
          labour.GetParamValues(i) + material.GetParamValues(i) + maintenance.GetParamValues(i) +
              depreciation.GetParamValues(i) + amortisation.GetParamValues(i) + insurance.GetParamValues(i) +
-             other.GetParamValues(i) + finance.GetParamValues(i) + lease.GetParamValues(i));
+             other.GetParamValues(i) + finance.GetParamValues(i) + lease.GetParamValues(i) + added);
     SetY(fixed, i,
          maintenance.GetParamValues(i) + labour.GetParamValues(i) + depreciation.GetParamValues(i) +
              amortisation.GetParamValues(i) + insurance.GetParamValues(i) + other.GetParamValues(i) +
-             finance.GetParamValues(i));
+             finance.GetParamValues(i) + added);
     SetY(variable, i, material.GetParamValues(i));
     SetY(fixedSum, i, fixedSum.GetParamValues(i - 1) + fixed.GetParamValues(i));
     SetY(variableSum, i, variableSum.GetParamValues(i - 1) + variable.GetParamValues(i));

@@ -60,6 +60,8 @@ const TParamKey kNames[] = {
     "所得税后项目投资基准收益率"_p,
     // levelised cost (read)
     "建设投资"_p,
+    "储能建设投资"_p,
+    "维持运营投资"_p,
     "流动资金"_p,
     "固定资产增值税抵扣"_p,
     "回收固定资产余值"_p,
@@ -431,8 +433,10 @@ void TFormulaManager::CalLcoe() {
   for (int i = 0; i < n; ++i) {
     const Extended d = std::pow(1.0 + rate, -static_cast<Extended>(i + 1));
     output += Y("年上网电量"_p, i) * d;
-    investment += (Y("建设投资"_p, i) + Y("流动资金"_p, i) - Y("固定资产增值税抵扣"_p, i) - Y("回收固定资产余值"_p, i) -
-                   Y("回收流动资金"_p, i)) *
+    // The storage built with the plant and the replacement investment of
+    // the operation years are investment like the construction investment.
+    investment += (Y("建设投资"_p, i) + Y("储能建设投资"_p, i) + Y("维持运营投资"_p, i) + Y("流动资金"_p, i) -
+                   Y("固定资产增值税抵扣"_p, i) - Y("回收固定资产余值"_p, i) - Y("回收流动资金"_p, i)) *
                   d;
     operating += Y("经营成本"_p, i) * d;
     taxes += (Y("销售税金附加"_p, i) + Y(incomeTax, i)) * d;

@@ -20,7 +20,7 @@ const TParamKey kNames[] = {
     "本年装机合计"_p, "装机累计"_p, "并网发电方式"_p, "装机容量"_p,
     "投产率"_p, "投产率（本月装机次月并网）"_p, "分割系数"_p,
     "长期借款利率"_p, "建设起始月"_p, "建设末年施工月数"_p, "长期借款年计息次数"_p, "建设期借款提款方式"_p, "长期借款有效年利率"_p,
-    "资本金投入方式"_p, "资本金投入比例"_p, "投入资本金（金额）"_p, "建设投资"_p,
+    "资本金投入方式"_p, "资本金投入比例"_p, "投入资本金（金额）"_p, "建设投资"_p, "储能建设投资"_p,
     "资本金"_p, "长期借款本金"_p, "建设期利息"_p, "建设期利息（财务费用）"_p, "长期借款"_p,
     "流动资金率"_p, "流动资本金比例"_p, "流动资金"_p, "流动资金资本金"_p, "流动资金借款"_p, "流动资金累计"_p,
     "项目总投资"_p, "项目总投资累计"_p, "项目资本金"_p, "资本金累计"_p,
@@ -190,7 +190,8 @@ void TFormulaManager::CalConstructionInterest() {
     const double a = ConstructionShare(*this, i, b);
     const double v = PreOperationShare(*this, ms, i, b);
     const Extended m = Y("分割系数"_p, i);
-    const Extended k = Y("建设投资"_p, i);
+    // The storage is funded like the rest of the construction investment.
+    const Extended k = Y("建设投资"_p, i) + Y("储能建设投资"_p, i);
     Extended l = 0;  // loan principal drawn this year
     Extended in = 0; // capitalised interest of the year
     Extended f = 0;  // interest charged to financial expenses
@@ -272,7 +273,7 @@ void TFormulaManager::CalProjectInvestment() {
   TParameter& total = P("项目总投资"_p);
   TParameter& cumulative = P("项目总投资累计"_p);
   for (int i = 0; i < n; ++i) {
-    const Extended t = Y("建设期利息"_p, i) + Y("建设投资"_p, i) + Y("流动资金"_p, i);
+    const Extended t = Y("建设期利息"_p, i) + Y("建设投资"_p, i) + Y("储能建设投资"_p, i) + Y("流动资金"_p, i);
     SetY(total, i, t);
     SetY(cumulative, i, Y("项目总投资累计"_p, i - 1) + t);
   }

@@ -13,7 +13,7 @@ namespace ravo {
 const TParamKey kNames[] = {
     // output
     "上网电量计算方式"_p, "装机容量"_p, "年有效利用小时数"_p, "折减后发电系数"_p, "投产率"_p, "上网电量（输入）"_p,
-    "年上网电量"_p, "年上网电量2"_p,
+    "年上网电量"_p, "年上网电量2"_p, "储能损耗率"_p, "储能容量租赁收入"_p,
     // tariff
     "电价输入方式"_p, "电价各年是否相同"_p, "电价各年相同输入值"_p, "电价各年不同输入值"_p, "两阶段电价"_p,
     "第一阶段小时数"_p, "第一阶段电价"_p, "第二阶段电价"_p, "两阶段各年电价"_p, "电价（含增值税）"_p,
@@ -110,10 +110,12 @@ void TFormulaManager::CalNetElec() {
   const int b = std::max(BuildYears(), 0);
   TParameter& out = P("年上网电量"_p);
   TParameter& average = P("年上网电量2"_p);
+  // The storage's charge and discharge losses take their share of the output.
+  const Extended kept = HasStorage() ? 1 - V("储能损耗率"_p) : 1;
   if (V("上网电量计算方式"_p) != 0) {
     Extended sum = 0;
     for (int i = 0; i < n; ++i) {
-      const Extended e = Y("上网电量（输入）"_p, i);
+      const Extended e = Y("上网电量（输入）"_p, i) * kept;
       SetY(out, i, e);
       if (i >= b) sum += e;
     }
@@ -123,8 +125,8 @@ void TFormulaManager::CalNetElec() {
   }
   const Extended capacity = V("装机容量"_p);
   const Extended hours = V("年有效利用小时数"_p);
-  for (int i = 0; i < n; ++i) SetY(out, i, capacity * hours * Y("投产率"_p, i) * Y("折减后发电系数"_p, i));
-  average.SetValue(capacity * hours);
+  for (int i = 0; i < n; ++i) SetY(out, i, capacity * hours * Y("投产率"_p, i) * Y("折减后发电系数"_p, i) * kept);
+  average.SetValue(capacity * hours * kept);
 }
 
 // The first stage lasts until the plant has run "第一阶段小时数" full-load
@@ -238,7 +240,8 @@ void TFormulaManager::CalSaleIncome() {
   TParameter& cumulative = P("销售收入累计"_p);
   for (int i = 0; i < n; ++i) {
     const Extended e = Y("电价（不含增值税）"_p, i) * Y("年上网电量"_p, i) / 10000;
-    const Extended s = e + Y("其他收入"_p, i);
+    // The capacity lease of the storage is income besides the electricity.
+    const Extended s = e + Y("其他收入"_p, i) + Y("储能容量租赁收入"_p, i);
     SetY(elecSales, i, e);
     SetY(sales, i, s);
     SetY(outputVat, i, t * s);

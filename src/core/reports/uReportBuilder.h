@@ -47,6 +47,10 @@ private:
   int PartnerCount() const;
   /// A partner's name: the display name of "合资企业"i"股份" in the file.
   std::string PartnerName(int i) const;
+  /// Whether the project has storage ("配储"); false for a file without it.
+  bool HasStorage() const;
+  /// Whether any year of a per-year result is not 0 (false without the row).
+  bool AnyYear(const std::string& name) const;
   static std::string Partner(int i, const char* suffix) { return "合资企业" + std::to_string(i) + suffix; }
 
   // -- column layouts

@@ -55,6 +55,19 @@ std::string DiscountRateLabel(Extended rate) {
 
 }  // namespace
 
+bool TReportBuilder::HasStorage() const {
+  const TParameter* p = FPM.GetParamByName("配储");
+  return p && p->FValue != 0;
+}
+
+bool TReportBuilder::AnyYear(const std::string& name) const {
+  const TParameter* p = FPM.GetParamByName(name);
+  if (!p) return false;
+  for (int i = 0; i < FCalcYears; ++i)
+    if (p->GetParamValues(i) != 0) return true;
+  return false;
+}
+
 // 1 项目总投资使用计划与资金筹措表
 void TReportBuilder::FillInvestmentPlan() {
   const bool joint = FSort == psJoint;
@@ -63,6 +76,7 @@ void TReportBuilder::FillInvestmentPlan() {
   AddYearRow("1.1", "建设投资", kOwnName, Y);
   AddYearRow("1.2", "建设期利息", kOwnName, Y);
   AddYearRow("1.3", "流动资金", kOwnName, Y);
+  if (HasStorage()) AddYearRow("1.4", "储能建设投资", "储能投资", Y);
   AddYearRow("2", "资金筹措", kOwnName, Y);
   AddYearRow("2.1", "项目资本金", kOwnName, Y);
   const Extended mode = Value("资本金投入方式");
@@ -90,18 +104,16 @@ void TReportBuilder::FillTotalCost() {
   AddYearRow("6", "折旧费", kOwnName, Y);
   AddYearRow("7", "摊销费", kOwnName, Y);
   AddYearRow("8", "财务费用", kOwnName, Y);
-  switch (FSort) {
-    case psJoint:
-      AddYearRow("9", "合资企业租赁费", "租赁费", Y);
-      AddYearRow("10", "总成本费用", kOwnName, Y);
-      AddYearRow("11", "经营成本", kOwnName, Y);
-      break;
-    case psSole:
-      AddYearRow("9", "总成本费用", kOwnName, Y);
-      AddYearRow("10", "经营成本", kOwnName, Y);
-      break;
-    case psPurchase: break;
-  }
+  // The storage's O&M and an expensed replacement investment follow as
+  // items of their own where the project has them.
+  int no = 9;
+  if (FSort == psPurchase) return;
+  if (HasStorage()) AddYearRow(std::to_string(no++), "储能运维费", kOwnName, Y);
+  if (AnyYear("维持运营投资（费用化）"))
+    AddYearRow(std::to_string(no++), "维持运营投资（费用化）", "维持运营投资（费用化）", Y);
+  if (FSort == psJoint) AddYearRow(std::to_string(no++), "合资企业租赁费", "租赁费", Y);
+  AddYearRow(std::to_string(no++), "总成本费用", kOwnName, Y);
+  AddYearRow(std::to_string(no++), "经营成本", kOwnName, Y);
 }
 
 // 3 利润与利润分配表
@@ -120,6 +132,7 @@ void TReportBuilder::FillProfit() {
     if (!(price >= fair)) AddYearRow("", "营业外收入", "营业外收入", Y);
   }
   AddYearRow("1.2", "其他收入", kOwnName, Y);
+  if (HasStorage()) AddYearRow("1.3", "储能容量租赁收入", kOwnName, Y);
   AddYearRow("2", "销售税金附加", kOwnName, Y);
   AddYearRow("3", "总成本费用", kOwnName, Y);
   AddYearRow("4", "应税补贴收入", kOwnName, Y);
@@ -239,7 +252,13 @@ void TReportBuilder::FillFinancialPlan() {
       {"3.2.4", "筹资活动其他流出", nullptr},
       {"4", "净现金流量", "净现金流量（1+2+3）"},
   };
-  for (const auto& r : rows) AddYearRow(r.No, r.Param, r.Label ? TLabel(r.Label) : kOwnName, Y);
+  for (const auto& r : rows) {
+    AddYearRow(r.No, r.Param, r.Label ? TLabel(r.Label) : kOwnName, Y);
+    if (std::string_view(r.No) == "2.2.3") {
+      if (HasStorage()) AddYearRow("2.2.4", "储能建设投资", "储能投资", Y);
+      if (AnyYear("维持运营投资")) AddYearRow(HasStorage() ? "2.2.5" : "2.2.4", "维持运营投资", kOwnName, Y);
+    }
+  }
   AddYearRow("5", "累计盈余资金", kOwnName, y);
 }
 
@@ -256,6 +275,8 @@ void TReportBuilder::FillProjectCashFlow() {
   AddYearRow("2.2", "流动资金", kOwnName, Y);
   AddYearRow("2.3", "经营成本", kOwnName, Y);
   AddYearRow("2.4", "销售税金附加", kOwnName, Y);
+  if (HasStorage()) AddYearRow("2.5", "储能建设投资", "储能投资", Y);
+  if (AnyYear("维持运营投资")) AddYearRow(HasStorage() ? "2.6" : "2.5", "维持运营投资", kOwnName, Y);
   AddYearRow("3", "所得税前净现金流量", "所得税前净现金流量（1－2）", Y);
   AddYearRow("4", "累计所得税前净现金流量", kOwnName, y);
   // The income tax of the profitability analysis: the tax paid, or the tax
@@ -295,6 +316,7 @@ void TReportBuilder::FillEquityCashFlow() {
   AddYearRow("2.4", "经营成本", kOwnName, Y);
   AddYearRow("2.5", "销售税金附加", kOwnName, Y);
   AddYearRow("2.6", "所得税", kOwnName, Y);
+  if (AnyYear("维持运营投资")) AddYearRow("2.7", "维持运营投资", kOwnName, Y);
   AddYearRow("3", "资本金净现金流量", "净现金流量（1－2）", Y);
   AddSumRow("计算指标", "项目资本金财务内部收益率", "项目资本金财务内部收益率(%)", FOptions.DigitsSumPrice);
   AddSumRow("计算指标", "资本金财务净现值Last",

@@ -38,7 +38,9 @@ class TDatabase;
 ///      point of an older file becomes 0 with its flag set)
 ///   8  the coverage of the debt service: 偿债备付率最小值, 偿债备付率平均值,
 ///      贷款期偿债覆盖率（LLCR） (2900–2902) and their flags (2903, 2904)
-inline constexpr int kCatalogueVersion = 8;
+///   9  replacement investment (750–751) and the storage block (760–772)
+///      with their results (2850–2863)
+inline constexpr int kCatalogueVersion = 9;
 
 /// A project cannot be opened, for a reason the user is told in `what()`
 /// (a Chinese message shown as it stands).

@@ -119,6 +119,12 @@ const TInputRule kRules[] = {
     AMOUNT("汇率", 10000, "10000"), WAN("补贴收入（万元）"), TARIFF("补贴收入（元/kWh）"), WAN("其他收入"),
     WAN("补贴收入四"), WAN("经营活动其他流入"), WAN("经营活动其他流出"), WAN("投资活动其他流出"),
     WAN("筹资活动其他流入"), WAN("筹资活动其他流出"), WAN("其他流动负债"), SIGNED("资本公积"),
+    // Replacement investment and storage.
+    MODE("维持运营投资处理方式"), WAN("维持运营投资（金额）"),
+    MODE("配储"), MODE("储能功率计算方式"), AMOUNT("储能功率", 1e7, "10000000"), SHARE("储能配置比例"),
+    AMOUNT("储能时长", 24, "24"), AMOUNT("储能单位造价", 100000, "100000"), SHARE("储能投资分年比例"),
+    RATE("储能运维费率"), RATE("储能损耗率"), COUNT("储能折旧年限", 0, 99), COUNT("储能更换年份", 0, 99),
+    SHARE("储能更换费用比例"), AMOUNT("储能容量租赁价格", 100000, "100000"),
     // Joint ventures.
     {"合资企业个数", nkInteger, 2, 5, false, false, "合资企业个数取值范围：[2,5]", nullptr, nullptr},
     MODE("合资企业租赁支出方式"),
