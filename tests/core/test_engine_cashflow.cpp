@@ -230,6 +230,42 @@ TEST(CashFlowProjectInvestment, AdjustedIncomeTaxFollowsEbitAndSumsOperationYear
   ExpectYears(e, "息税前利润累计", {0, 0, 130, 110, 320});
 }
 
+// With losses carried forward the adjusted tax of a negative EBIT is 0 and
+// the loss lowers the taxed EBIT of later years, the oldest loss first, for
+// five years at most, as the income tax does.  EBIT by hand:
+//   year   0    1    2    3    4    5    6    7    8
+//   EBIT -10  -30   25   10  -20    0    3   40   50
+// year 2 offsets 10 of year 0 and 15 of year 1 (15 left), year 3 offsets
+// 10 more of year 1 (5 left), year 6 3 more of year 1 (2 left, which
+// expire: year 7 is more than five years after year 1), year 7 the 20 of
+// year 4 and pays on 20, year 8 pays on all 50.
+TEST(CashFlowProjectInvestment, AdjustedIncomeTaxCanCarryLossesForwardLikeTheIncomeTax) {
+  TSmall e(psSole, 1, 8);  // N = 9
+  e.SetYears("利润总额", {-10, -35, 20, 10, -25, -4, 3, 40, 44});
+  e.SetYears("利息支出", {0, 5, 5, 0, 5, 4, 0, 0, 6});
+  e.SetYears("所得税率", {}, 0.25);
+  e.SetYears("折旧费", {});
+  e.SetYears("摊销费", {});
+  struct TCase {
+    double Mode;  // 调整所得税计算方式
+    std::vector<Extended> Tax;
+  };
+  const TCase cases[] = {
+      {0, {-2.5, -7.5, 6.25, 2.5, -5, 0, 0.75, 10, 12.5}},  // today's rule: 0.25 × EBIT
+      {1, {0, 0, 0, 0, 0, 0, 0, 5, 12.5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    e.Set("调整所得税计算方式", c.Mode);
+    e.Stale({"息税前利润", "调整所得税", "息税折旧摊销前利润", "息税前利润累计"});
+    e.FM->CalIncomeTaxAdjusted();
+    ExpectYears(e, "息税前利润", {-10, -30, 25, 10, -20, 0, 3, 40, 50});
+    ExpectYears(e, "调整所得税", c.Tax);
+    // The EBIT and its sum do not depend on the rule.
+    ExpectYears(e, "息税前利润累计", {0, -30, -5, 5, -15, -15, -12, 28, 78});
+  }
+}
+
 TEST(CashFlowProjectInvestment, TaxBasisChangesTheAfterTaxFlowButNotTheEquityFlow) {
   struct TCase {
     Extended Basis;

@@ -1084,10 +1084,23 @@ class Model:
         self.s["所得税前项目投资财务净现值Last"] = self.y["所得税前项目投资财务净现值"][-1]
 
         ebit_acc = 0.0
+        # A negative EBIT: a negative adjusted tax, or (mode 1) no tax and
+        # the loss set against the EBIT of the next five years, oldest first.
+        ebits = [self.at("利润总额", i) + self.at("利息支出", i) for i in range(N)]
+        taxed = list(ebits)
+        if self.S("调整所得税计算方式") == 1:
+            losses = [-v if v < 0 else 0.0 for v in ebits]
+            for i in range(N):
+                left = max(ebits[i], 0.0)
+                for j in range(max(0, i - 5), i):
+                    used = min(left, losses[j])
+                    losses[j] -= used
+                    left -= used
+                taxed[i] = left
         for i in range(N):
-            ebit = self.at("利润总额", i) + self.at("利息支出", i)
+            ebit = ebits[i]
             self.Y("息税前利润")[i] = ebit
-            self.Y("调整所得税")[i] = self.at("所得税率", i) * ebit
+            self.Y("调整所得税")[i] = self.at("所得税率", i) * taxed[i]
             self.Y("息税折旧摊销前利润")[i] = self.at("折旧费", i) + ebit + self.at("摊销费", i)
             if i >= self.B:
                 ebit_acc += ebit

@@ -3,7 +3,9 @@
 // surplus funds that drive the short-term loans), the project-investment
 // cash flow before and after income tax, the equity cash flow, and the
 // values reclaimed in the last year.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "store/uProject.h"
 #include "uFormula.h"
@@ -28,7 +30,7 @@ const TParamKey kNames[] = {
     "回收固定资产余值"_p, "回收流动资金"_p,
     // project investment
     "投资现金流入"_p, "投资现金流出"_p, "所得税前净现金流量"_p, "累计所得税前净现金流量"_p, "所得税前项目投资财务净现值"_p,
-    "所得税前项目投资财务净现值Last"_p, "息税前利润"_p, "调整所得税"_p, "息税折旧摊销前利润"_p, "息税前利润累计"_p,
+    "所得税前项目投资财务净现值Last"_p, "息税前利润"_p, "调整所得税"_p, "息税折旧摊销前利润"_p, "息税前利润累计"_p, "调整所得税计算方式"_p,
     "所得税后净现金流量"_p, "累计所得税后净现金流量"_p, "所得税后项目投资财务净现值"_p, "所得税后项目投资财务净现值Last"_p,
     // equity
     "资本金现金流出"_p, "资本金净现金流量"_p, "资本金财务净现值"_p, "资本金财务净现值Last"_p,
@@ -226,11 +228,21 @@ void TFormulaManager::CalIncomeTaxAdjusted() {
   TParameter& adjustedTax = P("调整所得税"_p);
   TParameter& ebitda = P("息税折旧摊销前利润"_p);
   TParameter& ebitSum = P("息税前利润累计"_p);
+  // Either a negative EBIT gives a negative adjusted tax (a saving the
+  // project is credited with), or, like the income tax, a loss pays no tax
+  // and is offset against the EBIT of the following five years.
+  const bool carryLosses = V("调整所得税计算方式"_p) == 1;
+  std::vector<Extended> lossOffset(std::max(n, 0), 0);
+  if (carryLosses && n > 0) {
+    std::vector<Extended> ebits(n);
+    for (int i = 0; i < n; ++i) ebits[i] = totalProfit.GetParamValues(i) + interest.GetParamValues(i);
+    lossOffset = CalLossOffset(ebits);
+  }
   for (int i = 0; i < n; ++i) {
     const Extended e = totalProfit.GetParamValues(i) + interest.GetParamValues(i);
     SetY(ebit, i, e);
-    // A negative EBIT gives a negative adjusted tax (a tax saving).
-    SetY(adjustedTax, i, taxRate.GetParamValues(i) * e);
+    const Extended base = carryLosses ? std::max<Extended>(e - lossOffset[i], 0) : e;
+    SetY(adjustedTax, i, taxRate.GetParamValues(i) * base);
     SetY(ebitda, i, depreciation.GetParamValues(i) + e + amortization.GetParamValues(i));
     // Summed over the operation years only; the construction years hold 0.
     SetY(ebitSum, i, i < b ? 0 : ebitSum.GetParamValues(i - 1) + e);

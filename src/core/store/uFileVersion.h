@@ -40,7 +40,8 @@ class TDatabase;
 ///      贷款期偿债覆盖率（LLCR） (2900–2902) and their flags (2903, 2904)
 ///   9  replacement investment (750–751) and the storage block (760–772)
 ///      with their results (2850–2863)
-inline constexpr int kCatalogueVersion = 9;
+///  10  调整所得税计算方式 (552): the adjusted income tax of a negative EBIT
+inline constexpr int kCatalogueVersion = 10;
 
 /// A project cannot be opened, for a reason the user is told in `what()`
 /// (a Chinese message shown as it stands).

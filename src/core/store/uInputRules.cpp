@@ -113,7 +113,7 @@ const TInputRule kRules[] = {
     RATE("增值税率"), RATE("城市维护建设税率"), RATE("教育费附加费率"), MODE("增值税即征即退50%"),
     MODE("所得税率输入方式"), RATE("所得税率各年相同"), RATE("所得税率各年不同"), MODE("所得税优惠政策"),
     COUNT("所得税免除年限", 0, 99), COUNT("所得税减半年限", 0, 99),
-    SHARE("法定盈余公积金比例"), SHARE("任意盈余公积金比例"), SHARE("应付利润比例"), MODE("盈利分析所得税类型"),
+    SHARE("法定盈余公积金比例"), SHARE("任意盈余公积金比例"), SHARE("应付利润比例"), MODE("盈利分析所得税类型"), MODE("调整所得税计算方式"),
     // Other income and flows.
     MODE("CDM项目"), AMOUNT("CER价格（欧元）", 10000, "10000"), AMOUNT("排放因子", 10, "10"),
     AMOUNT("汇率", 10000, "10000"), WAN("补贴收入（万元）"), TARIFF("补贴收入（元/kWh）"), WAN("其他收入"),

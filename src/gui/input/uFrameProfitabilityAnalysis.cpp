@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -32,11 +33,30 @@ TFrameProfitabilityAnalysis::TFrameProfitabilityAnalysis(const TFrameContext& co
     label->setContentsMargins(16, 0, 0, 0);
     layout->addWidget(label, row++, 0, 1, 3);
   }
+  // How the adjusted income tax treats a year with a negative EBIT.
+  layout->addWidget(new QLabel("息税前利润为负时调整所得税：", this), row, 0);
+  RbNegativeTax = new QRadioButton("按负值计算", this);
+  RbNegativeTax->setObjectName("RbNegativeTax");
+  RbCarryLosses = new QRadioButton("为0，亏损结转以后年度弥补", this);
+  RbCarryLosses->setObjectName("RbCarryLosses");
+  auto* modeGroup = new QButtonGroup(this);
+  modeGroup->addButton(RbNegativeTax);
+  modeGroup->addButton(RbCarryLosses);
+  // Their own line, so that the wider caption leaves the first choice's
+  // columns alone.
+  auto* modeLine = new QHBoxLayout;
+  modeLine->setSpacing(24);
+  modeLine->addWidget(RbNegativeTax);
+  modeLine->addWidget(RbCarryLosses);
+  modeLine->addStretch(1);
+  layout->addLayout(modeLine, row, 1, 1, 3);
+  layout->setRowMinimumHeight(row, 32);
   layout->setColumnStretch(3, 1);
 }
 
 void TFrameProfitabilityAnalysis::Init() {
   FTaxType = BindRadios({rb1, rb2}, "盈利分析所得税类型", UpdateClass<TParamUpdate>);
+  FAdjustedTaxMode = BindRadios({RbNegativeTax, RbCarryLosses}, "调整所得税计算方式", UpdateClass<TParamUpdate>);
 }
 
 RAVO_REGISTER_FRAME(TFrameProfitabilityAnalysis);

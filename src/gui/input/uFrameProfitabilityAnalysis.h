@@ -1,5 +1,6 @@
-// Which income tax the after-tax profitability indicators use: the frame
-// of the panel "盈利能力分析指标计算采用所得税类型".
+// Which income tax the after-tax profitability indicators use, and how the
+// adjusted income tax treats a negative EBIT: the frame of the panel
+// "盈利能力分析指标计算采用所得税类型".
 #pragma once
 
 #include "uFrameBase.h"
@@ -16,9 +17,12 @@ public:
 
   QRadioButton* rb1;  ///< "所得税" = 0
   QRadioButton* rb2;  ///< "调整所得税" = 1
+  QRadioButton* RbNegativeTax;  ///< "调整所得税计算方式" 0: a negative EBIT, a negative tax
+  QRadioButton* RbCarryLosses;  ///< 1: no tax, the loss carried forward
 
 private:
   TParamRadios* FTaxType = nullptr;
+  TParamRadios* FAdjustedTaxMode = nullptr;
 };
 
 }  // namespace ravo::gui

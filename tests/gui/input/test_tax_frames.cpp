@@ -471,6 +471,23 @@ void TestProfitabilityFrame::choiceAndItsUndo() {
   Click(f->rb2);  // selectable again after the undo
   QCOMPARE(p.Value("盈利分析所得税类型"), 1.0);
   QCOMPARE(p.UndoCount(), size_t(1));
+
+  // The adjusted tax of a negative EBIT: negative (the default) or 0 with
+  // the loss carried forward; its own choice, its own undo step, and the
+  // buttons explain themselves.
+  QVERIFY(f->RbNegativeTax->isChecked());
+  QVERIFY(f->RbCarryLosses->toolTip().contains("亏损"));
+  Click(f->RbCarryLosses);
+  QCOMPARE(p.Value("调整所得税计算方式"), 1.0);
+  QCOMPARE(p.Value("盈利分析所得税类型"), 1.0);
+  QCOMPARE(p.UndoCount(), size_t(2));
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(p.Value("调整所得税计算方式"), 0.0);
+  QVERIFY(f->RbNegativeTax->isChecked());
+  QVERIFY(f->rb2->isChecked());
+  // RAVO_SHOTS_DIR, when set, receives a picture of the frame.
+  if (const QString dir = qEnvironmentVariable("RAVO_SHOTS_DIR"); !dir.isEmpty())
+    QVERIFY(f->grab().save(dir + "/profitability.png"));
 }
 
 // ------------------------------------------------------------- whole navigator
