@@ -29,12 +29,12 @@ using namespace ravo::test;
 namespace {
 
 const QStringList kSole{
-    "年限及装机容量", "系统及装机进度", "建设期分年度投资", "资本金投入", "流动资金及短期借款", "长期借款利息",
-    "材料费", "人工工资及福利费", "修理费", "折旧费", "摊销费", "保险费", "其他费用", "财务费用", "产量", "电价",
+    "年限及装机容量", "系统及装机进度", "建设期分年度投资", "资本金投入", "配储", "流动资金及短期借款", "长期借款利息",
+    "材料费", "人工工资及福利费", "修理费", "折旧费", "摊销费", "保险费", "其他费用", "财务费用", "维持运营投资", "产量", "电价",
     "电价补贴应税", "电价补贴免税", "其他", "税率", "盈利能力分析指标计算采用所得税类型"};
 const QStringList kJoint{"合资企业及出资比例", "年限及装机容量", "系统及装机进度", "建设期分年度投资", "资本金投入",
-                         "流动资金及短期借款", "长期借款利息", "材料费", "人工工资及福利费", "修理费", "折旧费",
-                         "摊销费", "保险费", "租赁费", "其他费用", "财务费用", "产量", "电价", "电价补贴应税",
+                         "配储", "流动资金及短期借款", "长期借款利息", "材料费", "人工工资及福利费", "修理费", "折旧费",
+                         "摊销费", "保险费", "租赁费", "其他费用", "财务费用", "维持运营投资", "产量", "电价", "电价补贴应税",
                          "电价补贴免税", "其它", "税率", "盈利能力分析指标计算采用所得税类型"};
 const QStringList kPurchase{
     "收购参数", "年限及装机容量", "系统及装机进度", "建设期分年度投资", "资本金投入", "流动资金及短期借款",
@@ -480,6 +480,7 @@ void TestLeftForm::buttonsPerKind_data() {
   QTest::addColumn<int>("sort");
   QTest::addColumn<QStringList>("reports");
   QTest::addColumn<int>("reportHeight");
+  QTest::addColumn<int>("inputButtons");
   // Each button is named after the action it runs.
   const QStringList common{"BtnCredit", "BtnCost",         "BtnProInvest", "BtnProCash",
                            "BtnProfit", "BtnIndexCollect", "BtnEVA"};
@@ -489,21 +490,24 @@ void TestLeftForm::buttonsPerKind_data() {
   sole.sort();
   joint.sort();
   purchase.sort();
-  QTest::newRow("sole") << int(psSole) << sole << 370;
-  QTest::newRow("joint venture") << int(psJoint) << joint << 400;
-  QTest::newRow("acquisition") << int(psPurchase) << purchase << 340;
+  // Storage and replacement investment are inputs of sole-owner and
+  // joint-venture projects only.
+  QTest::newRow("sole") << int(psSole) << sole << 370 << 18;
+  QTest::newRow("joint venture") << int(psJoint) << joint << 400 << 18;
+  QTest::newRow("acquisition") << int(psPurchase) << purchase << 340 << 16;
 }
 
 void TestLeftForm::buttonsPerKind() {
   QFETCH(int, sort);
   QFETCH(QStringList, reports);
   QFETCH(int, reportHeight);
+  QFETCH(int, inputButtons);
   TActions actions;
   TFrmLeft f(TProjectSort(sort), actions.Lookup());
   f.show();
   QCOMPARE(f.width(), 226);
   QCOMPARE(Visible(f.MlSkinExpandBox1), reports);
-  QCOMPARE(Visible(f.MlSkinExpandBox2).size(), 16);
+  QCOMPARE(Visible(f.MlSkinExpandBox2).size(), inputButtons);
   QCOMPARE(Visible(f.MlSkinExpandBox3),
            (QStringList{"BtnSensitiveCoefficient", "BtnSensitiveMore", "BtnSensitiveSingle"}));
   // The three analysis charts and the three yearly bar charts.

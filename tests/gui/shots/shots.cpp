@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -137,6 +138,14 @@ int main(int argc, char* argv[]) {
     failed += !Shoot(out, "capital-read-only");
     main.Action("ActShowTax")->trigger();
     failed += !Shoot(out, "tax-panels");
+    // Storage (switched on) and the replacement investment.
+    main.PageControl()->setCurrentIndex(1);
+    main.Action("ActShowStorage")->trigger();
+    if (TProjectPage* page = main.ActivePage())
+      if (auto* on = page->findChild<QCheckBox*>("chkStorage")) on->click();
+    failed += !Shoot(out, "storage");
+    main.Action("ActShowReplacement")->trigger();
+    failed += !Shoot(out, "replacement-investment");
     // What a field says when pointed at: meaning, unit and range.
     QLineEdit* ratio = nullptr;
     for (auto* e : main.findChildren<QLineEdit*>("profitPayoutRatioEdit"))
