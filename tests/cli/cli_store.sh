@@ -84,6 +84,12 @@ done
 expect_rc 0 "$CLI" info "$APP/Projects/示例合资风电项目.ravo"
 grep -q "需要重新计算：否" "$T/out" || fail "sample project not calculated"
 grep -q "项目性质：合资" "$T/out" || fail "sample joint venture"
+# The PV sample is a plant with storage and a replacement investment,
+# calculated: its storage investment is 10 % of 50 000 kW for 2 h at 600 元/kWh.
+expect_rc 0 "$CLI" info "$APP/Projects/示例光伏项目.ravo"
+grep -q "需要重新计算：否" "$T/out" || fail "PV sample not calculated"
+[ "$("$CLI" get "$APP/Projects/示例光伏项目.ravo" 储能建设投资 --year 1)" = 600 ] || fail "PV sample storage"
+[ "$("$CLI" get "$APP/Projects/示例光伏项目.ravo" 维持运营投资 --year 14)" = 400 ] || fail "PV sample replacement"
 # The acquisition sample: calculated, its book values add up, the synergy is
 # the difference of the two enterprise values and its value is of the order
 # of the price.
