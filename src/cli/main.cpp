@@ -17,6 +17,7 @@
 #include "engine/ProjectCalc.h"
 #include "engine/uNotDefined.h"
 #include "store/uDatabase.h"
+#include "store/uPlatform.h"
 #include "store/uProject.h"
 #include "store/uProjectFile.h"
 #include "store/uProjectInfo.h"
@@ -260,7 +261,7 @@ private:
     // cannot be made.
     else if (typeText == "none") throw EUsage("新建项目须指定项目类型：--type wind（风电）或 --type pv（光伏）");
     else throw EUsage("--type 应为 wind 或 pv");
-    const std::string name = FOpt.Get("--name", Common::GetFileNameWithoutExt(fs::path(file).filename().string()));
+    const std::string name = FOpt.Get("--name", Common::GetFileNameWithoutExt(Utf8FromPath(PathFromUtf8(file).filename())));
     auto trimmed = name;
     trimmed.erase(0, trimmed.find_first_not_of(" \t"));
     if (trimmed.empty()) {
@@ -272,7 +273,7 @@ private:
       Common::MsgBox(msg, mtInfo);
       return kExitError;
     }
-    if (fs::exists(file)) {
+    if (std::error_code missing; fs::exists(PathFromUtf8(file), missing)) {
       if (IsFileInUse(file)) {
         Common::MsgBox("当前项目已经被占用或者已经打开，请重新更换项目名称！", mtInfo);
         return kExitError;
@@ -291,7 +292,7 @@ private:
       if (Common::MsgBox("项目文件" + file + " 已经存在，是否覆盖？", mtQuery) != mrYes) return kExitError;
     }
     std::error_code ec;
-    const fs::path folder = fs::path(file).parent_path();
+    const fs::path folder = PathFromUtf8(file).parent_path();
     const bool newFolder = !folder.empty() && !fs::exists(folder, ec);
     if (newFolder) fs::create_directories(folder, ec);
     if (const std::string msg = CreateProjectFile(file, sort, type, name, FConfig.DatabaseKey()); !msg.empty()) {
@@ -299,7 +300,7 @@ private:
       Common::MsgBox(msg, mtInfo);
       return kExitError;
     }
-    std::cout << fs::absolute(file).lexically_normal().string() << "\n";
+    std::cout << Utf8FromPath(fs::absolute(PathFromUtf8(file), ec).lexically_normal()) << "\n";
     return kExitOk;
   }
 
@@ -379,7 +380,7 @@ private:
   int SetJson() {
     TProject& p = Open();
     TParamManager& pm = *p.ParamManager();
-    std::ifstream in(FOpt.Get("--json"), std::ios::binary);
+    std::ifstream in(PathFromUtf8(FOpt.Get("--json")), std::ios::binary);
     if (!in) {
       Common::MsgBox("无法读取文件“" + FOpt.Get("--json") + "”！", mtError);
       return kExitError;
@@ -556,7 +557,15 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** rawArgv) {
+  // Arguments and output in UTF-8 on every system.
+  platform::UseUtf8Console();
+  std::vector<std::string> utf8Args = platform::Utf8Arguments(argc, rawArgv);
+  std::vector<char*> argPointers;
+  for (std::string& arg : utf8Args) argPointers.push_back(arg.data());
+  argPointers.push_back(nullptr);
+  argc = static_cast<int>(utf8Args.size());
+  char** argv = argPointers.data();
   if (argc == 2 && std::string(argv[1]) == "--version") {
     std::cout << "ravo-cli " RAVO_VERSION "\n";
     return kExitOk;

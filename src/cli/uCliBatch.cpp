@@ -202,10 +202,7 @@ int CliBatch(const TBatchAccess& access, const std::vector<std::string>& positio
         text += CsvField(row.Error);
         text += "\r\n";
       }
-      FILE* f = std::fopen(temp.c_str(), "wb");
-      if (!f) return false;
-      const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-      return std::fclose(f) == 0 && ok;
+      return platform::WriteFileSynced(temp, text);
     });
   } else {
     TExportSheet sheet;

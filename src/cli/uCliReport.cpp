@@ -10,6 +10,7 @@
 #include "reports/uReport.h"
 #include "reports/uReportText.h"
 #include "reports/uXlsxExport.h"
+#include "store/uPlatform.h"
 #include "store/uProjectFile.h"
 #include "store/uProject.h"
 #include "store/uPubFunc.h"
@@ -161,9 +162,9 @@ int CliExport(TProject& project, const std::vector<std::string>& positional,
   // Another file is replaced only when the user says so (--yes); a folder
   // or a project file is refused by the writer whatever the answer.
   std::error_code ec;
-  std::string lowerName = std::filesystem::path(file).filename().string();
+  std::string lowerName = Utf8FromPath(PathFromUtf8(file).filename());
   for (char& c : lowerName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (std::filesystem::is_regular_file(file, ec) && !IsProjectFileName(lowerName) &&
+  if (std::filesystem::is_regular_file(PathFromUtf8(file), ec) && !IsProjectFileName(lowerName) &&
       Common::MsgBox("文件【" + file + "】已经存在，是否覆盖？", mtQuery) != mrYes)
     return Fail("没有导出：文件【" + file + "】已经存在。", mtInfo);
   if (const std::string msg = ExportReportsToXlsx(tables, file); !msg.empty()) return Fail(msg, mtInfo);

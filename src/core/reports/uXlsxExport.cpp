@@ -3,10 +3,6 @@
 
 #include "store/uProjectKey.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -18,6 +14,7 @@
 #include <set>
 
 #include "uReportText.h"
+#include "store/uPlatform.h"
 #include "store/uProjectFile.h"
 #include "store/uPubFunc.h"
 
@@ -173,13 +170,6 @@ lxw_error WriteSheet(lxw_workbook* wb, TFormats& f, const TExportSheet& s) {
   return e;
 }
 
-/// Permission bits a new file gets here.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-
 }  // namespace
 
 std::string ExportFileOpenMessage(const std::string& fileName) { return "文件【" + fileName + "】已经被打开！"; }
@@ -231,7 +221,7 @@ TExportSheet SheetFromReport(const TReportTable& t) {
 std::string ProjectFileTargetRefusal(const std::string& fileName, const std::string& example) {
   // A protected project is never replaced by an export.
   if (FileKeying(fileName) != TFileKeying::fkProgramKey) return "文件【" + fileName + "】是加密的项目文件，不能覆盖！";
-  std::string lowerName = fs::path(fileName).filename().string();
+  std::string lowerName = Utf8FromPath(PathFromUtf8(fileName).filename());
   for (char& c : lowerName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (IsProjectFileName(lowerName))
     return "【" + fileName + "】是项目文件，不能导出到项目文件！请换一个文件名（例如以" + example + "结尾）。";
@@ -242,43 +232,37 @@ std::string WriteFileBeside(const std::string& fileName, const std::function<boo
   const std::string failed = ExportFileOpenMessage(fileName);
   if (fileName.empty()) return failed;
   std::error_code ec;
-  const fs::path target(fileName);
+  const fs::path target = PathFromUtf8(fileName);
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   if (FileKeying(fileName) != TFileKeying::fkProgramKey) return ProjectFileTargetRefusal(fileName, ".xlsx");
   if (fs::is_directory(target, ec)) return "【" + fileName + "】是一个文件夹，请给出要导出的文件名！";
-  if (!fs::is_directory(dir, ec)) return "文件夹【" + dir.string() + "】不存在！";
+  if (!fs::is_directory(dir, ec)) return "文件夹【" + Utf8FromPath(dir) + "】不存在！";
   if (std::string refused = ProjectFileTargetRefusal(fileName, ".xlsx"); !refused.empty()) return refused;
-  const auto diskFull = [&] {
-    struct statvfs vfs {};
-    return errno == ENOSPC || (::statvfs(dir.c_str(), &vfs) == 0 && vfs.f_bavail == 0);
-  };
+  const auto diskFull = [&] { return errno == ENOSPC || platform::FolderDiskFull(Utf8FromPath(dir)); };
   const std::string full = "磁盘空间不足，无法写入文件【" + fileName + "】！";
-  mode_t mode = NewFileMode();
+  unsigned mode = platform::NewFileMode();
   if (fs::exists(target, ec)) {
-    struct stat st {};
-    if (IsFileInUse(fileName) || ::stat(fileName.c_str(), &st) != 0) return failed;
-    if (::access(fileName.c_str(), W_OK) != 0) return "文件【" + fileName + "】是只读的，不能覆盖！";
-    mode = st.st_mode & 07777;
+    if (IsFileInUse(fileName) || !platform::FileMode(fileName, mode)) return failed;
+    if (!platform::MayWrite(fileName)) return "文件【" + fileName + "】是只读的，不能覆盖！";
   }
   std::string tempName = ".";
-  tempName += target.filename().string();
+  tempName += Utf8FromPath(target.filename());
   tempName += ".XXXXXX";
-  std::string temp = (dir / tempName).string();
+  std::string temp = Utf8FromPath(dir / PathFromUtf8(tempName));
   errno = 0;
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
+  if (!platform::CreateUniqueFile(temp)) {
     if (diskFull()) return full;
-    if (errno == EACCES || errno == EPERM || errno == EROFS) return "没有写入文件夹【" + dir.string() + "】的权限！";
+    if (errno == EACCES || errno == EPERM || errno == EROFS)
+      return "没有写入文件夹【" + Utf8FromPath(dir) + "】的权限！";
     return failed;
   }
-  bool ok = ::fchmod(fd, mode) == 0;
-  ::close(fd);
+  bool ok = platform::SetFileMode(temp, mode);
   errno = 0;
   ok = ok && write(temp);
-  if (ok && ::rename(temp.c_str(), fileName.c_str()) != 0) ok = false;
+  if (ok && !platform::ReplaceFile(temp, fileName)) ok = false;
   if (!ok) {
     const bool wasFull = diskFull();
-    ::unlink(temp.c_str());
+    fs::remove(PathFromUtf8(temp), ec);
     return wasFull ? full : failed;
   }
   return {};

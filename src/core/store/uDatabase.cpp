@@ -1,4 +1,5 @@
 #include "uDatabase.h"
+#include "uPlatform.h"
 
 #include <openssl/evp.h>
 #include <sqlite3.h>
@@ -80,7 +81,7 @@ TDatabase::TDatabase(const std::string& path, const std::string& key, TOpenMode 
 }
 
 TDatabase::TDatabase(const std::string& path, const TProjectKey& key, TOpenMode mode) {
-  if (mode == TOpenMode::omCreate && std::filesystem::file_size(path) < static_cast<std::uintmax_t>(kProtectedHeaderSize))
+  if (mode == TOpenMode::omCreate && std::filesystem::file_size(PathFromUtf8(path)) < static_cast<std::uintmax_t>(kProtectedHeaderSize))
     throw EDatabaseError(SQLITE_CANTOPEN, "no header in " + path);
   Open(path, ProtectedVfsName(), RawKeyLiteral(key.FileKey), mode);
   FKey = key;
@@ -90,7 +91,7 @@ void TDatabase::Open(const std::string& path, const char* vfs, const std::string
   FFileName = path;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
   if (mode == TOpenMode::omCreate) flags |= SQLITE_OPEN_CREATE;
-  if (mode != TOpenMode::omCreate && !std::filesystem::is_regular_file(path))
+  if (mode != TOpenMode::omCreate && !std::filesystem::is_regular_file(PathFromUtf8(path)))
     throw EDatabaseError(SQLITE_CANTOPEN, "file not found: " + path);
   std::string name = path;
   if (mode == TOpenMode::omReadOnly) {
@@ -186,7 +187,7 @@ void TDatabase::BackupTo(const std::string& target, const std::string& key) {
 
 void TDatabase::BackupUnprotectedTo(const std::string& target, const std::string& key) {
   std::error_code ec;
-  std::filesystem::remove(target, ec);
+  std::filesystem::remove(PathFromUtf8(target), ec);
   // The destination must be keyed before the copy, or the backup writes a
   // plain file.
   TDatabase dest(target, key, TOpenMode::omCreate);
@@ -195,9 +196,9 @@ void TDatabase::BackupUnprotectedTo(const std::string& target, const std::string
 
 void TDatabase::BackupTo(const std::string& target, const TProjectKey& key) {
   std::error_code ec;
-  std::filesystem::remove(target, ec);
+  std::filesystem::remove(PathFromUtf8(target), ec);
   {
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathFromUtf8(target), std::ios::binary | std::ios::trunc);
     const std::string header = key.Header.ToBytes();
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
     if (!out.flush()) throw EDatabaseError(SQLITE_CANTOPEN, "cannot write " + target);

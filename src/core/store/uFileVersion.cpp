@@ -10,6 +10,7 @@
 
 #include "uDatabase.h"
 #include "uPubFunc.h"
+#include "uPlatform.h"
 
 namespace ravo {
 
@@ -57,11 +58,11 @@ std::string FreeBackupName(const std::string& fileName, int oldVersion) {
   const std::string base = fileName + ".v" + std::to_string(oldVersion);
   std::error_code ec;
   std::string name = base + ".bak";
-  for (int k = 2; fs::exists(name, ec) || ec; ++k) name = base + "-" + std::to_string(k) + ".bak";
+  for (int k = 2; fs::exists(PathFromUtf8(name), ec) || ec; ++k) name = base + "-" + std::to_string(k) + ".bak";
   return name;
 }
 
-std::string FileNameOnly(const std::string& path) { return fs::path(path).filename().string(); }
+std::string FileNameOnly(const std::string& path) { return Utf8FromPath(PathFromUtf8(path).filename()); }
 
 /// Copies one row of `table` of the template into the file, the columns
 /// both have; `id` replaces the template's ID when given.
@@ -231,7 +232,7 @@ TUpgradeResult UpgradeProjectFile(TDatabase& db, const std::string& databaseKey,
     db.BackupTo(backup, databaseKey);
   } catch (const std::exception& e) {
     std::error_code ec;
-    fs::remove(backup, ec);
+    fs::remove(PathFromUtf8(backup), ec);
     throw EProjectOpenError("项目文件需要升级到新版本，但无法在它旁边创建备份文件“" + FileNameOnly(backup) +
                             "”（" + DescribeFileError(e) + "）！项目文件未作任何改动。");
   }

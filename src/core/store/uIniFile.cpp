@@ -1,15 +1,12 @@
 #include "uIniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+
+#include "uPlatform.h"
 
 namespace ravo {
 
@@ -101,26 +98,10 @@ std::string ErrorText(const std::string& what, const std::string& path, int err)
 TDocument Load(const std::string& path, bool forWrite) {
   TDocument doc;
   std::string text;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  if (!platform::ReadWholeFile(path, text)) {
     if (forWrite && errno != ENOENT) throw EIniFileError(ErrorText("Cannot read settings file", path, errno));
     return doc;
   }
-  char buffer[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      const int err = errno;
-      ::close(fd);
-      if (forWrite) throw EIniFileError(ErrorText("Cannot read settings file", path, err));
-      return doc;
-    }
-  }
-  ::close(fd);
 
   std::string_view rest(text);
   if (rest.starts_with(kBom)) {
@@ -140,68 +121,31 @@ TDocument Load(const std::string& path, bool forWrite) {
   return doc;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 /// Replaces the file by `text` through a temporary file in the same folder
-/// and rename(2), which is atomic: readers and a crash see the old or the
-/// new content, never a part.  The replaced file's permissions are kept.
+/// and an atomic rename: readers and a crash see the old or the new
+/// content, never a part.  The replaced file's permissions are kept.
 void SaveAtomically(const std::string& path, const std::string& text) {
   // Write through a symbolic link to its target instead of replacing it.
   std::string target = path;
   std::error_code ec;
-  if (fs::is_symlink(path, ec)) {
-    const fs::path resolved = fs::canonical(path, ec);
-    if (!ec) target = resolved.string();
+  if (fs::is_symlink(PathFromUtf8(path), ec)) {
+    const fs::path resolved = fs::canonical(PathFromUtf8(path), ec);
+    if (!ec) target = Utf8FromPath(resolved);
   }
-  struct stat old {};
-  const bool hadFile = ::stat(target.c_str(), &old) == 0;
+  unsigned mode = platform::NewFileMode();
+  platform::FileMode(target, mode);
 
-  static std::atomic<unsigned> counter{0};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = target + ".~" + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) throw EIniFileError(ErrorText("Cannot write settings file", path, errno));
-
-  bool ok = WriteAll(fd, text);
-  if (ok && hadFile) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  if (ok) ok = ::fsync(fd) == 0;
-  int err = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
+  std::string temp = target + ".~XXXXXX";
+  if (!platform::CreateUniqueFile(temp)) throw EIniFileError(ErrorText("Cannot write settings file", path, errno));
+  const bool ok = platform::SetFileMode(temp, mode) && platform::WriteFileSynced(temp, text) &&
+                  platform::ReplaceFile(temp, target);
   if (!ok) {
-    ::unlink(temp.c_str());
+    const int err = errno;
+    fs::remove(PathFromUtf8(temp), ec);
     throw EIniFileError(ErrorText("Cannot write settings file", path, err));
   }
   // Make the rename itself durable; the content is safe either way.
-  const std::string folder = fs::path(target).parent_path().string();
-  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  platform::SyncFolder(Utf8FromPath(PathFromUtf8(target).parent_path()));
 }
 
 void Store(const std::string& path, const TDocument& before, const TDocument& after) {

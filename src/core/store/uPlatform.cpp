@@ -1,5 +1,6 @@
 #include "uPlatform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <random>
@@ -9,14 +10,19 @@
 #include <bcrypt.h>
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 #include <shlobj.h>
+#include <sys/stat.h>
 #else
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <climits>
 #endif
 
 namespace ravo::platform {
@@ -104,10 +110,118 @@ std::string UserConfigHome() { return KnownFolder(FOLDERID_RoamingAppData); }
 std::string UserCacheHome() { return KnownFolder(FOLDERID_LocalAppData); }
 std::string UserDocuments() { return KnownFolder(FOLDERID_Documents); }
 
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  if (!wide) {
+    args.assign(argv, argv + argc);
+    return args;
+  }
+  for (int i = 0; i < count; ++i) args.push_back(Utf8FromPath(fs::path(std::wstring(wide[i]))));
+  LocalFree(wide);
+  return args;
+}
+
+void UseUtf8Console() {
+  SetConsoleOutputCP(CP_UTF8);
+  SetConsoleCP(CP_UTF8);
+}
+
 bool MayWrite(const std::string& utf8Path) {
   const DWORD attributes = GetFileAttributesW(Wide(utf8Path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY);
 }
+
+bool FolderDiskFull(const std::string& utf8Folder) {
+  ULARGE_INTEGER available{};
+  return GetDiskFreeSpaceExW(Wide(utf8Folder.empty() ? "." : utf8Folder).c_str(), &available, nullptr, nullptr) &&
+         available.QuadPart == 0;
+}
+
+std::size_t MaxFileNameBytes(const std::string&) { return 255; }
+
+unsigned NewFileMode() { return 0666; }
+
+bool FileMode(const std::string& utf8Path, unsigned& mode) {
+  struct _stat64 st {};
+  if (_wstat64(Wide(utf8Path).c_str(), &st) != 0) return false;
+  mode = (st.st_mode & _S_IWRITE) ? 0666 : 0444;
+  return true;
+}
+
+bool SetFileMode(const std::string& utf8Path, unsigned mode) {
+  return _wchmod(Wide(utf8Path).c_str(), (mode & 0200) ? (_S_IREAD | _S_IWRITE) : _S_IREAD) == 0;
+}
+
+void CopyOwner(const std::string&, const std::string&) {}
+
+bool CreateUniqueFile(std::string& utf8Pattern) {
+  if (utf8Pattern.size() < 6) {
+    errno = EINVAL;
+    return false;
+  }
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  const std::size_t at = utf8Pattern.size() - 6;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6];
+    RandomBytes(random, sizeof random);
+    for (int i = 0; i < 6; ++i) utf8Pattern[at + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+    const int fd = _wopen(Wide(utf8Pattern).c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT,
+                          _S_IREAD | _S_IWRITE);
+    if (fd >= 0) {
+      _close(fd);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+bool ReadWholeFile(const std::string& utf8Path, std::string& bytes) {
+  const int fd = _wopen(Wide(utf8Path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  if (fd < 0) return false;
+  bytes.clear();
+  char buffer[8192];
+  int n;
+  while ((n = _read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+  const int err = errno;
+  _close(fd);
+  errno = err;
+  return n == 0;
+}
+
+bool WriteFileSynced(const std::string& utf8Path, const std::string& bytes) {
+  const int fd = _wopen(Wide(utf8Path).c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY | _O_NOINHERIT);
+  if (fd < 0) return false;
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  bool ok = true;
+  while (ok && left > 0) {
+    const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(left, 1u << 30));
+    const int n = _write(fd, p, chunk);
+    if (n <= 0) ok = false;
+    else {
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+  }
+  if (ok) ok = _commit(fd) == 0;
+  const int err = errno;
+  if (_close(fd) != 0) ok = false;
+  else if (!ok) errno = err;
+  return ok;
+}
+
+bool ReplaceFile(const std::string& fromUtf8, const std::string& toUtf8) {
+  if (MoveFileExW(Wide(fromUtf8).c_str(), Wide(toUtf8).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  errno = GetLastError() == ERROR_DISK_FULL ? ENOSPC : EACCES;
+  return false;
+}
+
+void SyncFolder(const std::string&) {}
 
 #else
 
@@ -189,7 +303,115 @@ std::string UserConfigHome() { return EnvOr("XDG_CONFIG_HOME", HomeDir() + "/.co
 std::string UserCacheHome() { return EnvOr("XDG_CACHE_HOME", HomeDir() + "/.cache"); }
 std::string UserDocuments() { return HomeDir() + "/Documents"; }
 
+std::vector<std::string> Utf8Arguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+void UseUtf8Console() {}
+
 bool MayWrite(const std::string& utf8Path) { return ::access(utf8Path.c_str(), W_OK) == 0; }
+
+bool FolderDiskFull(const std::string& utf8Folder) {
+  struct statvfs vfs {};
+  return ::statvfs(utf8Folder.empty() ? "." : utf8Folder.c_str(), &vfs) == 0 && vfs.f_bavail == 0;
+}
+
+std::size_t MaxFileNameBytes(const std::string& utf8Folder) {
+  const long nameMax = ::pathconf(utf8Folder.empty() ? "." : utf8Folder.c_str(), _PC_NAME_MAX);
+  return nameMax > 0 ? static_cast<std::size_t>(nameMax) : static_cast<std::size_t>(NAME_MAX);
+}
+
+unsigned NewFileMode() {
+  // umask can only be read by setting it; the program sets it back at once.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666u & ~static_cast<unsigned>(mask);
+}
+
+bool FileMode(const std::string& utf8Path, unsigned& mode) {
+  struct stat st {};
+  if (::stat(utf8Path.c_str(), &st) != 0) return false;
+  mode = st.st_mode & 07777;
+  return true;
+}
+
+bool SetFileMode(const std::string& utf8Path, unsigned mode) {
+  return ::chmod(utf8Path.c_str(), static_cast<mode_t>(mode & 07777)) == 0;
+}
+
+void CopyOwner(const std::string& fromUtf8, const std::string& toUtf8) {
+  struct stat original {};
+  if (::stat(fromUtf8.c_str(), &original) != 0) return;
+  if (::chown(toUtf8.c_str(), original.st_uid, original.st_gid) != 0 &&
+      ::chown(toUtf8.c_str(), static_cast<uid_t>(-1), original.st_gid) != 0) {
+    // Neither owner nor group could be kept: the new file stays the user's.
+  }
+}
+
+bool CreateUniqueFile(std::string& utf8Pattern) {
+  const int fd = ::mkostemp(utf8Pattern.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool ReadWholeFile(const std::string& utf8Path, std::string& bytes) {
+  int fd;
+  do fd = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  bytes.clear();
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      const int err = errno;
+      ::close(fd);
+      errno = err;
+      return false;
+    }
+  }
+  ::close(fd);
+  return true;
+}
+
+bool WriteFileSynced(const std::string& utf8Path, const std::string& bytes) {
+  int fd;
+  do fd = ::open(utf8Path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  bool ok = true;
+  while (ok && left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else {
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+  }
+  if (ok) ok = ::fsync(fd) == 0;
+  const int err = errno;
+  if (::close(fd) != 0) ok = false;
+  else if (!ok) errno = err;
+  return ok;
+}
+
+bool ReplaceFile(const std::string& fromUtf8, const std::string& toUtf8) {
+  return ::rename(fromUtf8.c_str(), toUtf8.c_str()) == 0;
+}
+
+void SyncFolder(const std::string& utf8Folder) {
+  const int fd = ::open(utf8Folder.empty() ? "." : utf8Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
 
 #endif
 

@@ -1,15 +1,10 @@
 #include "uProject.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
 
 #include "engine/ProjectCalc.h"
 #include "engine/uFormula.h"
@@ -17,6 +12,7 @@
 #include "uDatabase.h"
 #include "uFileVersion.h"
 #include "uPassword.h"
+#include "uPlatform.h"
 #include "uProjectFile.h"
 #include "uProjectInfo.h"
 #include "uSysConfig.h"
@@ -32,8 +28,14 @@ std::string LowerAscii(std::string s) {
 
 std::string NormalPath(const std::string& f) {
   std::error_code ec;
-  auto p = std::filesystem::absolute(f, ec);
-  return (ec ? std::filesystem::path(f) : p).lexically_normal().string();
+  auto p = std::filesystem::absolute(PathFromUtf8(f), ec);
+  return Utf8FromPath((ec ? PathFromUtf8(f) : p).lexically_normal());
+}
+
+/// The folder a file name lies in ("." for a bare name), in UTF-8.
+std::string FolderOfFile(const std::string& fileName) {
+  const std::filesystem::path dir = PathFromUtf8(fileName).parent_path();
+  return dir.empty() ? std::string(".") : Utf8FromPath(dir);
 }
 
 // Every table a project file must hold.
@@ -43,12 +45,7 @@ const char* const kProjectTables[] = {"Params",          "ParamsValueList", "Pro
 constexpr char kDiskFullMessage[] = "磁盘已满，无法打开项目文件！请先腾出磁盘空间。";
 
 /// No free block is left on the file system of `fileName`'s folder.
-bool DiskFullAt(const std::string& fileName) {
-  const std::filesystem::path p(fileName);
-  const std::filesystem::path dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
-  struct statvfs vfs {};
-  return ::statvfs(dir.c_str(), &vfs) == 0 && vfs.f_bavail == 0;
-}
+bool DiskFullAt(const std::string& fileName) { return platform::FolderDiskFull(FolderOfFile(fileName)); }
 
 /// How a file is opened: a file that cannot be written, or one opened for
 /// reading on a full disk (where SQLite could not even make its log files),
@@ -93,14 +90,7 @@ TPasswordCheck Throttled(const std::string& fileName, std::function<bool(const s
   };
 }
 
-void SyncFolderOf(const std::string& fileName) {
-  const auto dir = std::filesystem::path(fileName).parent_path();
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
+void SyncFolderOf(const std::string& fileName) { platform::SyncFolder(FolderOfFile(fileName)); }
 
 }  // namespace
 
@@ -291,16 +281,13 @@ void TProject::Rekey(const std::optional<TProjectKey>& newKey, const std::string
   // The replacement keeps the file's permissions, and its owner and group
   // where this process may set them (the owner only as root; a group change
   // that is not allowed leaves the new file's group).
-  if (struct stat original {}; ::stat(file.c_str(), &original) == 0) {
-    if (::chmod(temp.c_str(), original.st_mode & 07777) != 0) {
+  if (unsigned mode = 0; platform::FileMode(file, mode)) {
+    if (!platform::SetFileMode(temp, mode)) {
       std::error_code removeError;
-      std::filesystem::remove(temp, removeError);
+      std::filesystem::remove(PathFromUtf8(temp), removeError);
       throw EDatabaseError(3, "cannot set the permissions of " + temp);
     }
-    if (::chown(temp.c_str(), original.st_uid, original.st_gid) != 0 &&
-        ::chown(temp.c_str(), static_cast<uid_t>(-1), original.st_gid) != 0) {
-      // Neither owner nor group could be kept: the new file stays the user's.
-    }
+    platform::CopyOwner(file, temp);
   }
   // 2: the old connection closes, folding its log into the old file, so no
   // log of the old file is left for the new one.
@@ -310,11 +297,12 @@ void TProject::Rekey(const std::optional<TProjectKey>& newKey, const std::string
   // 3: the old file is kept under a second name until the new one checks.
   step(3);
   std::error_code ec;
-  std::filesystem::remove(backup, ec);
-  if (::link(file.c_str(), backup.c_str()) != 0) std::filesystem::copy_file(file, backup, ec);
+  std::filesystem::remove(PathFromUtf8(backup), ec);
+  std::filesystem::create_hard_link(PathFromUtf8(file), PathFromUtf8(backup), ec);
+  if (ec) std::filesystem::copy_file(PathFromUtf8(file), PathFromUtf8(backup), ec);
   // 4: the atomic switch.
   step(4);
-  const bool renamed = ::rename(temp.c_str(), file.c_str()) == 0;
+  const bool renamed = platform::ReplaceFile(temp, file);
   if (renamed) SyncFolderOf(file);
   // 5: the new file opened and checked, or the old one back.
   step(5);
@@ -327,18 +315,18 @@ void TProject::Rekey(const std::optional<TProjectKey>& newKey, const std::string
     checked(*fresh);
   } catch (...) {
     fresh.reset();
-    if (renamed && ::rename(backup.c_str(), file.c_str()) == 0) SyncFolderOf(file);
+    if (renamed && platform::ReplaceFile(backup, file)) SyncFolderOf(file);
     FLock.Acquire(file, TFileLock::TMode::lmExclusive, kBusyWaitMs);
     auto old = FKey ? std::make_unique<TDatabase>(file, *FKey) : std::make_unique<TDatabase>(file, programKey);
     FConnection->Swap(*old);
     FConnection->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
-    std::filesystem::remove(temp, ec);
+    std::filesystem::remove(PathFromUtf8(temp), ec);
     throw;
   }
   FConnection->Swap(*fresh);
   FConnection->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
   FKey = newKey;
-  std::filesystem::remove(backup, ec);
+  std::filesystem::remove(PathFromUtf8(backup), ec);
 }
 
 void TProject::Record(const std::shared_ptr<ICommand>& cmd) {
@@ -444,7 +432,7 @@ TProject* TProjects::OpenProject(const std::string& fileName, IPasswordPrompt* p
     Common::MsgBox("无效的项目文件！", mtInfo);
     return nullptr;
   }
-  if (!std::filesystem::is_regular_file(fileName)) {
+  if (!std::filesystem::is_regular_file(PathFromUtf8(fileName))) {
     Common::MsgBox("该项目文件不存在或者可能被删除！", mtInfo);
     return nullptr;
   }
@@ -505,8 +493,8 @@ TProject* TProjects::OpenProject(const std::string& fileName, IPasswordPrompt* p
   // What an interrupted re-encryption left beside the file: the file itself
   // has just opened and checked.
   std::error_code ec;
-  std::filesystem::remove(TProject::RekeyTempName(raw->FileName()), ec);
-  std::filesystem::remove(TProject::RekeyBackupName(raw->FileName()), ec);
+  std::filesystem::remove(PathFromUtf8(TProject::RekeyTempName(raw->FileName())), ec);
+  std::filesystem::remove(PathFromUtf8(TProject::RekeyBackupName(raw->FileName())), ec);
   if (!legacyPassword.empty() && !raw->ReadOnly()) {
     // A file of an earlier version was protected by a stored hash only and
     // reads with the program key: encrypt it with its password now.
@@ -615,7 +603,7 @@ std::string ChangeProjectPassword(TProject& project, const TSysConfig& config, c
 }
 
 bool IsProtectedProjectFile(const std::string& fileName, const std::string& programKey) {
-  if (!std::filesystem::is_regular_file(fileName)) return false;
+  if (!std::filesystem::is_regular_file(PathFromUtf8(fileName))) return false;
   if (FileKeying(fileName) != TFileKeying::fkProgramKey) return true;
   try {
     TDatabase db(fileName, programKey);

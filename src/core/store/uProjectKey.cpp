@@ -16,6 +16,7 @@
 
 #include "uIniFile.h"
 #include "uPubFunc.h"
+#include "uPlatform.h"
 
 namespace ravo {
 
@@ -293,7 +294,7 @@ namespace {
 // The first kProtectedHeaderSize bytes of the file (fewer for a short file);
 // nullopt when it cannot be read.
 std::optional<std::string> ReadHead(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   if (!in) return std::nullopt;
   std::string b(kProtectedHeaderSize, '\0');
   in.read(b.data(), kProtectedHeaderSize);
@@ -482,8 +483,8 @@ std::string ThrottleFile() { return Common::GetTempPath() + "PasswordRetry.ini";
 
 std::string ThrottleKey(const std::string& fileName) {
   std::error_code ec;
-  auto p = std::filesystem::absolute(fileName, ec);
-  const std::string path = (ec ? std::filesystem::path(fileName) : p).lexically_normal().string();
+  auto p = std::filesystem::absolute(PathFromUtf8(fileName), ec);
+  const std::string path = Utf8FromPath((ec ? PathFromUtf8(fileName) : p).lexically_normal());
   unsigned char digest[32];
   unsigned int len = 0;
   EVP_Digest(path.data(), path.size(), digest, &len, EVP_sha256(), nullptr);
@@ -537,7 +538,7 @@ void TPasswordThrottle::RecordFailure(const std::string& fileName) {
   const TFailures f = ReadFailures(fileName);
   try {
     std::error_code ec;
-    std::filesystem::create_directories(Common::GetTempPath(), ec);
+    std::filesystem::create_directories(PathFromUtf8(Common::GetTempPath()), ec);
     TIniFile ini(ThrottleFile());
     // Records older than the time they are kept are dropped on the way.
     TIniFile::TValues kept;

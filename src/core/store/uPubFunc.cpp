@@ -106,8 +106,8 @@ void Common::SetAppDir(const std::string& path) {
 std::string Common::GetDataDir() {
   const std::string appDir = GetAppDir();
   std::error_code ec;
-  if (fs::is_directory(fs::path(appDir) / "DataTemplate", ec)) return appDir;
-  return WithTrailingSlash((fs::path(appDir) / ".." / "share" / "ravo").lexically_normal().string());
+  if (fs::is_directory(PathFromUtf8(appDir) / "DataTemplate", ec)) return appDir;
+  return WithTrailingSlash(Utf8FromPath((PathFromUtf8(appDir) / ".." / "share" / "ravo").lexically_normal()));
 }
 
 namespace {
@@ -151,17 +151,17 @@ TUserPlaces Common::GetUserPlaces() {
 void Common::PrepareUserPlaces(bool copySamples) {
   const TUserPlaces places = GetUserPlaces();
   std::error_code ec;
-  fs::create_directories(places.ConfigDir, ec);
+  fs::create_directories(PathFromUtf8(places.ConfigDir), ec);
   const std::string config = GetConfigFile();
-  if (!fs::exists(config, ec) && fs::is_regular_file(GetPresetConfigFile(), ec))
+  if (!fs::exists(PathFromUtf8(config), ec) && fs::is_regular_file(PathFromUtf8(GetPresetConfigFile()), ec))
     CopyFileTo(GetPresetConfigFile(), config, true);
-  if (!copySamples || fs::exists(places.ProjectDir, ec)) return;
-  if (!fs::create_directories(places.ProjectDir, ec)) return;
-  for (const auto& entry : fs::directory_iterator(GetSampleProjectPath(), ec)) {
+  if (!copySamples || fs::exists(PathFromUtf8(places.ProjectDir), ec)) return;
+  if (!fs::create_directories(PathFromUtf8(places.ProjectDir), ec)) return;
+  for (const auto& entry : fs::directory_iterator(PathFromUtf8(GetSampleProjectPath()), ec)) {
     if (entry.path().extension() != ".ravo") continue;
-    const fs::path target = fs::path(places.ProjectDir) / entry.path().filename();
+    const fs::path target = PathFromUtf8(places.ProjectDir) / entry.path().filename();
     // Installed data is read-only: the user's copy must be writable.
-    if (CopyFileTo(entry.path().string(), target.string(), true))
+    if (CopyFileTo(Utf8FromPath(entry.path()), Utf8FromPath(target), true))
       fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
   }
 }
@@ -185,9 +185,9 @@ std::string Common::GetStandProjectFileName(TProjectSort sort) {
 // Names and identifiers
 
 std::string Common::GetFileNameWithoutExt(const std::string& fileName) {
-  const fs::path path(fileName);
-  std::string name = path.filename().string();
-  const std::string ext = path.extension().string();
+  const fs::path path = PathFromUtf8(fileName);
+  std::string name = Utf8FromPath(path.filename());
+  const std::string ext = Utf8FromPath(path.extension());
   if (ext.empty()) return name;
   for (auto pos = name.find(ext); pos != std::string::npos; pos = name.find(ext, pos))
     name.erase(pos, ext.size());
@@ -433,9 +433,9 @@ bool IsFileInUse(const std::string& path) {
 }
 
 bool IsFileWritable(const std::string& path) {
-  const fs::path p(path);
+  const fs::path p = PathFromUtf8(path);
   const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-  return platform::MayWrite(path) && platform::MayWrite(dir.string());
+  return platform::MayWrite(path) && platform::MayWrite(Utf8FromPath(dir));
 }
 
 TFileLock::~TFileLock() { Release(); }
@@ -508,9 +508,9 @@ void TFileLock::Release() {
 
 bool CopyFileTo(const std::string& source, const std::string& target, bool failIfExists) {
   std::error_code ec;
-  if (!fs::is_regular_file(source, ec)) return false;
+  if (!fs::is_regular_file(PathFromUtf8(source), ec)) return false;
   const auto options = failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
-  return fs::copy_file(source, target, options, ec) && !ec;
+  return fs::copy_file(PathFromUtf8(source), PathFromUtf8(target), options, ec) && !ec;
 }
 
 }  // namespace ravo
