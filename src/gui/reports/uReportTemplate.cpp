@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <filesystem>
 
+#include "store/uPlatform.h"
 #include "store/uIniFile.h"
 #include "store/uPubFunc.h"
 
@@ -105,7 +106,7 @@ std::string ReportTemplateFile() { return Common::GetDataDir() + "ReportTemplate
 
 std::optional<TReportTemplate> LoadReportTemplate(const std::string& fileName, std::vector<std::string>* invalid) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(fileName, ec)) return std::nullopt;
+  if (!std::filesystem::is_regular_file(PathFromUtf8(fileName), ec)) return std::nullopt;
   TReportTemplate t;
   TReader r(fileName, invalid);
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "store/uPlatform.h"
 #include "store/uProject.h"
 #include "store/uProjectFile.h"
 #include "store/uSysConfig.h"
@@ -125,7 +126,7 @@ void TFrmNewProject::OnOk() {
     return;
   }
   std::error_code ec;
-  if (std::filesystem::exists(FFileName, ec)) {
+  if (std::filesystem::exists(PathFromUtf8(FFileName), ec)) {
     if (IsFileInUse(FFileName)) {
       Common::MsgBox("当前项目已经被占用或者已经打开，请重新更换项目名称！", mtInfo);
       return;
