@@ -6,15 +6,13 @@
 
 #include <sqlite3.h>
 
-#include "engine/ProjectCalc.h"
-#include "engine/uFormula.h"
-#include "sensitivity/uSensitive.h"
 #include "uDatabase.h"
 #include "uFileVersion.h"
 #include "uPassword.h"
 #include "uPlatform.h"
 #include "uProjectFile.h"
 #include "uProjectInfo.h"
+#include "uProjectModel.h"
 #include "uSysConfig.h"
 
 namespace ravo {
@@ -105,9 +103,8 @@ TProject::~TProject() {
   // Commands refer to the manager; drop them before it goes.
   FUndoCmds.ClearAndFree();
   FRedoCmds.ClearAndFree();
-  FSensitiveManager.reset();
+  FModel.reset();
   FParamManager.reset();
-  FFormulaManager.reset();
 }
 
 void TProject::OpenProject(const std::string& fileName, const std::string& databaseKey, bool readOnly,
@@ -147,13 +144,11 @@ void TProject::OpenProject(const std::string& fileName, const std::string& datab
 }
 
 void TProject::LoadModel() {
-  FCalcManager = std::make_unique<TProjectCalc>(this, FConnection.get());
+  FModel.reset();
   FParamManager = std::make_unique<TParamManager>(this, FConnection.get());
-  FFormulaManager = std::make_unique<TFormulaManager>(FParamManager.get(), FConnection.get());
-  FFormulaManager->Init(FProjectSort, ProjectType());
-  FParamManager->LoadData(FFormulaManager.get());
-  FSensitiveManager = std::make_unique<TSensitiveManager>(this, FConnection.get());
-  FSensitiveManager->LoadData();
+  FModel = MakeProjectModel(*this, *FConnection, *FParamManager);
+  FParamManager->LoadData(FModel->Registry());
+  FModel->LoadSensitivity();
   FLoadedDataVersion = FConnection->DataVersion();
 }
 

@@ -12,6 +12,7 @@
 
 #include "uCommand.h"
 #include "uProjectKey.h"
+#include "uProjectModel.h"
 #include "uPubFunc.h"
 #include "uTypes.h"
 
@@ -103,9 +104,9 @@ public:
   TModuleInfo CurModule() const { return FCurModule; }
   void SetCurModule(TModuleInfo m) { FCurModule = m; }
   TParamManager* ParamManager() const { return FParamManager.get(); }
-  TFormulaManager* FormulaManager() const { return FFormulaManager.get(); }
-  TProjectCalc* CalcManager() const { return FCalcManager.get(); }
-  TSensitiveManager* SensitiveManager() const { return FSensitiveManager.get(); }
+  TFormulaManager* FormulaManager() const { return FModel ? FModel->Formula() : nullptr; }
+  TProjectCalc* CalcManager() const { return FModel ? FModel->Calc() : nullptr; }
+  TSensitiveManager* SensitiveManager() const { return FModel ? FModel->Sensitivity() : nullptr; }
   TProjectSort ProjectSort() const { return FProjectSort; }
   TProjectType ProjectType();
   bool NeedCal() const;
@@ -180,10 +181,10 @@ private:
   std::optional<TProjectKey> FKey;  // the unlocked key of a protected file
   std::string FFileName;
   TModuleInfo FCurModule = miBaseInfo;
-  std::unique_ptr<TProjectCalc> FCalcManager;
   std::unique_ptr<TParamManager> FParamManager;
-  std::unique_ptr<TFormulaManager> FFormulaManager;
-  std::unique_ptr<TSensitiveManager> FSensitiveManager;
+  /// The routines, the run and the sensitivity analysis, made above the
+  /// store (uProjectModel.h); the parameters outlive it.
+  std::unique_ptr<IProjectModel> FModel;
   TProjectSort FProjectSort = psSole;
   TProjectType FProjectType = ptUnType;
   IViewRefreshListener* FViewListener = nullptr;
