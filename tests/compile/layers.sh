@@ -1,0 +1,26 @@
+#!/bin/sh
+# The core's layers include only layers below their own: the store nothing
+# of the others, the engine only the store, the sensitivity model and the
+# reports the store and the engine; no core file includes Qt or the GUI.
+# Usage: layers.sh SOURCE_DIR
+set -e
+core="$1/src/core"
+status=0
+check() {  # folder, the folders it must not include
+  folder=$1; shift
+  for above in "$@"; do
+    if grep -rn "#include *[\"<]\(\.\./\)*$above/" "$core/$folder" --include='*.h' --include='*.cpp'; then
+      echo "layers: $folder/ includes $above/, a layer above it"
+      status=1
+    fi
+  done
+}
+check store engine sensitivity reports
+check engine sensitivity reports
+check sensitivity reports
+check reports sensitivity
+if grep -rn "#include *<Q[A-Za-z]*>\|#include *[\"<]\(\.\./\)*gui/" "$core" --include='*.h' --include='*.cpp'; then
+  echo "layers: the core includes Qt or the GUI"
+  status=1
+fi
+exit $status
