@@ -123,6 +123,8 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   return args;
 }
 
+std::vector<std::string> CalculatorPrograms() { return {"calc.exe"}; }
+
 void UseUtf8Console() {
   SetConsoleOutputCP(CP_UTF8);
   SetConsoleCP(CP_UTF8);
@@ -306,6 +308,10 @@ std::string UserDocuments() { return HomeDir() + "/Documents"; }
 std::vector<std::string> Utf8Arguments(int argc, char** argv) { return {argv, argv + argc}; }
 
 void UseUtf8Console() {}
+
+std::vector<std::string> CalculatorPrograms() {
+  return {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"};
+}
 
 bool MayWrite(const std::string& utf8Path) { return ::access(utf8Path.c_str(), W_OK) == 0; }
 

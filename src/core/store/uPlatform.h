@@ -64,6 +64,9 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv);
 /// Makes the console show the program's UTF-8 output (Windows sets its
 /// output code page to UTF-8; nothing elsewhere).
 void UseUtf8Console();
+/// The system's calculator programs, most usual first, by executable name
+/// (the desktop program starts the first one found on the search path).
+std::vector<std::string> CalculatorPrograms();
 /// Whether this process may write the file (or folder).
 bool MayWrite(const std::string& utf8Path);
 

@@ -27,6 +27,7 @@
 
 #include "engine/ProjectCalc.h"
 #include "store/uDatabase.h"
+#include "store/uPlatform.h"
 #include "store/uIniFile.h"
 #include "uAppInfo.h"
 #include "uFormAbout.h"
@@ -758,16 +759,11 @@ bool TFrmMain::CalcAll() {
 }
 
 void TFrmMain::StartCalculator() {
-  // The system's own calculator; folders and the user guide open through
-  // QDesktopServices, which asks the system on every platform.
-#ifdef Q_OS_WIN
-  static const char* const kCalculators[] = {"calc.exe"};
-#else
-  static const char* const kCalculators[] = {"gnome-calculator", "kcalc",  "galculator",
-                                             "mate-calc",        "qalculate-gtk", "xcalc"};
-#endif
-  for (const char* name : kCalculators) {
-    const QString path = QStandardPaths::findExecutable(name);
+  // The system's own calculator (the platform layer names them); folders
+  // and the user guide open through QDesktopServices, which asks the system
+  // on every platform.
+  for (const std::string& name : platform::CalculatorPrograms()) {
+    const QString path = QStandardPaths::findExecutable(QString::fromStdString(name));
     if (!path.isEmpty() && QProcess::startDetached(path, {})) return;
   }
   Common::MsgBox("系统中没有安装计算器程序！", mtInfo);
