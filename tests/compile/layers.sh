@@ -2,6 +2,8 @@
 # The core's layers include only layers below their own: the store nothing
 # of the others, the engine only the store, the sensitivity model and the
 # reports the store and the engine; no core file includes Qt or the GUI.
+# Only the platform layer (src/core/store/uPlatform.cpp) asks which system
+# the program is built for.
 # Usage: layers.sh SOURCE_DIR
 set -e
 core="$1/src/core"
@@ -21,6 +23,10 @@ check sensitivity reports
 check reports sensitivity
 if grep -rn "#include *<Q[A-Za-z]*>\|#include *[\"<]\(\.\./\)*gui/" "$core" --include='*.h' --include='*.cpp'; then
   echo "layers: the core includes Qt or the GUI"
+  status=1
+fi
+if grep -rln "_WIN32\|Q_OS_\|__linux__\|__APPLE__" "$1/src" | grep -v "/src/core/store/uPlatform.cpp$"; then
+  echo "layers: system-specific code outside the platform layer"
   status=1
 fi
 exit $status
