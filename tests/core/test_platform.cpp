@@ -18,11 +18,17 @@ namespace fs = std::filesystem;
 class PlatformFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    FFolder = fs::temp_directory_path() / fs::path(u8"ravo-平台 测试");
+    // One folder per test: ctest runs the tests of this file side by side.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    FFolder = fs::temp_directory_path() / fs::path(u8"ravo-平台 测试") / test;
     fs::remove_all(FFolder);
     fs::create_directories(FFolder);
   }
-  void TearDown() override { fs::remove_all(FFolder); }
+  void TearDown() override {
+    fs::remove_all(FFolder);
+    std::error_code stillInUse;  // another test of the file may still hold it
+    fs::remove(FFolder.parent_path(), stillInUse);
+  }
   std::string In(const char8_t* name) const { return Utf8FromPath(FFolder / fs::path(name)); }
   fs::path FFolder;
 };
