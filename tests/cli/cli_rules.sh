@@ -7,11 +7,11 @@
 
 P="$T/rules.ravo"
 "$CLI" new "$P" --sort sole --type wind >/dev/null || fail "new"
-# The first open for editing turns the new file to write-ahead logging (its
-# header changes once; reading commands open it read-only and change
-# nothing); from then on a refused value must leave every byte.
-"$CLI" set "$P" 装机容量 -1 >/dev/null 2>&1 && fail "set 装机容量 -1 accepted"
+# A new file is made in the journal mode of editing, so even the first
+# refused value leaves every byte of it.
 cp "$P" "$T/orig.ravo"
+"$CLI" set "$P" 装机容量 -1 >/dev/null 2>&1 && fail "set 装机容量 -1 accepted"
+cmp -s "$P" "$T/orig.ravo" || fail "the first refused value changed a new file"
 
 # refused NAME VALUE MESSAGE [--year I]
 refused() {

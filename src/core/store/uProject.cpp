@@ -544,6 +544,9 @@ bool InitProject(const std::string& fileName, TProjectSort sort, TProjectType ty
       db.Execute(" update Params set Value=1200 where [Name]='年有效利用小时数' ");
     }
     tr.Commit();
+    // Written in the journal mode every editing open uses, so that the
+    // first edit, or a refused one, does not rewrite the file's header.
+    db.Exec("PRAGMA journal_mode=WAL;");
     return true;
   } catch (...) {
     return false;
