@@ -84,6 +84,72 @@ TEST(RevenueOutput, EnteredOutputWithoutOperationYearsAveragesToZero) {
   ExpectScalar(e, "年上网电量2", 0);
 }
 
+// Curtailment and degradation worked into the coefficient.  50 000 kW ·
+// 2 000 h = 1e8 kWh a year at full production; construction years 0 and 1
+// (production 0 and 0.45), operation year k at index k + 1.
+TEST(RevenueOutput, CurtailmentAndDegradationMakeTheCoefficient) {
+  TEngineProject e;
+  e.SetYears("投产率", {0, 0.45}, 1);
+  e.SetYears("折减后发电系数", {}, 0.5);  // overwritten: the named inputs are used
+  e.Set("发电折减计算方式", 1);
+  e.Set("首年衰减率", 0.01);
+  e.Set("逐年衰减率", 0.004);
+  e.Set("限电率各年是否相同", 1);
+  e.SetYears("限电率各年不同", {0, 0, 0.05, 0, 0, 0.1}, 0);
+  e.FM->CalNetElec();
+  // Index 1 (construction, 45 %): first-year degradation only.
+  ExpectValue(e.Y("发电量（折减前）", 1), 4.5e7, "gross, index 1");
+  ExpectValue(e.Y("年上网电量", 1), 4.5e7 * 0.99, "net, index 1");
+  // Index 2, a curtailed first operation year: 1e8 · 0.99 · 0.95.
+  ExpectValue(e.Y("折减后发电系数", 2), 0.9405, "coefficient, index 2");
+  ExpectValue(e.Y("年上网电量", 2), 9.405e7, "net, index 2");
+  ExpectValue(e.Y("衰减损失电量", 2), 1e6, "degradation loss, index 2");
+  ExpectValue(e.Y("限电损失电量", 2), 4.95e6, "curtailment loss, index 2");
+  // Index 4, a degraded third operation year without curtailment:
+  // 1 − 0.01 − 2 · 0.004 = 0.982.
+  ExpectValue(e.Y("年上网电量", 4), 9.82e7, "net, index 4");
+  ExpectValue(e.Y("限电损失电量", 4), 0, "curtailment loss, index 4");
+  // Index 5, both: 1e8 · (1 − 0.01 − 3 · 0.004) · 0.9 = 8.802e7.
+  ExpectValue(e.Y("年上网电量", 5), 8.802e7, "net, index 5");
+  ExpectValue(e.Y("衰减损失电量", 5) + e.Y("限电损失电量", 5) + e.Y("年上网电量", 5), 1e8, "losses add up, index 5");
+  // The last year (operation year 20): 1 − 0.01 − 19 · 0.004 = 0.914.
+  ExpectValue(e.Y("年上网电量", 21), 9.14e7, "net, last year");
+  ExpectScalar(e, "年上网电量2", 1e8);
+}
+
+TEST(RevenueOutput, DeductionsOfOneRateForAllYearsAndTheirLimits) {
+  TEngineProject e;
+  e.SetYears("投产率", {0, 0}, 1);
+  e.Set("发电折减计算方式", 1);
+  e.Set("限电率各年相同", 0.08);
+  e.SetYears("限电率各年不同", {}, 0.5);  // not in use
+  e.Set("逐年衰减率", 0.3);                // degraded to nothing by operation year 5
+  e.FM->CalNetElec();
+  ExpectValue(e.Y("年上网电量", 2), 9.2e7, "first operation year: curtailment only");
+  ExpectValue(e.Y("年上网电量", 4), 1e8 * (1 - 0.6) * 0.92, "third operation year");
+  ExpectValue(e.Y("年上网电量", 6), 0, "fifth operation year: 1 − 1.2 counts as 0");
+  ExpectValue(e.Y("衰减损失电量", 6), 1e8, "all of it lost to degradation");
+}
+
+TEST(RevenueOutput, EnteredCoefficientAndEnteredOutputIgnoreTheNamedDeductions) {
+  TEngineProject e;
+  e.SetYears("投产率", {0, 0}, 1);
+  e.SetYears("折减后发电系数", {}, 0.9);
+  e.Set("限电率各年相同", 0.2);
+  e.Set("首年衰减率", 0.1);
+  e.FM->CalNetElec();  // "发电折减计算方式" 0: the coefficient as entered
+  ExpectValue(e.Y("年上网电量", 3), 9e7, "entered coefficient");
+  ExpectValue(e.Y("折减后发电系数", 3), 0.9, "coefficient kept");
+  ExpectValue(e.Y("发电量（折减前）", 3), 1e8, "gross");
+  ExpectValue(e.Y("限电损失电量", 3), 0, "no named curtailment");
+  e.Set("发电折减计算方式", 1);
+  e.Set("上网电量计算方式", 1);
+  e.SetYears("上网电量（输入）", {}, 5e7);
+  e.FM->CalNetElec();
+  ExpectValue(e.Y("年上网电量", 3), 5e7, "entered output reaches the grid as entered");
+  ExpectValue(e.Y("发电量（折减前）", 3), 5e7, "gross of entered output");
+}
+
 // ===========================================================================
 // Wind tariff
 
@@ -157,11 +223,92 @@ TEST(RevenueTariff, TwoStageScheduleIsClearedWhenTheOptionIsOff) {
 
 TEST(RevenueTariff, UnknownMethodWritesNothing) {
   TEngineProject e;
-  e.Set("电价输入方式", 3);
+  e.Set("电价输入方式", 4);
   e.SetYears("电价（含增值税）", {}, 0.77);
   e.FM->CalElecPrice();
   ExpectAllYears(e, "电价（含增值税）", 0.77);
   EXPECT_FALSE(e.FM->StopRequested());
+}
+
+// ===========================================================================
+// Market pricing and green certificates
+
+// 80 % of the output at the mechanism price 0.35 for two years from the
+// first operation year (indices 2 and 3; the construction years before
+// them too), the rest and every later year at the market price 0.25.
+void AskForMarketPricing(TEngineProject& e) {
+  e.Set("电价输入方式", 3);
+  e.Set("机制电价计算方式", 0);
+  e.Set("机制电量比例各年相同", 0.8);
+  e.Set("机制电价（含增值税）", 0.35);
+  e.Set("机制电价执行年限", 2);
+  e.Set("市场电价各年相同（含增值税）", 0.25);
+  e.SetYears("投产率", {0, 0.45}, 1);
+  e.SetYears("折减后发电系数", {}, 1);
+  e.FM->CalNetElec();
+}
+
+TEST(RevenueMarket, MechanismPriceDuringItsTermMarketPriceAfter) {
+  for (TProjectType type : {ptWindPower, ptPv}) {
+    SCOPED_TRACE(type == ptPv ? "pv" : "wind");
+    TEngineProject e(psSole, type);
+    e.Set("年有效利用小时数", 2000);
+    AskForMarketPricing(e);
+    if (type == ptPv)
+      e.FM->CalPvElecPrice();
+    else
+      e.FM->CalElecPrice();
+    // Under the mechanism: 0.8 · 0.35 + 0.2 · 0.25 = 0.33; after it 0.25.
+    ExpectYears(e, "电价（含增值税）", {0.33, 0.33, 0.33, 0.33, 0.25, 0.25});
+    ExpectValue(e.Y("电价（含增值税）", 21), 0.25, "last year");
+    ExpectYears(e, "机制电量", {0, 0.8 * 4.5e7, 0.8e8, 0.8e8, 0, 0});
+    e.FM->CalGreenCertificateIncome();
+    e.FM->CalSaleIncome();
+    // 1e8 kWh · 0.33 / 1.13 / 10 000 in the second operation year (index
+    // 3), 1e8 · 0.25 / 1.13 / 10 000 in the third.
+    ExpectValue(e.Y("售电收入", 3), 1e4 * 0.33 / 1.13, "sales under the mechanism");
+    ExpectValue(e.Y("售电收入", 4), 1e4 * 0.25 / 1.13, "sales after the term");
+  }
+}
+
+TEST(RevenueMarket, MarketPricePerYearAndMechanismSharePerYear) {
+  TEngineProject e;
+  AskForMarketPricing(e);
+  e.Set("市场电价各年是否相同", 1);
+  e.SetYears("市场电价各年不同（含增值税）", {0, 0, 0.3, 0.2}, 0.22);
+  e.Set("机制电量比例各年是否相同", 1);
+  e.SetYears("机制电量比例各年不同", {0, 0, 0.5, 1}, 0.9);
+  e.FM->CalElecPrice();
+  // 0.5 · 0.35 + 0.5 · 0.3; 1 · 0.35; after the term the market price.
+  ExpectYears(e, "电价（含增值税）", {0, 0, 0.325, 0.35, 0.22});
+  ExpectValue(e.Y("电价（不含增值税）", 2), 0.325 / 1.13, "tariff without VAT");
+}
+
+TEST(RevenueMarket, GreenCertificatesAreSalesWithVatButNoTariff) {
+  TEngineProject e;
+  e.SetYears("投产率", {0, 0}, 1);
+  e.SetYears("折减后发电系数", {}, 1);
+  e.Set("绿证价格各年相同", 50);
+  e.Set("绿证比例各年相同", 0.5);
+  e.FM->CalNetElec();
+  e.FM->CalElecPrice();
+  e.FM->CalGreenCertificateIncome();
+  e.FM->CalSaleIncome();
+  // 1e8 kWh = 100 000 MWh; half certified at 50 元/MWh = 2.5e6 元 = 250 万元.
+  ExpectValue(e.Y("绿证收入", 2), 250, "green certificates");
+  const double electricity = 1e4 * 0.6 / 1.13;
+  ExpectValue(e.Y("销售收入", 2), electricity + 250, "sales");
+  ExpectValue(e.Y("增值税销项税额", 2), 0.13 * (electricity + 250), "output VAT");
+  e.Set("绿证各年是否相同", 1);
+  e.SetYears("绿证价格各年不同", {0, 0, 0, 40}, 40);
+  e.SetYears("绿证比例各年不同", {0, 0, 0, 0.25}, 0.25);
+  e.FM->CalGreenCertificateIncome();
+  ExpectValue(e.Y("绿证收入", 2), 0, "per year: none certified");
+  ExpectValue(e.Y("绿证收入", 3), 100, "per year: 25 000 MWh at 40 元");
+  // The average tariff leaves the certificates out.
+  e.FM->CalSaleIncome();
+  e.FM->CalAvgElecPrice();
+  ExpectScalar(e, "经营期平均电价（含增值税）", 0.6);
 }
 
 // ===========================================================================

@@ -314,6 +314,60 @@ TEST(SolverResult, TheRateOfReturnOfTheSolvedTariffIsTheTarget) {
     }
 }
 
+// Market pricing: the mechanism price solved for the target (the bidder's
+// question).  The target is the return of a run at a mechanism price of
+// 0.4 (wind) or 0.7 (PV), so the solve must find it again; the market price and the years
+// after the term are left as they are.
+TEST(SolverMarket, TheSolvedMechanismPriceMeetsTheTarget) {
+  for (TProjectType type : {ptWindPower, ptPv})
+    for (const TKind* kind : {&kInvest, &kCapital}) {
+      SCOPED_TRACE(std::string(TypeLabel(type)) + ", " + kind->Label);
+      TEngineProject e(psSole, type);
+      const double reference = type == ptPv ? 0.7 : 0.4;
+      e.Set("年有效利用小时数", type == ptPv ? 1600 : 2600);
+      e.Set("电价输入方式", 3);
+      e.Set("机制电价计算方式", 0);
+      e.Set("机制电量比例各年相同", 0.8);
+      e.Set("机制电价执行年限", 12);
+      e.Set("市场电价各年相同（含增值税）", 0.25);
+      e.Set("机制电价（含增值税）", reference);
+      ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false)) << e.Sink.Last();
+      const double target = static_cast<double>(e.V(kind->Irr));
+      ASSERT_GT(target, 0.01);
+
+      e.Set("机制电价计算方式", kind->Method);
+      e.Set(kind->Target, target);
+      e.Set("机制电价（含增值税）", 0.3);  // the start
+      e.Set(kind->Tariff, 0.6);            // the flat tariff's row is not touched
+      ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false)) << e.Sink.Last();
+      const double price = static_cast<double>(e.V("机制电价（含增值税）"));
+      EXPECT_NEAR(reference, price, 1e-4);
+      EXPECT_EQ(0.6, e.V(kind->Tariff));
+      EXPECT_EQ(0, RoundTo(e.V(kind->NpvName), -2));
+      const double npv = Npv(Flow(e, kind->Flow), target);
+      EXPECT_LE(std::fabs(npv), 0.005 + 1e-9);
+      // Years under the mechanism and after it.
+      EXPECT_NEAR(0.8 * price + 0.2 * 0.25, static_cast<double>(e.Y("电价（含增值税）", 5)), 1e-12);
+      EXPECT_EQ(0.25, e.Y("电价（含增值税）", 2 + 12));
+    }
+}
+
+TEST(SolverMarket, FailsWithTheSolversMessageWithoutOutputAtTheMechanismPrice) {
+  for (const TKind* kind : {&kInvest, &kCapital}) {
+    SCOPED_TRACE(kind->Label);
+    TEngineProject e;
+    e.Set("电价输入方式", 3);
+    e.Set("机制电价计算方式", kind->Method);
+    e.Set("机制电价执行年限", 0);
+    TPassLog log(e);
+    EXPECT_FALSE(e.Project->CalcManager()->CalcAll(false));
+    ASSERT_EQ(1u, e.Sink.Messages.size()) << e.Sink.Last();
+    EXPECT_EQ(kind->Message, e.Sink.Messages[0]);
+    EXPECT_TRUE(e.P("机制电价（含增值税）").FIsStopCalc);
+    EXPECT_TRUE(log.Passes.empty());
+  }
+}
+
 // The run solves the tariff anew every time: the template's stored NPV of
 // 0 does not keep the start tariff, a changed project gets a new tariff,
 // and an unchanged one the same tariff from a single evaluation.

@@ -598,7 +598,7 @@ TEST(ReportRows, BargainGainOnlyWhenThePriceIsBelowTheFairValue) {
     if (c.Row) {
       EXPECT_EQ(" 营业外收入", Labels(t)[4]);
     }
-    EXPECT_EQ("5 利润总额", Labels(t)[c.Row ? 9 : 8]);
+    EXPECT_EQ("5 利润总额", Labels(t)[c.Row ? 10 : 9]);  // after 1.2 绿证收入 and 1.3 其他收入
   }
   TEngineProject sole;
   EXPECT_TRUE(HasLabel(Build(sole, 3), "利润总额（1-2-3+4）"));
@@ -925,8 +925,8 @@ std::map<int, std::vector<TRelation>> Relations(TProjectSort sort, int partners,
       {2, "SX", "12 = 1 + 2 + 3 + 4 + 5 + 9"},
       {2, "JX", "12 = 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11"},
       {2, "JX", "13 = 1 + 2 + 3 + 4 + 5 + 9 + 11"},
-      {3, "SJO", "1 = 1.1 + 1.2"},
-      {3, "SJX", "1 = 1.1 + 1.2 + 1.3"},
+      {3, "SJO", "1 = 1.1 + 1.2 + 1.3"},
+      {3, "SJX", "1 = 1.1 + 1.2 + 1.3 + 1.4"},
       {3, "SJ", "5 = 1 - 2 - 3 + 4"},
       {3, "SJ", "9 = 5 - 8"},
       {3, "SJ", "11 = 9 + 10"},
@@ -1054,7 +1054,7 @@ void FillStatements(TEngineProject& e, int partners) {
                    {"储能运维费", 1}});
   set("总成本费用", {{"经营成本", 1}, {"折旧费", 1}, {"摊销费", 1}, {"财务费用", 1}, {"维持运营投资（费用化）", 1}});
   // profit and its distribution
-  set("销售收入", {{"售电收入", 1}, {"其他收入", 1}, {"储能容量租赁收入", 1}});
+  set("销售收入", {{"售电收入", 1}, {"绿证收入", 1}, {"其他收入", 1}, {"储能容量租赁收入", 1}});
   set("利润总额", {{"销售收入", 1}, {"销售税金附加", -1}, {"总成本费用", -1}, {"应税补贴收入", 1}});
   set("净利润", {{"利润总额", 1}, {"所得税", -1}});
   set("可供分配的利润", {{"净利润", 1}, {"期初未分配的利润", 1}});

@@ -8,7 +8,8 @@ code of the engine.  Its inputs are the template text in the source tree
 (data/templates/ElecProject/Params.tsv, scalar "Value" column, and
 ParamsValueList.tsv, per-year values with "x*n" for n copies), with the
 changes the new-project step makes for each plant type.  Entered tariffs
-only (tariff method 0); sole-owner projects, and the investing inflow of
+only (tariff method 0, or market pricing with an entered mechanism price);
+sole-owner projects, and the investing inflow of
 acquisition projects.
 
 The figures it prints are the reference of tests/core/test_engine_golden.cpp
@@ -783,10 +784,32 @@ class Model:
             for i in range(N):
                 self.Y("年上网电量")[i] = self.at("上网电量（输入）", i) * keep
             self.s["年上网电量2"] = sum(self.at("年上网电量", i) for i in range(B, N)) / (N - B)
+            for i in range(N):
+                self.Y("发电量（折减前）")[i] = self.at("上网电量（输入）", i)
         else:
             for i in range(N):
+                gross = C * h * self.at("投产率", i)
+                self.Y("发电量（折减前）")[i] = gross
+                if self.S("发电折减计算方式") == 1:
+                    # Linear degradation from the first operation year (the
+                    # years before it count as the first), then curtailment.
+                    k = max(i - B + 1, 1)
+                    kept = max(1 - self.S("首年衰减率") - (k - 1) * self.S("逐年衰减率"), 0.0)
+                    if self.S("限电率各年是否相同") != 0:
+                        curtailed = self.at("限电率各年不同", i)
+                    else:
+                        curtailed = self.S("限电率各年相同")
+                    self.Y("折减后发电系数")[i] = kept * (1 - curtailed)
+                    self.Y("衰减损失电量")[i] = gross * (1 - kept)
+                    self.Y("限电损失电量")[i] = gross * kept * curtailed
                 self.Y("年上网电量")[i] = C * h * self.at("投产率", i) * self.at("折减后发电系数", i) * keep
             self.s["年上网电量2"] = C * h * keep
+        # Green certificates: MWh certified × price (元/MWh), in 万元.
+        for i in range(N):
+            same = self.S("绿证各年是否相同") == 0
+            price = self.S("绿证价格各年相同") if same else self.at("绿证价格各年不同", i)
+            share = self.S("绿证比例各年相同") if same else self.at("绿证比例各年不同", i)
+            self.Y("绿证收入")[i] = self.at("年上网电量", i) / 1000 * share * price / 10000
 
     def subsidies(self):
         t = self.S("增值税率")
@@ -823,10 +846,32 @@ class Model:
     def tariff(self):
         N = self.N
         h = self.S("年有效利用小时数")
-        if self.S("电价输入方式") != 0:
-            raise CalcError("this model covers entered tariffs only")
+        method = self.S("电价输入方式")
+        if method not in (0, 3) or (method == 3 and self.S("机制电价计算方式") != 0):
+            raise CalcError("this model covers entered tariffs and entered mechanism prices only")
         price = self.Y("电价（含增值税）")
-        if self.plant == "wind":
+        if method == 3:
+            # Market pricing: during the term (from the first operation
+            # year; earlier output too) the mechanism share of the output at
+            # the mechanism price, the rest at the market price; afterwards
+            # all at the market price.
+            term = round_half_even(self.S("机制电价执行年限"))
+            mechanism = self.S("机制电价（含增值税）")
+            for i in range(N):
+                if self.S("市场电价各年是否相同") != 0:
+                    market = self.at("市场电价各年不同（含增值税）", i)
+                else:
+                    market = self.S("市场电价各年相同（含增值税）")
+                if term >= 1 and i < self.B + term:
+                    if self.S("机制电量比例各年是否相同") != 0:
+                        share = self.at("机制电量比例各年不同", i)
+                    else:
+                        share = self.S("机制电量比例各年相同")
+                else:
+                    share = 0.0
+                price[i] = share * mechanism + (1 - share) * market
+                self.Y("机制电量")[i] = self.at("年上网电量", i) * share
+        elif self.plant == "wind":
             if self.S("两阶段电价") != 0:
                 H1, P1, P2 = self.S("第一阶段小时数"), self.S("第一阶段电价"), self.S("第二阶段电价")
                 G, crossed = 0.0, False
@@ -879,7 +924,8 @@ class Model:
         for i in range(self.N):
             power = self.at("电价（不含增值税）", i) * self.at("年上网电量", i) / 10000
             self.Y("售电收入")[i] = power
-            self.Y("销售收入")[i] = power + self.at("其他收入", i) + self.at("储能容量租赁收入", i)
+            self.Y("销售收入")[i] = (power + self.at("其他收入", i) + self.at("储能容量租赁收入", i)
+                                   + self.at("绿证收入", i))
             self.Y("增值税销项税额")[i] = t * self.Y("销售收入")[i]
         self.y["销售收入累计"] = self.running(self.Y("销售收入"))
 
@@ -891,7 +937,8 @@ class Model:
 
     def average_tariff(self):
         B, N = self.B, self.N
-        R = sum(self.at("销售收入", i) for i in range(B, N))
+        # The certificates are no tariff.
+        R = sum(self.at("销售收入", i) - self.at("绿证收入", i) for i in range(B, N))
         E = sum(self.at("年上网电量", i) for i in range(B, N))
         self.s["经营期平均电价（不含增值税）"] = div(R * 10000, E)
         self.s["经营期平均电价（含增值税）"] = (1 + self.S("增值税率")) * div(R * 10000, E)

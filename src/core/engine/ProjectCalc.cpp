@@ -32,7 +32,10 @@ void ClearYears(TParamManager& pm, TParamKey name) {
 /// 0.00 again.
 void ForgetSolvedTariffNpv(TParamManager& pm, TFormulaManager& fm) {
   if (!fm.GetCal("电价（含增值税）")) return;  // the tariff is an input of this project
-  const Extended method = pm.Param("电价输入方式"_p).FValue;
+  Extended method = pm.Param("电价输入方式"_p).FValue;
+  // Market pricing solves the mechanism price on the same targets.
+  if (method == 3)
+    if (const TParameter* solve = pm.Find("机制电价计算方式"_p)) method = solve->FValue;
   if (method != 1 && method != 2) return;
   if (TParameter* p = pm.Find(method == 1 ? "项目投资财务净现值累计"_p : "资本金财务净现值累计"_p))
     p->SetValue(std::numeric_limits<Extended>::quiet_NaN());

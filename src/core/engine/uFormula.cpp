@@ -55,6 +55,7 @@ const TRegistryRow kRegistry[] = {
     {"经营成本", &TFormulaManager::CalOperateCost, cAlways},                                   // 22
     {"增值税可抵扣税额", &TFormulaManager::CalDeductibleVAT, cAlways},                         // 23
     {"年上网电量", &TFormulaManager::CalNetElec, cAlways},                                     // 24
+    {"绿证收入", &TFormulaManager::CalGreenCertificateIncome, cAlways},                        // 24a
     {"电价补贴收入（应税）", &TFormulaManager::CalElecSubsidyIncomeTax, cAlways},              // 25
     {"CDM收益", &TFormulaManager::CalCDMIncome, cAlways},                                      // 26
     {"电价补贴收入", &TFormulaManager::CalElecSubsidyIncome, cAlways},                         // 27

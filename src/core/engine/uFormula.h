@@ -125,6 +125,17 @@ public:
 
   // Output, tariffs, revenue, subsidies (uFormulaRevenue.cpp)
   void CalNetElec();
+  void CalGreenCertificateIncome();
+  /// Year index i: the share of the output left by module degradation
+  /// (linear from the first operation year), and the curtailment rate.
+  Extended DegradationFactor(int i) const;
+  Extended CurtailmentRate(int i) const;
+  /// Market pricing in year index i: the share of the output settled at
+  /// the mechanism price (0 after its term), the market price, and the
+  /// blended tariff (含增值税) for a mechanism price.
+  Extended MechanismShare(int i) const;
+  Extended MarketPrice(int i) const;
+  Extended MarketTariff(int i, Extended mechanismPrice) const;
   void CalElecSubsidyIncomeTax();
   void CalCDMIncome();
   void CalElecSubsidyIncome();
@@ -142,6 +153,9 @@ public:
   // by CalElecPrice and CalPvElecPrice for the tariff methods 1 and 2.
   void CalFirrTryElecPrice();
   void CalCapitalIrrElecPrice();
+  /// Market pricing: the mechanism price solved from the target rate.
+  void CalMechanismPriceFromProjectIrr();
+  void CalMechanismPriceFromEquityIrr();
   void CalSumInvestFNPV();
   void CalSumCapitalFNPV();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "store/uPubFunc.h"
 #include "uFormula.h"
 
 namespace ravo {
@@ -14,6 +15,16 @@ const TParamKey kNames[] = {
     // output
     "上网电量计算方式"_p, "装机容量"_p, "年有效利用小时数"_p, "折减后发电系数"_p, "投产率"_p, "上网电量（输入）"_p,
     "年上网电量"_p, "年上网电量2"_p, "储能损耗率"_p, "储能容量租赁收入"_p,
+    // deductions from the output
+    "发电折减计算方式"_p, "限电率各年是否相同"_p, "限电率各年相同"_p, "限电率各年不同"_p, "首年衰减率"_p, "逐年衰减率"_p,
+    "发电量（折减前）"_p, "衰减损失电量"_p, "限电损失电量"_p,
+    // market pricing
+    "机制电量比例各年是否相同"_p, "机制电量比例各年相同"_p, "机制电量比例各年不同"_p, "机制电价（含增值税）"_p,
+    "机制电价执行年限"_p, "市场电价各年是否相同"_p, "市场电价各年相同（含增值税）"_p, "市场电价各年不同（含增值税）"_p,
+    "机制电价计算方式"_p, "机制电量"_p,
+    // green certificates
+    "绿证各年是否相同"_p, "绿证价格各年相同"_p, "绿证价格各年不同"_p, "绿证比例各年相同"_p, "绿证比例各年不同"_p,
+    "绿证收入"_p,
     // tariff
     "电价输入方式"_p, "电价各年是否相同"_p, "电价各年相同输入值"_p, "电价各年不同输入值"_p, "两阶段电价"_p,
     "第一阶段小时数"_p, "第一阶段电价"_p, "第二阶段电价"_p, "两阶段各年电价"_p, "电价（含增值税）"_p,
@@ -49,6 +60,11 @@ namespace {
 constexpr Extended kTariffEntered = 0;
 constexpr Extended kTariffFromProjectIrr = 1;
 constexpr Extended kTariffFromEquityIrr = 2;
+constexpr Extended kTariffMarket = 3;
+
+// "发电折减计算方式": the coefficient entered, or worked out from the
+// curtailment and degradation rates.
+constexpr Extended kDeductionsNamed = 1;
 
 /// Number of subsidy items counted: the entry rounded, halves to even.
 /// Anything outside 1..5 counts no item.
@@ -103,7 +119,25 @@ void WriteSolvedTariff(TFormulaManager& fm, Extended method, int n) {
 
 bool IsSolvedTariff(Extended method) { return method == kTariffFromProjectIrr || method == kTariffFromEquityIrr; }
 
+/// A rate entered once for all years or per year, by its switch.
+Extended RateOfYear(const TFormulaManager& fm, TParamKey perYearSwitch, TParamKey same, TParamKey perYear, int i) {
+  return fm.V(perYearSwitch) != 0 ? fm.Y(perYear, i) : fm.V(same);
+}
+
 }  // namespace
+
+Extended TFormulaManager::DegradationFactor(int i) const {
+  // Operation year k = i − B + 1; the years before the first operation
+  // year (output of a construction year) count as the first.  Degradation
+  // is linear: 1 − first-year rate − (k − 1) · annual rate, never below 0.
+  const int k = std::max(i - std::max(BuildYears(), 0) + 1, 1);
+  const Extended factor = 1 - V("首年衰减率"_p) - (k - 1) * V("逐年衰减率"_p);
+  return std::max(factor, Extended{0});
+}
+
+Extended TFormulaManager::CurtailmentRate(int i) const {
+  return RateOfYear(*this, "限电率各年是否相同"_p, "限电率各年相同"_p, "限电率各年不同"_p, i);
+}
 
 void TFormulaManager::CalNetElec() {
   const int n = CalcYears();
@@ -112,11 +146,19 @@ void TFormulaManager::CalNetElec() {
   TParameter& average = P("年上网电量2"_p);
   // The storage's charge and discharge losses take their share of the output.
   const Extended kept = HasStorage() ? 1 - V("储能损耗率"_p) : 1;
+  TParameter& gross = P("发电量（折减前）"_p);
+  TParameter& degradationLoss = P("衰减损失电量"_p);
+  TParameter& curtailmentLoss = P("限电损失电量"_p);
   if (V("上网电量计算方式"_p) != 0) {
+    // Entered output takes no curtailment or degradation (only the
+    // storage's losses).
     Extended sum = 0;
     for (int i = 0; i < n; ++i) {
       const Extended e = Y("上网电量（输入）"_p, i) * kept;
       SetY(out, i, e);
+      SetY(gross, i, Y("上网电量（输入）"_p, i));
+      SetY(degradationLoss, i, 0);
+      SetY(curtailmentLoss, i, 0);
       if (i >= b) sum += e;
     }
     // Without operation years there is no annual output to average: 0.
@@ -125,9 +167,79 @@ void TFormulaManager::CalNetElec() {
   }
   const Extended capacity = V("装机容量"_p);
   const Extended hours = V("年有效利用小时数"_p);
-  for (int i = 0; i < n; ++i) SetY(out, i, capacity * hours * Y("投产率"_p, i) * Y("折减后发电系数"_p, i) * kept);
+  const bool named = V("发电折减计算方式"_p) == kDeductionsNamed;
+  TParameter& coefficient = P("折减后发电系数"_p);
+  for (int i = 0; i < n; ++i) {
+    const Extended before = capacity * hours * Y("投产率"_p, i);
+    Extended degraded = 0, curtailed = 0;
+    if (named) {
+      // The combined coefficient is a result then; the two-stage tariff
+      // reads it as well.
+      const Extended g = DegradationFactor(i);
+      const Extended c = CurtailmentRate(i);
+      SetY(coefficient, i, g * (1 - c));
+      degraded = before * (1 - g);
+      curtailed = before * g * c;
+    }
+    SetY(gross, i, before);
+    SetY(degradationLoss, i, degraded);
+    SetY(curtailmentLoss, i, curtailed);
+    SetY(out, i, capacity * hours * Y("投产率"_p, i) * Y("折减后发电系数"_p, i) * kept);
+  }
   average.SetValue(capacity * hours * kept);
 }
+
+void TFormulaManager::CalGreenCertificateIncome() {
+  const int n = CalcYears();
+  TParameter& out = P("绿证收入"_p);
+  for (int i = 0; i < n; ++i) {
+    const Extended price = RateOfYear(*this, "绿证各年是否相同"_p, "绿证价格各年相同"_p, "绿证价格各年不同"_p, i);
+    const Extended share = RateOfYear(*this, "绿证各年是否相同"_p, "绿证比例各年相同"_p, "绿证比例各年不同"_p, i);
+    // kWh / 1000 = MWh; 元 / 10000 = 万元.
+    SetY(out, i, Y("年上网电量"_p, i) / 1000 * share * price / 10000);
+  }
+}
+
+Extended TFormulaManager::MechanismShare(int i) const {
+  // The term counts from the first operation year; output of a
+  // construction year before it is settled the same way, unless there is
+  // no term at all.
+  const int term = RoundYears(V("机制电价执行年限"_p));
+  if (term <= 0 || i >= std::max(BuildYears(), 0) + term) return 0;
+  return RateOfYear(*this, "机制电量比例各年是否相同"_p, "机制电量比例各年相同"_p, "机制电量比例各年不同"_p, i);
+}
+
+Extended TFormulaManager::MarketPrice(int i) const {
+  return RateOfYear(*this, "市场电价各年是否相同"_p, "市场电价各年相同（含增值税）"_p, "市场电价各年不同（含增值税）"_p, i);
+}
+
+Extended TFormulaManager::MarketTariff(int i, Extended mechanismPrice) const {
+  const Extended share = MechanismShare(i);
+  return share * mechanismPrice + (1 - share) * MarketPrice(i);
+}
+
+namespace {
+
+/// Method 3: the mechanism price on its share of the output during its
+/// term, the market price on the rest; the mechanism price solved first
+/// when its method asks for it.
+void WriteMarketTariffs(TFormulaManager& fm, int n) {
+  const Extended solve = fm.V("机制电价计算方式"_p);
+  if (solve == 1) fm.CalMechanismPriceFromProjectIrr();
+  if (solve == 2) fm.CalMechanismPriceFromEquityIrr();
+  const Extended mechanism = fm.V("机制电价（含增值税）"_p);
+  TParameter& mechanismOutput = fm.P("机制电量"_p);
+  for (int i = 0; i < n; ++i) TFormulaManager::SetY(mechanismOutput, i, fm.Y("年上网电量"_p, i) * fm.MechanismShare(i));
+  WriteTariffs(fm, n, [&fm, mechanism](int i) { return fm.MarketTariff(i, mechanism); });
+}
+
+/// Under every other method no output is settled at a mechanism price.
+void ClearMechanismOutput(TFormulaManager& fm, int n) {
+  TParameter& mechanismOutput = fm.P("机制电量"_p);
+  for (int i = 0; i < n; ++i) TFormulaManager::SetY(mechanismOutput, i, 0);
+}
+
+}  // namespace
 
 // The first stage lasts until the plant has run "第一阶段小时数" full-load
 // hours in total; the year in which that total is passed blends the two
@@ -193,14 +305,20 @@ double TFormulaManager::CalSurplusElecPrice() {
 void TFormulaManager::CalElecPrice() {
   const Extended method = V("电价输入方式"_p);
   const int n = CalcYears();
-  if (IsSolvedTariff(method)) {
+  if (IsSolvedTariff(method) || method == kTariffMarket) {
     // The two-stage schedule is not in use: no stale schedule is kept.
     TParameter& twoStage = P("两阶段各年电价"_p);
     for (int i = 0; i < n; ++i) SetY(twoStage, i, 0);
-    WriteSolvedTariff(*this, method, n);
+    if (method == kTariffMarket) {
+      WriteMarketTariffs(*this, n);
+    } else {
+      ClearMechanismOutput(*this, n);
+      WriteSolvedTariff(*this, method, n);
+    }
     return;
   }
   if (method != kTariffEntered) return;  // not a tariff method: nothing to compute
+  ClearMechanismOutput(*this, n);
   if (V("两阶段电价"_p) != 0) {
     CalElecPriceTwoStage();
     WriteTariffs(*this, n, [this](int i) { return Y("两阶段各年电价"_p, i); });
@@ -215,11 +333,16 @@ void TFormulaManager::CalElecPrice() {
 void TFormulaManager::CalPvElecPrice() {
   const Extended method = V("电价输入方式"_p);
   const int n = CalcYears();
+  if (method == kTariffMarket) {
+    WriteMarketTariffs(*this, n);
+    return;
+  }
+  if (method != kTariffEntered && !IsSolvedTariff(method)) return;  // not a tariff method: nothing to compute
+  ClearMechanismOutput(*this, n);
   if (IsSolvedTariff(method)) {
     WriteSolvedTariff(*this, method, n);
     return;
   }
-  if (method != kTariffEntered) return;  // not a tariff method: nothing to compute
   if (V("并网光伏发电系统类别"_p) != 0) {
     // Distributed system: all to the grid at the coal benchmark, or the
     // self-consumption blend.
@@ -240,8 +363,9 @@ void TFormulaManager::CalSaleIncome() {
   TParameter& cumulative = P("销售收入累计"_p);
   for (int i = 0; i < n; ++i) {
     const Extended e = Y("电价（不含增值税）"_p, i) * Y("年上网电量"_p, i) / 10000;
-    // The capacity lease of the storage is income besides the electricity.
-    const Extended s = e + Y("其他收入"_p, i) + Y("储能容量租赁收入"_p, i);
+    // The capacity lease of the storage is income besides the electricity;
+    // green certificates are sold with the output.  Both are taxed as sales.
+    const Extended s = e + Y("其他收入"_p, i) + Y("储能容量租赁收入"_p, i) + Y("绿证收入"_p, i);
     SetY(elecSales, i, e);
     SetY(sales, i, s);
     SetY(outputVat, i, t * s);
@@ -254,8 +378,9 @@ void TFormulaManager::CalAvgElecPrice() {
   const int b = std::max(BuildYears(), 0);
   double revenue = 0;
   double output = 0;
+  // The tariff earned on the output: the certificates are no tariff.
   for (int i = b; i < n; ++i) {
-    revenue += static_cast<double>(Y("销售收入"_p, i));
+    revenue += static_cast<double>(Y("销售收入"_p, i) - Y("绿证收入"_p, i));
     output += static_cast<double>(Y("年上网电量"_p, i));
   }
   // Without output in the operation years no tariff was earned: 0.

@@ -15,6 +15,12 @@
 // then closes the bracket between the last tariff that was too low and the
 // first that was too high with the engine's bracketed solver, until the NPV
 // rounds to 0.00 万元.  Every pass counts against one limit of 200 · N passes.
+//
+// Under market pricing (method 3) the same search solves the mechanism price
+// instead ("机制电价计算方式" 1 or 2): the candidate is the price of the
+// mechanism share of the output during its term, the rest of the output
+// and the years after the term keep the market price.  This is the bid
+// price: the lowest mechanism price that still earns the target return.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -39,7 +45,9 @@ const TParamKey kNames[] = {
     "试算电价资本金财务内部收益率"_p, "所得税后净现金流量"_p, "资本金净现金流量"_p, "项目投资财务净现值累计"_p,
     "资本金财务净现值累计"_p,
     // the candidate's revenue
-    "其他收入"_p, "年上网电量"_p, "增值税率"_p, "销售收入"_p, "增值税销项税额"_p,
+    "其他收入"_p, "年上网电量"_p, "增值税率"_p, "销售收入"_p, "增值税销项税额"_p, "绿证收入"_p,
+    // market pricing: the mechanism price solved
+    "机制电价计算方式"_p, "机制电价（含增值税）"_p,
     // the candidate's short-term loans
     "短期借款"_p, "短期借款年利率"_p, "短期借款本年还本"_p, "短期借款本年付息"_p, "累计盈余资金"_p};
 
@@ -53,16 +61,22 @@ const std::string_view kComputedByThePass[] = {"短期借款", "短期借款期�
 /// The names and routines of one kind of solve.
 struct TSolveKind {
   Extended Method;     // the value of "电价输入方式" that asks for it
+  Extended MarketMethod;  // under market pricing (3): the value of "机制电价计算方式"; 0 otherwise
   TParamKey Tariff;    // candidate and solved tariff; its value is the start
   TParamKey Npv;       // the NPV result the passes write
   const char* Message;
   TRoutine NpvRoutine;  // computes Npv at the end of each pass
 };
 
-const TSolveKind kInvestSolve{1, "项目投资财务内部收益率试算电价"_p, "项目投资财务净现值累计"_p,
+const TSolveKind kInvestSolve{1, 0, "项目投资财务内部收益率试算电价"_p, "项目投资财务净现值累计"_p,
                               "项目投资财务内部收益率试算电价失败！", &TFormulaManager::CalSumInvestFNPV};
-const TSolveKind kCapitalSolve{2, "资本金财务内部收益率试算电价"_p, "资本金财务净现值累计"_p,
+const TSolveKind kCapitalSolve{2, 0, "资本金财务内部收益率试算电价"_p, "资本金财务净现值累计"_p,
                                "资本金财务内部收益率试算电价失败！", &TFormulaManager::CalSumCapitalFNPV};
+
+const TSolveKind kMechanismInvestSolve{3, 1, "机制电价（含增值税）"_p, "项目投资财务净现值累计"_p,
+                                       "项目投资财务内部收益率试算电价失败！", &TFormulaManager::CalSumInvestFNPV};
+const TSolveKind kMechanismCapitalSolve{3, 2, "机制电价（含增值税）"_p, "资本金财务净现值累计"_p,
+                                        "资本金财务内部收益率试算电价失败！", &TFormulaManager::CalSumCapitalFNPV};
 
 const char* const kMsgShortOutOfRange = "计算短期借款数值越界，请调整参数后重新计算！";
 
@@ -87,6 +101,8 @@ void Solve(TFormulaManager& fm, const TSolveKind& kind) {
   TParameter& tariff = fm.P(kind.Tariff);
   TParameter& npv = fm.P(kind.Npv);
   if (fm.V("电价输入方式"_p) != kind.Method) return;
+  const bool market = kind.MarketMethod != 0;
+  if (market && fm.V("机制电价计算方式"_p) != kind.MarketMethod) return;
   // The stored tariff already meets the target.  (A calculation run marks
   // the NPV as not known first, so that a changed project is solved anew.)
   if (Round2(npv.FValue) == 0) return;
@@ -99,8 +115,19 @@ void Solve(TFormulaManager& fm, const TSolveKind& kind) {
   TParameter& outputVat = fm.P("增值税销项税额"_p);
   const TParameter& output = fm.P("年上网电量"_p);
   const TParameter& otherIncome = fm.P("其他收入"_p);
+  const TParameter& green = fm.P("绿证收入"_p);
   const Extended rate = fm.V("短期借款年利率"_p);
   const Extended vatRate = fm.V("增值税率"_p);
+  if (market) {
+    // Without output at the mechanism price the price moves nothing: no
+    // price can meet the target.
+    bool moves = false;
+    for (int i = 0; i < n && !moves; ++i) moves = fm.MechanismShare(i) * output.GetParamValues(i) != 0;
+    if (!moves) {
+      fm.Stop(tariff, kind.Message);
+      return;
+    }
+  }
 
   std::vector<TRoutine> pass;
   for (const auto& routine : fm.TariffPassRoutines()) pass.push_back(routine.Routine);
@@ -136,7 +163,9 @@ void Solve(TFormulaManager& fm, const TSolveKind& kind) {
       // The candidate's revenue; "售电收入" and the tariff rows keep the
       // values of the last complete calculation until the search ends.
       for (int i = 0; i < n; ++i) {
-        const Extended s = otherIncome.GetParamValues(i) + p * output.GetParamValues(i) / (1 + vatRate) / 10000;
+        const Extended yearTariff = market ? fm.MarketTariff(i, p) : Extended{p};
+        const Extended s = otherIncome.GetParamValues(i) + yearTariff * output.GetParamValues(i) / (1 + vatRate) / 10000 +
+                           green.GetParamValues(i);
         TFormulaManager::SetY(sales, i, s);
         TFormulaManager::SetY(outputVat, i, s * vatRate);
       }
@@ -231,5 +260,9 @@ void TFormulaManager::CalSumCapitalFNPV() {
 void TFormulaManager::CalFirrTryElecPrice() { Solve(*this, kInvestSolve); }
 
 void TFormulaManager::CalCapitalIrrElecPrice() { Solve(*this, kCapitalSolve); }
+
+void TFormulaManager::CalMechanismPriceFromProjectIrr() { Solve(*this, kMechanismInvestSolve); }
+
+void TFormulaManager::CalMechanismPriceFromEquityIrr() { Solve(*this, kMechanismCapitalSolve); }
 
 }  // namespace ravo

@@ -122,7 +122,16 @@ void TReportBuilder::FillProfit() {
   const int partners = joint ? PartnerCount() : 0;
   AddYearRow("1", "销售收入", kOwnName, Y);
   AddYearRow("1.1", "售电收入", kOwnName, Y);
-  AddYearRow("  ", "年上网电量", "上网电量(kW·h)", Y);
+  // The output before the deductions when they are worked out from the
+  // curtailment and degradation rates, and what they took.
+  const bool deductions = Value("发电折减计算方式") == 1 && Value("上网电量计算方式") == 0;
+  if (deductions) {
+    AddYearRow("  ", "发电量（折减前）", "发电量（折减前）(kW·h)", Y);
+    AddYearRow("  ", "衰减损失电量", "减：衰减损失电量(kW·h)", Y);
+    AddYearRow("  ", "限电损失电量", "减：限电损失电量(kW·h)", Y);
+  }
+  AddYearRow("  ", "年上网电量", deductions ? "上网电量（折减后）(kW·h)" : "上网电量(kW·h)", Y);
+  if (Value("电价输入方式") == 3) AddYearRow("  ", "机制电量", "其中：机制电量(kW·h)", Y);
   AddYearRow("   ", "电价（不含增值税）", "上网电价[元/(kW·h)]", y);
   if (FAcquisition) {
     // A bargain purchase (price below the fair value of the net assets)
@@ -131,8 +140,9 @@ void TReportBuilder::FillProfit() {
     const Extended fair = Value("公允价值");
     if (!(price >= fair)) AddYearRow("", "营业外收入", "营业外收入", Y);
   }
-  AddYearRow("1.2", "其他收入", kOwnName, Y);
-  if (HasStorage()) AddYearRow("1.3", "储能容量租赁收入", kOwnName, Y);
+  AddYearRow("1.2", "绿证收入", kOwnName, Y);
+  AddYearRow("1.3", "其他收入", kOwnName, Y);
+  if (HasStorage()) AddYearRow("1.4", "储能容量租赁收入", kOwnName, Y);
   AddYearRow("2", "销售税金附加", kOwnName, Y);
   AddYearRow("3", "总成本费用", kOwnName, Y);
   AddYearRow("4", "应税补贴收入", kOwnName, Y);
@@ -411,6 +421,10 @@ void TReportBuilder::FillIndicators() {
         {"平准化度电成本（含增值税）", nullptr, "元/kWh"},
     };
     for (const auto& r : more) AddIndicatorRow(std::to_string(++no), r.Param ? r.Param : r.Label, r.Units, r.Label);
+    // Market pricing: the mechanism price the figures rest on (entered, or
+    // solved for the target return); green certificates when any were sold.
+    if (Value("电价输入方式") == 3) AddIndicatorRow(std::to_string(++no), "机制电价（含增值税）", "元/kWh", "机制电价（含增值税）");
+    if (Find("绿证收入").TotalValue() != 0) AddIndicatorRow(std::to_string(++no), "绿证收入", "万元", "绿证收入总额");
     AddIndicatorRow("", "平准化度电成本（投资）", "元/kWh", "其中：投资");
     AddIndicatorRow("", "平准化度电成本（运维）", "元/kWh", "      运维");
     AddIndicatorRow("", "平准化度电成本（税费）", "元/kWh", "      税费");

@@ -41,7 +41,10 @@ class TDatabase;
 ///   9  replacement investment (750–751) and the storage block (760–772)
 ///      with their results (2850–2863)
 ///  10  调整所得税计算方式 (552): the adjusted income tax of a negative EBIT
-inline constexpr int kCatalogueVersion = 10;
+///  11  curtailment and degradation of the output, market pricing (机制电价,
+///      市场电价) and green certificates (700–734), and their results
+///      (2810–2812, 2820, 2830)
+inline constexpr int kCatalogueVersion = 11;
 
 /// A project cannot be opened, for a reason the user is told in `what()`
 /// (a Chinese message shown as it stands).
