@@ -482,8 +482,12 @@ TEST(SensitivityRun, EachFactorChangesItsOwnParametersByTheRelativeChange) {
   }
 }
 
+// Market pricing (method 3) is held the same way: the price factor changes
+// its yearly tariff, which the market inputs would otherwise keep.
 TEST(SensitivityRun, ASolvedTariffIsHeldAtItsBaseCaseSolution) {
+  for (int solvedMethod : {1, 3})
   for (TProjectType type : {ptWindPower, ptPv}) {
+    SCOPED_TRACE("method " + std::to_string(solvedMethod));
     TStandInProject t(type);
     // The tariff routine solves 0.5 when asked to; otherwise it takes the
     // entered tariff (a distributed PV plant: a blend of its own).
@@ -494,12 +498,12 @@ TEST(SensitivityRun, ASolvedTariffIsHeldAtItsBaseCaseSolution) {
       if (type == ptPv && t.E.V("并网光伏发电系统类别") != 0) same = 0.68;
       for (int i = 0; i < tariff.ValueCount(); ++i) {
         Extended v = t.E.V("电价各年是否相同") != 0 ? t.E.Y("电价各年不同输入值", i) : same;
-        if (method == 1 || method == 2) v = 0.5;
+        if (method == 1 || method == 2 || method == 3) v = 0.5;
         tariff.SetParamValues(i, v);
       }
     };
     t.Irr = [&] { return 0.1 * (tariff.GetParamValues(2) / 0.5) * (t.I0 / t.Investment()); };
-    t.E.Set("电价输入方式", 1);
+    t.E.Set("电价输入方式", solvedMethod);
     if (type == ptPv) t.E.Set("并网光伏发电系统类别", 1);
     ASSERT_EQ(srDone, t.Run(Single(*t.Model, {{1, {0, 4}}, {3, {0, 4}}})).Status) << t.E.Sink.Last();
     // The price changes the solved tariff; the investment keeps it.
@@ -509,7 +513,7 @@ TEST(SensitivityRun, ASolvedTariffIsHeldAtItsBaseCaseSolution) {
     EXPECT_NEAR(0.1 / 1.15, StoredIrr(t.Db(), 1, 5), 1e-15);
     EXPECT_NEAR(-0.2, static_cast<double>(t.E.V("临界点3")), 1e-4);
     // The base case solves again, with the inputs as they were.
-    EXPECT_EQ(1, t.E.V("电价输入方式"));
+    EXPECT_EQ(solvedMethod, t.E.V("电价输入方式"));
     EXPECT_EQ(0, t.E.V("电价各年是否相同"));
     EXPECT_EQ(type == ptPv ? 1 : 0, t.E.V("并网光伏发电系统类别"));
     EXPECT_EQ(0.5, t.E.Y("电价（含增值税）", 5));

@@ -370,10 +370,13 @@ void TSensitiveManager::TRun::Compute() {
   FBenchmark = FPM.Param(kBenchmarkName).FValue;
   const Extended method = FPM.Param("电价输入方式").FValue;
   const TParameter& tariff = FPM.Param("电价（含增值税）");
-  if ((method == 1 || method == 2) && (tariff.FFormulaItem || tariff.FInnerCal)) {
+  if ((method == 1 || method == 2 || method == 3) && (tariff.FFormulaItem || tariff.FInnerCal)) {
     // The tariff was solved from a target return: every scheme keeps the
     // solved tariff (the price factor changes it), else the solve would
-    // hold the target return whatever the scheme.
+    // hold the target return whatever the scheme.  Market pricing is held
+    // the same way: its yearly blend of the mechanism and market prices
+    // (with a solved mechanism price, or an entered one) is the tariff the
+    // price factor changes.
     TTariffFreeze freeze;
     freeze.Pv = FProject.ProjectType() == ptPv;
     for (int i = 0; i < tariff.ValueCount(); ++i) freeze.Tariffs.push_back(tariff.GetParamValues(i));

@@ -65,7 +65,8 @@ void TFrameElecPrice::RefreshUI() {
       else pnlfocus->show();
       break;
     case 1: pnlxmtz->show(); break;
-    default: pnlzbj->show(); break;
+    case 2: pnlzbj->show(); break;
+    default: break;  // market pricing: its inputs are in their own frame
   }
   // Also while the panel is hidden, so that it is right when it shows.
   ApplySamePrice();

@@ -28,7 +28,9 @@ TFrameElecPriceBase::TFrameElecPriceBase(const TFrameContext& context, const QSt
   RbEle1 = NewRadio(pnlelecprice, "输入电价", "RbEle1");
   RbEle2 = NewRadio(pnlelecprice, projectIrrCaption, "RbEle2");
   RbEle3 = NewRadio(pnlelecprice, "资本金财务内部收益率计算电价", "RbEle3");
-  AddButtonRow(pnlelecprice, "电价计算方式：", {RbEle1, RbEle2, RbEle3});
+  RbEle4 = NewRadio(pnlelecprice, "市场化电价", "RbEle4");
+  RbEle4->setToolTip("执行期内机制电量按机制电价、其余电量按市场电价结算；在“市场化电价及绿证”中输入");
+  AddButtonRow(pnlelecprice, "电价计算方式：", {RbEle1, RbEle2, RbEle3, RbEle4});
 
   pnlfocus = NewPanel("pnlfocus");
   Rb1 = NewRadio(pnlfocus, "各年相同", "Rb1");
@@ -98,11 +100,11 @@ void TFrameElecPriceBase::AddButtonRow(QWidget* panel, const QString& caption,
 
 void TFrameElecPriceBase::BindShared(std::function<void(int)> onMethod) {
   FMethod = BindPriceRadios(
-      {RbEle1, RbEle2, RbEle3}, "电价输入方式",
+      {RbEle1, RbEle2, RbEle3, RbEle4}, "电价输入方式",
       [this, onMethod](int v) {
         if (!FSyncing && onMethod) onMethod(v);
       },
-      {0, 1, 2});
+      {0, 1, 2, 3});
   FSame = BindPriceRadios({Rb1, Rb2}, "电价各年是否相同");
   BindPriceEdit(Edt1, "电价各年相同输入值");
   BindPriceEdit(Edtxmtz, "试算电价项目投资财务内部收益率");

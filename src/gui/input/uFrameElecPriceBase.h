@@ -26,6 +26,7 @@ public:
   QRadioButton* RbEle1;  ///< "输入电价" = 0
   QRadioButton* RbEle2;  ///< solved from the project-investment rate of return = 1
   QRadioButton* RbEle3;  ///< "资本金财务内部收益率计算电价" = 2
+  QRadioButton* RbEle4;  ///< "市场化电价" = 3 (its inputs: the frame "市场化电价及绿证")
   // panel pnlfocus: one tariff for every year, or one per year
   QWidget* pnlfocus;
   QRadioButton* Rb1;  ///< "各年相同" = 0
@@ -60,7 +61,7 @@ protected:
   /// Binds a group of tariff buttons, recorded with TParamUpdate.
   TParamRadios* BindPriceRadios(std::vector<QAbstractButton*> buttons, const char* param,
                                 std::function<void(int)> onSwitch = {}, std::vector<int> values = {});
-  /// The method chosen by the buttons (0, 1, 2).
+  /// The method chosen by the buttons (0, 1, 2, 3).
   int Method() const;
   /// With "各年相同": Edt1 enabled, the table read-only; with "各年不同"
   /// the reverse.

@@ -114,7 +114,7 @@ void TFrameElecPricePv::RefreshUI() {
       pnlfocus->show();
     } else if (method == 1) {
       pnlxmtz->show();
-    } else {
+    } else if (method == 2) {
       pnlzbj->show();
     }
   } else {
@@ -130,7 +130,7 @@ void TFrameElecPricePv::RefreshUI() {
       }
     } else if (method == 1) {
       pnlxmtz->show();
-    } else {
+    } else if (method == 2) {
       pnlzbj->show();
     }
   }

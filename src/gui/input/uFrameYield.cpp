@@ -68,11 +68,19 @@ void TFrameYield::Init() {
                       .MaxLength = 12,
                       .Class = UpdateClass<TParamUpdate>,
                       .Text = etStoredText});
+  if (PM().GetParamByName("发电折减计算方式")) DependsOn({"发电折减计算方式"});
   RefreshTable();
   FMethod = BindRadios({Rb1, Rb2}, "上网电量计算方式", UpdateClass<TParamUpdate>, [this](int v) { ShowTable(v); });
 }
 
-void TFrameYield::LoadTable() { LoadYearTable(grdYear, {&Param("折减后发电系数")}, CalcYears()); }
+void TFrameYield::LoadTable() {
+  LoadYearTable(grdYear, {&Param("折减后发电系数")}, CalcYears());
+  // Worked out from the curtailment and degradation rates ("发电量折减"),
+  // the coefficient is a result of the calculation.
+  const TParameter* deductions = PM().GetParamByName("发电折减计算方式");
+  SetGridReadOnly(grdYear, deductions && deductions->FValue == 1,
+                  "按限电率和衰减率计算：各年折减后发电系数由计算得出，不可编辑。");
+}
 
 void TFrameYield::LoadTable2() {
   LoadYearTable(grdYear2, {&Param("上网电量（输入）")}, CalcYears());
