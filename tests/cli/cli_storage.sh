@@ -42,7 +42,7 @@ J
 expect_rc 0 "$CLI" set "$P" --json "$T/in.json"
 expect_rc 0 "$CLI" calc "$P"
 [ "$(total "$P" 1 1.4 储能投资)" = 800.0000 ] || fail "report 1 storage: $(total "$P" 1 1.4 储能投资)"
-[ "$(total "$P" 3 1.3 储能容量租赁收入)" = 1227.0000 ] || fail "report 3 lease: $(total "$P" 3 1.3 储能容量租赁收入)"
+[ "$(total "$P" 3 1.4 储能容量租赁收入)" = 1227.0000 ] || fail "report 3 lease: $(total "$P" 3 1.4 储能容量租赁收入)"
 [ "$(total "$P" 2 10 维持运营投资（费用化）)" = 900.0000 ] || fail "report 2 expensed: $(total "$P" 2 10 维持运营投资（费用化）)"
 [ "$(total "$P" 6 2.6 维持运营投资)" = 900.0000 ] || fail "report 6 replacement: $(total "$P" 6 2.6 维持运营投资)"
 [ "$(total "$P" 7 2.7 维持运营投资)" = 900.0000 ] || fail "report 7 replacement: $(total "$P" 7 2.7 维持运营投资)"
