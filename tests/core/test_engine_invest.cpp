@@ -376,6 +376,46 @@ TEST(InvestConstructionInterest, RatioModeDrawnAtTheStartOfTheYear) {
   }
 }
 
+// The ratio of the investment alone: the textbook plant of 300 / 600 / 400
+// with 20 % equity, drawn through the year at 12 %.  Equity 60 / 120 / 80,
+// loans 240 / 480 / 320 and the interest on them
+//   0.12·120 = 14.4;  0.12·(254.4 + 240) = 59.328;
+//   0.12·(254.4 + 539.328 + 160) = 114.44736,
+// all of it borrowed.  The ratio of the investment with its interest puts
+// 20 % of the interest on the equity as well: equity w·(K + I) and the
+// interest of year 0 is 0.12·(240 − 0.2·I)/2, I = 14.4/1.012.
+TEST(InvestConstructionInterest, EquityRatioOfTheInvestmentWithOrWithoutItsInterest) {
+  struct TCase {
+    const char* What;
+    Extended Basis;  // 资本金比例计算基数
+    std::vector<Extended> Interest, Principal, Equity;
+  };
+  const Extended i0 = 14.4 / 1.012;
+  const TCase cases[] = {
+      {"investment alone", 1, {14.4, 59.328, 114.44736}, {240, 480, 320}, {60, 120, 80}},
+      {"investment with its interest (first year)", 0, {i0}, {240 - 0.2 * i0}, {0.2 * (300 + i0)}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TSite e(3, 10);
+    e.Set("建设起始月", 1);
+    e.Set("建设末年施工月数", 12);
+    e.Set("并网发电方式", 1);
+    e.Set("长期借款利率", 0.12);
+    e.Set("资本金投入方式", 0);
+    e.Set("资本金投入比例", 0.2);
+    e.Set("资本金比例计算基数", c.Basis);
+    Schedule(e, {{2, 12, 1200}});
+    e.SetYears("建设投资", {300, 600, 400});
+    e.RunRates();
+    e.FM->CalConstructionInterest();
+    for (size_t i = 0; i < c.Interest.size(); ++i) {
+      const int y = static_cast<int>(i);
+      ExpectYear(e, y, c.Interest[i], 0, c.Principal[i], c.Equity[i]);  // 长期借款 = principal + interest
+    }
+  }
+}
+
 TEST(InvestConstructionInterest, RatioModeYearWithoutInvestment) {
   TSite e;
   InterestSite(e, 0, {{1, 3, 600}, {1, 6, 600}});

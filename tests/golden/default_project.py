@@ -458,13 +458,19 @@ class Model:
                     F = 0.0
                     L = 0.0
                 else:
-                    G = (1 - w) * K * A
-                    if r == 0:
-                        I = 0.0  # the limit of the closed form
+                    if self.S("资本金比例计算基数") == 1:
+                        # w of the investment alone; the loan pays the interest
+                        equity[i] = w * K
+                        L = K - equity[i]
+                        I = r * V * (O + L * A / h) + r * m * (1 - V) * L * A / h
                     else:
-                        I = (h * O * V + G * V + G * (1 - V) * m) / (h / r + A * w * V + (1 - V) * A * m * w)
-                    equity[i] = w * (K + I)
-                    L = K - equity[i]
+                        G = (1 - w) * K * A
+                        if r == 0:
+                            I = 0.0  # the limit of the closed form
+                        else:
+                            I = (h * O * V + G * V + G * (1 - V) * m) / (h / r + A * w * V + (1 - V) * A * m * w)
+                        equity[i] = w * (K + I)
+                        L = K - equity[i]
                     principal[i] = L
                     F = L * A / h * (1 - V) * (1 - m) * r
             interest[i] = I

@@ -20,7 +20,7 @@ const TParamKey kNames[] = {
     "本年装机合计"_p, "装机累计"_p, "并网发电方式"_p, "装机容量"_p,
     "投产率"_p, "投产率（本月装机次月并网）"_p, "分割系数"_p,
     "长期借款利率"_p, "建设起始月"_p, "建设末年施工月数"_p, "长期借款年计息次数"_p, "建设期借款提款方式"_p, "长期借款有效年利率"_p,
-    "资本金投入方式"_p, "资本金投入比例"_p, "投入资本金（金额）"_p, "建设投资"_p, "储能建设投资"_p,
+    "资本金投入方式"_p, "资本金投入比例"_p, "资本金比例计算基数"_p, "投入资本金（金额）"_p, "建设投资"_p, "储能建设投资"_p,
     "资本金"_p, "长期借款本金"_p, "建设期利息"_p, "建设期利息（财务费用）"_p, "长期借款"_p,
     "流动资金率"_p, "流动资本金比例"_p, "流动资金"_p, "流动资金资本金"_p, "流动资金借款"_p, "流动资金累计"_p,
     "项目总投资"_p, "项目总投资累计"_p, "项目资本金"_p, "资本金累计"_p,
@@ -179,6 +179,9 @@ void TFormulaManager::CalConstructionInterest() {
   const Extended drawDivisor = V("建设期借款提款方式"_p) == 1 ? 1 : 2;
   const bool byAmount = V("资本金投入方式"_p) != 0;
   const Extended w = V("资本金投入比例"_p);
+  // The ratio applies to the investment with its capitalised interest
+  // (0) or to the investment alone, the loan paying all the interest (1).
+  const bool ratioOfInvestmentAlone = V("资本金比例计算基数"_p) == 1;
   TParameter& interest = P("建设期利息"_p);
   TParameter& expensed = P("建设期利息（财务费用）"_p);
   TParameter& principal = P("长期借款本金"_p);
@@ -204,6 +207,14 @@ void TFormulaManager::CalConstructionInterest() {
     } else if (k <= 0) {
       SetY(equity, i, 0);
       in = balance * r * v * a;
+    } else if (ratioOfInvestmentAlone) {
+      // Equity is the ratio w of the investment; the loan draws the rest and
+      // its interest is capitalised on top of it.
+      const Extended e = w * k;
+      SetY(equity, i, e);
+      l = k - e;
+      in = r * v * (balance + l * a / drawDivisor) + r * m * (1 - v) * l * a / drawDivisor;
+      f = r * l * a / drawDivisor * (1 - v) * (1 - m);
     } else {
       // Equity is the ratio w of investment plus capitalised interest, so
       // the interest solves a linear equation.  At rate 0 the closed form

@@ -44,7 +44,9 @@ class TDatabase;
 ///  11  curtailment and degradation of the output, market pricing (机制电价,
 ///      市场电价) and green certificates (700–734), and their results
 ///      (2810–2812, 2820, 2830)
-inline constexpr int kCatalogueVersion = 11;
+///  12  资本金比例计算基数 (224): the equity ratio of the investment with or
+///      without its construction interest
+inline constexpr int kCatalogueVersion = 12;
 
 /// A project cannot be opened, for a reason the user is told in `what()`
 /// (a Chinese message shown as it stands).

@@ -63,7 +63,7 @@ const TInputRule kRules[] = {
     INSTALL("十一月装机"), INSTALL("十二月装机"),
     // Construction investment and equity.
     WAN("建设投资"), WAN("可抵扣的设备购置费"), WAN("无形资产"), WAN("其他资产"),
-    MODE("资本金投入方式"), SHARE("资本金投入比例"), WAN("投入资本金（金额）"),
+    MODE("资本金投入方式"), SHARE("资本金投入比例"), MODE("资本金比例计算基数"), WAN("投入资本金（金额）"),
     RATE("项目资本金基准收益率"), RATE("所得税后项目投资基准收益率"), RATE("所得税前项目投资基准收益率"),
     RATE("资本成本率"),
     // Working capital and loans.

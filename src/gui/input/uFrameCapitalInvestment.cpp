@@ -32,6 +32,11 @@ TFrameCapitalInvestment::TFrameCapitalInvestment(const TFrameContext& context, Q
   EdtBL = AddFormEdit(this, ratio, 0, 0, "EdtBL", "比例：");
   ratio->setColumnStretch(2, 1);
   layout->addLayout(ratio);
+  TRadioRow basis = AddRadioRow(this, "比例计算基数：", "RbWithInterest", "建设投资（含建设期利息）", "RbWithoutInterest",
+                                "建设投资（不含建设期利息）");
+  RbWithInterest = basis.First;
+  RbWithoutInterest = basis.Second;
+  layout->addLayout(basis.Layout);
 
   grdYear = NewYearGrid(this, true, ValueUpdateClass<TParamValueUpdate>);
   grdYear->setObjectName("grdYear");
@@ -70,9 +75,13 @@ void TFrameCapitalInvestment::Init() {
         {Rbbl, RbJe}, "资本金投入方式", UpdateClass<TParamUpdate>,
         [this](int byAmount) {
           EdtBL->setEnabled(byAmount == 0);
+          RbWithInterest->setEnabled(byAmount == 0);
+          RbWithoutInterest->setEnabled(byAmount == 0);
           SetGridReadOnly(grdYear, byAmount == 0, "等比例投入：各年资本金按比例计算，本表不参与计算，不可编辑。");
         },
         {}, TParamRadios::rrOwnCommand);
+    BindRadios({RbWithInterest, RbWithoutInterest}, "资本金比例计算基数", UpdateClass<TParamUpdate>, {}, {},
+               TParamRadios::rrOwnCommand);
   } else {
     ReloadValues();
   }

@@ -22,6 +22,8 @@ public:
   QRadioButton* Rbbl;  ///< "等比例投入" = 0
   QRadioButton* RbJe;  ///< "按金额投入" = 1
   QLineEdit* EdtBL;    ///< "资本金投入比例"
+  QRadioButton* RbWithInterest;     ///< "资本金比例计算基数" 0: of the investment with its interest
+  QRadioButton* RbWithoutInterest;  ///< 1: of the investment alone
   QLineEdit* EdtSYY;   ///< "项目资本金基准收益率"
   QLineEdit* EdtCBY;   ///< "资本成本率"
   QLineEdit* EdtSH;    ///< "所得税后项目投资基准收益率"

@@ -85,6 +85,7 @@ private slots:
   void financialExpensesTable();
   void missingLoanParametersLeaveTheirControlsEmpty();
   void theEffectiveRateFollowsTheRateAndItsCompounding();
+  void theEquityBasisAppliesToTheRatioOnly();
 };
 
 void TestInvestFrames::editsShowTheirParameters_data() {
@@ -303,6 +304,8 @@ void TestInvestFrames::methodPairsRecordTheirOwnCommand_data() {
                              << "借款还本付息方式";
   QTest::newRow("drawing") << "TFrameLongTermLoan" << "RbDrawMid" << "RbDrawStart" << "年中提款（当年借款按半年计息）"
                            << "年初提款（当年借款按全年计息）" << "建设期借款提款方式";
+  QTest::newRow("equity basis") << "TFrameCapitalInvestment" << "RbWithInterest" << "RbWithoutInterest"
+                                << "建设投资（含建设期利息）" << "建设投资（不含建设期利息）" << "资本金比例计算基数";
 }
 
 void TestInvestFrames::methodPairsRecordTheirOwnCommand() {
@@ -517,6 +520,26 @@ void TestInvestFrames::missingLoanParametersLeaveTheirControlsEmpty() {
 
 // The frame shows the effective rate the calculation uses as soon as the
 // nominal rate or the compounding changes, and again after an undo.
+// The basis of the equity ratio means nothing when the equity is entered
+// as amounts: its buttons are greyed with the ratio, and back with it.
+void TestInvestFrames::theEquityBasisAppliesToTheRatioOnly() {
+  TOpenProject p;
+  TNavigator nav(p, kInvestFrames);
+  auto* byAmount = ChildOf<QRadioButton>(nav, "TFrameCapitalInvestment", "RbJe");
+  auto* with = ChildOf<QRadioButton>(nav, "TFrameCapitalInvestment", "RbWithInterest");
+  auto* without = ChildOf<QRadioButton>(nav, "TFrameCapitalInvestment", "RbWithoutInterest");
+  QVERIFY(byAmount && with && without);
+  QVERIFY(with->isEnabled() && without->isEnabled());
+  QVERIFY(!without->toolTip().isEmpty());
+  QTest::mouseClick(byAmount, Qt::LeftButton, {}, QPoint(6, byAmount->height() / 2));
+  QCOMPARE(p.Value("资本金投入方式"), 1.0);
+  QVERIFY(!with->isEnabled() && !without->isEnabled());
+  QVERIFY(p.Project->Undo());
+  QVERIFY(with->isEnabled() && without->isEnabled());
+  if (const QString dir = qEnvironmentVariable("RAVO_SHOTS_DIR"); !dir.isEmpty())
+    QVERIFY(nav.Info->Frame("TFrameCapitalInvestment")->grab().save(dir + "/capital-basis.png"));
+}
+
 void TestInvestFrames::theEffectiveRateFollowsTheRateAndItsCompounding() {
   TOpenProject p;
   TNavigator nav(p, kInvestFrames);
