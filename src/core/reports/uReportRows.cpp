@@ -22,6 +22,7 @@
 #include <string_view>
 #include <utility>
 
+#include "uRateLabel.h"
 #include "uReportBuilder.h"
 
 namespace ravo::reports {
@@ -43,8 +44,8 @@ const char* const kNoteParties =
 constexpr bool Y = true;   // with a total
 constexpr bool y = false;  // a balance, rate or running sum: no total
 
-/// The discount rate as the labels of the net present values print it:
-/// "(ic=8%)", "(ic=6.5%)" (a percent with at most two decimals).
+}  // namespace
+
 std::string DiscountRateLabel(Extended rate) {
   std::string percent = FormatFixed(rate * 100, 2);
   while (!percent.empty() && percent.back() == '0') percent.pop_back();
@@ -52,8 +53,6 @@ std::string DiscountRateLabel(Extended rate) {
   if (percent == "-0") percent = "0";
   return "(ic=" + percent + "%)";
 }
-
-}  // namespace
 
 bool TReportBuilder::HasStorage() const {
   const TParameter* p = FPM.GetParamByName("配储");

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include "reports/uRateLabel.h"
+#include "store/uProjectInfo.h"
+
 
 namespace ravo::gui {
 
@@ -32,6 +35,10 @@ TFrameProfitabilityAnalysis::TFrameProfitabilityAnalysis(const TFrameContext& co
     auto* label = new QLabel("· " + QString::fromUtf8(caption), this);
     label->setContentsMargins(16, 0, 0, 0);
     layout->addWidget(label, row++, 0, 1, 3);
+    if (row == 3) {
+      label->setObjectName("LbNpv");
+      FNpvCaption = label;
+    }
   }
   // How the adjusted income tax treats a year with a negative EBIT.
   layout->addWidget(new QLabel("息税前利润为负时调整所得税：", this), row, 0);
@@ -57,6 +64,22 @@ TFrameProfitabilityAnalysis::TFrameProfitabilityAnalysis(const TFrameContext& co
 void TFrameProfitabilityAnalysis::Init() {
   FTaxType = BindRadios({rb1, rb2}, "盈利分析所得税类型", UpdateClass<TParamUpdate>);
   FAdjustedTaxMode = BindRadios({RbNegativeTax, RbCarryLosses}, "调整所得税计算方式", UpdateClass<TParamUpdate>);
+  // The NPV is discounted at the after-tax benchmark rate, entered on the
+  // capital frame: its caption follows it.
+  DependsOn({"所得税后项目投资基准收益率"});
+  ShowDiscountRate();
+}
+
+void TFrameProfitabilityAnalysis::Reload() {
+  TFrameBase::Reload();
+  ShowDiscountRate();
+}
+
+void TFrameProfitabilityAnalysis::ShowDiscountRate() {
+  QString caption = "· 项目投资财务净现值（税后）";
+  if (const TParameter* rate = PM().GetParamByName("所得税后项目投资基准收益率"))
+    caption += QString::fromStdString(reports::DiscountRateLabel(rate->Value()));
+  FNpvCaption->setText(caption);
 }
 
 RAVO_REGISTER_FRAME(TFrameProfitabilityAnalysis);

@@ -5,6 +5,7 @@
 
 #include "uFrameBase.h"
 
+class QLabel;
 class QRadioButton;
 
 namespace ravo::gui {
@@ -14,6 +15,9 @@ class TFrameProfitabilityAnalysis : public TFrameBase {
 public:
   explicit TFrameProfitabilityAnalysis(const TFrameContext& context, QWidget* parent = nullptr);
   void Init() override;
+  /// The stored choices again, and the after-tax benchmark rate in the
+  /// caption of the net present value.
+  void Reload() override;
 
   QRadioButton* rb1;  ///< "所得税" = 0
   QRadioButton* rb2;  ///< "调整所得税" = 1
@@ -21,6 +25,10 @@ public:
   QRadioButton* RbCarryLosses;  ///< 1: no tax, the loss carried forward
 
 private:
+  /// Shows the after-tax project benchmark rate in the NPV's caption.
+  void ShowDiscountRate();
+
+  QLabel* FNpvCaption = nullptr;  ///< "· 项目投资财务净现值（税后）(ic=8%)"
   TParamRadios* FTaxType = nullptr;
   TParamRadios* FAdjustedTaxMode = nullptr;
 };

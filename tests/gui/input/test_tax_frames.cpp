@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include "input/uFrameElecPriceBase.h"
@@ -443,6 +444,7 @@ class TestProfitabilityFrame : public QObject {
   Q_OBJECT
 private slots:
   void choiceAndItsUndo();
+  void theNpvCaptionFollowsTheBenchmarkRate();
 };
 
 void TestProfitabilityFrame::choiceAndItsUndo() {
@@ -454,7 +456,8 @@ void TestProfitabilityFrame::choiceAndItsUndo() {
   for (auto* l : f->findChildren<QLabel*>()) labels << l->text();
   // The choice on one line, the indicators it applies to listed under it.
   QVERIFY(labels.contains("计算下列指标采用："));
-  for (const char* caption : {"项目投资财务内部收益率（税后）", "项目投资财务净现值（税后）", "项目投资回收期（税后）"}) {
+  // The NPV names the rate it is discounted at, as the reports do.
+  for (const char* caption : {"项目投资财务内部收益率（税后）", "项目投资财务净现值（税后）(ic=8%)", "项目投资回收期（税后）"}) {
     QVERIFY2(labels.contains("· " + QString::fromUtf8(caption)), caption);
     for (auto* l : f->findChildren<QLabel*>())
       if (l->text().endsWith(QString::fromUtf8(caption))) QVERIFY(l->y() > f->rb1->y());
@@ -488,6 +491,26 @@ void TestProfitabilityFrame::choiceAndItsUndo() {
   // RAVO_SHOTS_DIR, when set, receives a picture of the frame.
   if (const QString dir = qEnvironmentVariable("RAVO_SHOTS_DIR"); !dir.isEmpty())
     QVERIFY(f->grab().save(dir + "/profitability.png"));
+}
+
+// The after-tax benchmark rate is entered on the capital frame; the caption
+// of the NPV follows it, its undo and a rate with decimals.
+void TestProfitabilityFrame::theNpvCaptionFollowsTheBenchmarkRate() {
+  TOpenProject p;
+  TNavigator nav(p, {"TFrameCapitalInvestment", "TFrameProfitabilityAnalysis"});
+  auto* frame = nav.Frame<TFrameProfitabilityAnalysis>("TFrameProfitabilityAnalysis");
+  auto* capital = nav.Frame<TFrameBase>("TFrameCapitalInvestment");
+  QVERIFY(frame && capital);
+  auto* caption = frame->findChild<QLabel*>("LbNpv");
+  auto* rate = capital->findChild<QLineEdit*>("EdtSH");
+  QVERIFY(caption && rate);
+  QCOMPARE(caption->text(), QString("· 项目投资财务净现值（税后）(ic=8%)"));
+  TypeOver(rate, "0.0725");
+  QTest::keyClick(rate, Qt::Key_Return);
+  QCOMPARE(p.Value("所得税后项目投资基准收益率"), Extended(0.0725));
+  QCOMPARE(caption->text(), QString("· 项目投资财务净现值（税后）(ic=7.25%)"));
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(caption->text(), QString("· 项目投资财务净现值（税后）(ic=8%)"));
 }
 
 // ------------------------------------------------------------- whole navigator
