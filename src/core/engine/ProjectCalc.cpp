@@ -55,8 +55,11 @@ bool HasDeficit(const TParamManager& pm) {
 TProjectCalc::TProjectCalc(TProject* project, TDatabase* con) : TCommand(con), FProject(project) {}
 
 std::string TProjectCalc::CheckInvariants() const {
-  const TParamManager& pm = *FProject->ParamManager();
-  for (TParamKey key : TFormulaManager::RequiredNames(FProject->ProjectSort()))
+  return CheckInvariants(*FProject->ParamManager(), FProject->ProjectSort());
+}
+
+std::string TProjectCalc::CheckInvariants(const TParamManager& pm, TProjectSort sort) {
+  for (TParamKey key : TFormulaManager::RequiredNames(sort))
     if (!pm.Find(key)) return "项目文件中缺少参数“" + std::string(key.Name()) + "”，无法计算！";
   for (TParamKey period : {"建设期"_p, "运营期"_p, "计算期"_p})
     if (!pm.Find(period)) return "项目文件中缺少参数“" + std::string(period.Name()) + "”，无法计算！";
@@ -71,15 +74,13 @@ std::string TProjectCalc::CheckInvariants() const {
   return {};
 }
 
-bool TProjectCalc::CalcAll(bool isSave) {
-  FCalStop = false;
-  TParamManager& pm = *FProject->ParamManager();
-  TFormulaManager& fm = *FProject->FormulaManager();
+bool TProjectCalc::Calculate(TParamManager& pm, TFormulaManager& fm, TProjectSort sort, bool* checkFailed) {
+  if (checkFailed) *checkFailed = false;
   for (TParameter* p : pm.Params()) p->FIsStopCalc = false;
   fm.ClearStop();
-  if (std::string msg = CheckInvariants(); !msg.empty()) {
+  if (std::string msg = CheckInvariants(pm, sort); !msg.empty()) {
     Common::MsgBox(msg, mtError);
-    FCalStop = true;
+    if (checkFailed) *checkFailed = true;
     return false;
   }
   // The short-term loans settle inside one run, from the inputs alone: the
@@ -91,14 +92,15 @@ bool TProjectCalc::CalcAll(bool isSave) {
   ClearYears(pm, "短期借款"_p);
   ClearYears(pm, "累计盈余资金"_p);
   ForgetSolvedTariffNpv(pm, fm);
+  bool stopped = false;
   try {
-    for (int walk = 0; walk < kMaxWalks && !FCalStop; ++walk) {
+    for (int walk = 0; walk < kMaxWalks && !stopped; ++walk) {
       fm.ClearWarnings();
       for (TParameter* p : pm.RunOrder()) {
         if (!p->FInnerCal) continue;
         p->FInnerCal();
         if (fm.StopRequested()) {
-          FCalStop = true;
+          stopped = true;
           break;
         }
       }
@@ -106,12 +108,20 @@ bool TProjectCalc::CalcAll(bool isSave) {
     }
   } catch (const std::exception& e) {
     Common::MsgBox(std::string("计算出错：") + e.what(), mtError);
-    FCalStop = true;
+    stopped = true;
   }
+  return !stopped;
+}
+
+bool TProjectCalc::CalcAll(bool isSave) {
+  TParamManager& pm = *FProject->ParamManager();
+  TFormulaManager& fm = *FProject->FormulaManager();
+  bool checkFailed = false;
+  FCalStop = !Calculate(pm, fm, FProject->ProjectSort(), &checkFailed);
   if (FCalStop) {
     // What a stopped run computed is not a result: the numbers shown stay
     // those of the last complete run.
-    if (isSave) pm.RefreshParamFromTable();
+    if (isSave && !checkFailed) pm.RefreshParamFromTable();
     return false;
   }
   FWarnings = fm.Warnings();

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "store/uCommand.h"
+#include "store/uTypes.h"
 
 namespace ravo {
 
 class TProject;
 class TFormulaManager;
+class TParamManager;
 
 class TProjectCalc : public TCommand {
 public:
@@ -34,6 +36,15 @@ public:
   /// exists, and every per-year list holds N values.  Returns the message
   /// naming the first offending parameter, or empty.
   std::string CheckInvariants() const;
+  /// The same check of the parameters `pm` of a project of kind `sort`.
+  static std::string CheckInvariants(const TParamManager& pm, TProjectSort sort);
+  /// One calculation of `pm` by the routines of `fm` (bound to `pm`): the
+  /// invariant check, then the walks that settle the short-term loans.
+  /// Writes nothing and touches nothing but `pm` and `fm`, so copies of a
+  /// project (TCalcCopy) can be calculated on several threads at once.
+  /// False when the check or a routine stopped it (the message went to
+  /// Common::MsgBox); `checkFailed`, when given, says whether it was the check.
+  static bool Calculate(TParamManager& pm, TFormulaManager& fm, TProjectSort sort, bool* checkFailed = nullptr);
 
 private:
   TProject* FProject;

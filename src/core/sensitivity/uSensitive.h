@@ -242,6 +242,13 @@ public:
   /// The factor a plane stands for, by its name.
   static TSensitiveFactor FactorOf(const TSensitivePlane& plane);
 
+  /// The names of the parameters a factor changes: its rows of
+  /// "SensitiveParam2" and what moves with them (equity given as amounts
+  /// with the investment, the time-of-use hours with the full-load hours,
+  /// every built-in tariff with the price, and the tariff itself when it is
+  /// an input, `tariffIsInput`).  A name may occur twice.
+  std::vector<std::string> FactorParameterNames(const TSensitivePlane& plane, bool tariffIsInput) const;
+
   /// The stored choices (values and flags as in the tables).
   TSensitiveChoices StoredChoices(TSensitiveMode mode) const;
 
@@ -285,6 +292,24 @@ private:
   std::vector<std::unique_ptr<TSensitiveTarget>> FMultiResultList;
   std::vector<std::string> FHints;
   ISensitiveProgress* FProgress = nullptr;
+};
+
+/// Whether the tariff of `pm` is an input (no routine computes it: the plant
+/// type is unknown).
+bool TariffIsInput(const TParamManager& pm);
+
+/// A tariff solved from a target rate of return, held at the value the base
+/// case solved in every recalculation of an analysis (re-solving would hold
+/// the target return whatever the change, and hide all sensitivity).
+struct TSolvedTariffHold {
+  std::vector<Extended> Tariffs;
+  bool Pv = false;
+  /// The tariff the last calculation of `pm` solved; nothing when the
+  /// project's tariff is not solved.
+  static std::optional<TSolvedTariffHold> Of(const TParamManager& pm, TProjectType type);
+  /// Sets the tariff method to "entered, every year its own value" with the
+  /// held values.
+  void Apply(TParamManager& pm) const;
 };
 
 /// The text of a critical point as the coefficient table shows it: the

@@ -15,6 +15,7 @@
 #include "engine/ProjectCalc.h"
 #include "engine/uNotDefined.h"
 #include "store/uDatabase.h"
+#include "store/uParamSnapshot.h"
 #include "store/uProject.h"
 #include "store/uPubFunc.h"
 #include "uSensitive.h"
@@ -34,39 +35,6 @@ constexpr int kMaxSchemes = 5;
 
 /// Thrown inside the run when ISensitiveProgress::Cancelled says so.
 struct TCancel {};
-
-/// Every parameter's scalar, per-year values and stop flag.
-class TParamSnapshot {
-public:
-  explicit TParamSnapshot(const TParamManager& pm) {
-    FItems.reserve(pm.Params().size());
-    for (TParameter* p : pm.Params()) {
-      TItem it{p, p->FValue, {}, p->FIsStopCalc};
-      it.Years.reserve(p->FValueList.size());
-      for (const TParamValue& v : p->FValueList) it.Years.push_back(v.FValue);
-      FItems.push_back(std::move(it));
-    }
-  }
-
-  void Restore() const {
-    for (const TItem& it : FItems) {
-      it.P->FValue = it.Value;
-      it.P->FIsStopCalc = it.StopCalc;
-      // A run never resizes a list; should one differ, the common years go back.
-      const size_t n = std::min(it.Years.size(), it.P->FValueList.size());
-      for (size_t i = 0; i < n; ++i) it.P->FValueList[i].FValue = it.Years[i];
-    }
-  }
-
-private:
-  struct TItem {
-    TParameter* P;
-    Extended Value;
-    std::vector<Extended> Years;
-    bool StopCalc;
-  };
-  std::vector<TItem> FItems;
-};
 
 /// Collects the messages of the calculation routines while it lives
 /// (answering each with its box's default button) and then puts the
@@ -131,20 +99,6 @@ private:
     /// Indicators that do not exist in this scheme: stored as their flag row.
     std::vector<const TSensitiveTarget*> NotDefined;
   };
-  /// A solved tariff held at its base-case value in every recalculation.
-  struct TTariffFreeze {
-    std::vector<Extended> Tariffs;
-    bool Pv = false;
-    void Apply(TParamManager& pm) const {
-      pm.Param("电价输入方式").SetValue(0);
-      pm.Param("两阶段电价").SetValue(0);
-      pm.Param("电价各年是否相同").SetValue(1);
-      if (Pv) pm.Param("并网光伏发电系统类别").SetValue(0);
-      TParameter& perYear = pm.Param("电价各年不同输入值");
-      for (size_t i = 0; i < Tariffs.size(); ++i) perYear.SetParamValues(static_cast<int>(i), Tariffs[i]);
-    }
-  };
-
   bool Prepare();
   bool ResolveParams(TFactor& f, bool tariffIsInput);
   void PlanSchemes();
@@ -162,7 +116,7 @@ private:
   std::vector<TFactor> FFactors;
   std::vector<TScheme> FSchemes;
   std::unique_ptr<TParamSnapshot> FSnapshot;
-  std::optional<TTariffFreeze> FFreeze;
+  std::optional<TSolvedTariffHold> FFreeze;
   TMessageCapture* FCapture = nullptr;
   std::optional<Extended> FBaseIrr;
   Extended FBenchmark = 0;
@@ -239,8 +193,7 @@ bool TSensitiveManager::TRun::Prepare() {
   }
 
   // What each chosen factor changes.
-  const TParameter* tariff = FPM.GetParamByName("电价（含增值税）");
-  const bool tariffIsInput = tariff && !tariff->FFormulaItem && !tariff->FInnerCal;
+  const bool tariffIsInput = TariffIsInput(FPM);
   for (TFactor& f : FFactors)
     if (f.Selected && !ResolveParams(f, tariffIsInput)) return false;
   for (const char* name : {kIrrName, kBenchmarkName}) {
@@ -258,33 +211,8 @@ bool TSensitiveManager::TRun::Prepare() {
 }
 
 bool TSensitiveManager::TRun::ResolveParams(TFactor& f, bool tariffIsInput) {
-  std::vector<std::string> names = f.Plane->ParameterNames();
-  auto has = [&](const char* n) { return std::find(names.begin(), names.end(), n) != names.end(); };
-  switch (f.Kind) {
-    case sfInvestment:
-      // Equity given as amounts is part of the construction funds: it moves
-      // with the investment, so the financing keeps its proportions.
-      if (has("建设投资")) names.push_back("投入资本金（金额）");
-      break;
-    case sfOutput:
-      // The time-of-use hours split the full-load hours: they move with them.
-      if (has("年有效利用小时数"))
-        for (const TSensitiveParam& p : FM.FSensitiveParamList)
-          if (p.Tag == kParamBuiltInHours) names.push_back(p.ParamName);
-      break;
-    case sfPrice:
-      for (const TSensitiveParam& p : FM.FSensitiveParamList)
-        if (p.Tag == kParamBuiltInTariff) names.push_back(p.ParamName);
-      // Without a tariff routine (plant type unknown) the tariff itself is an input.
-      if (tariffIsInput) {
-        names.push_back("电价（含增值税）");
-        names.push_back("电价（不含增值税）");
-      }
-      break;
-    default: break;
-  }
   std::set<const TParameter*> seen;
-  for (const std::string& n : names) {
+  for (const std::string& n : FM.FactorParameterNames(*f.Plane, tariffIsInput)) {
     TParameter* p = FPM.GetParamByName(n);
     if (!p) {
       Fail("项目中缺少敏感性分析参数“" + n + "”！");
@@ -294,6 +222,60 @@ bool TSensitiveManager::TRun::ResolveParams(TFactor& f, bool tariffIsInput) {
     if (seen.insert(p).second) f.Params.push_back(p);
   }
   return true;
+}
+
+std::vector<std::string> TSensitiveManager::FactorParameterNames(const TSensitivePlane& plane,
+                                                                 bool tariffIsInput) const {
+  std::vector<std::string> names = plane.ParameterNames();
+  auto has = [&](const char* n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+  switch (FactorOf(plane)) {
+    case sfInvestment:
+      // Equity given as amounts is part of the construction funds: it moves
+      // with the investment, so the financing keeps its proportions.
+      if (has("建设投资")) names.push_back("投入资本金（金额）");
+      break;
+    case sfOutput:
+      // The time-of-use hours split the full-load hours: they move with them.
+      if (has("年有效利用小时数"))
+        for (const TSensitiveParam& p : FSensitiveParamList)
+          if (p.Tag == kParamBuiltInHours) names.push_back(p.ParamName);
+      break;
+    case sfPrice:
+      for (const TSensitiveParam& p : FSensitiveParamList)
+        if (p.Tag == kParamBuiltInTariff) names.push_back(p.ParamName);
+      // Without a tariff routine (plant type unknown) the tariff itself is an input.
+      if (tariffIsInput) {
+        names.push_back("电价（含增值税）");
+        names.push_back("电价（不含增值税）");
+      }
+      break;
+    default: break;
+  }
+  return names;
+}
+
+bool TariffIsInput(const TParamManager& pm) {
+  const TParameter* tariff = pm.GetParamByName("电价（含增值税）");
+  return tariff && !tariff->FFormulaItem && !tariff->FInnerCal;
+}
+
+std::optional<TSolvedTariffHold> TSolvedTariffHold::Of(const TParamManager& pm, TProjectType type) {
+  const Extended method = pm.Param("电价输入方式").FValue;
+  const TParameter& tariff = pm.Param("电价（含增值税）");
+  if ((method != 1 && method != 2 && method != 3) || !(tariff.FFormulaItem || tariff.FInnerCal)) return std::nullopt;
+  TSolvedTariffHold hold;
+  hold.Pv = type == ptPv;
+  for (int i = 0; i < tariff.ValueCount(); ++i) hold.Tariffs.push_back(tariff.GetParamValues(i));
+  return hold;
+}
+
+void TSolvedTariffHold::Apply(TParamManager& pm) const {
+  pm.Param("电价输入方式").SetValue(0);
+  pm.Param("两阶段电价").SetValue(0);
+  pm.Param("电价各年是否相同").SetValue(1);
+  if (Pv) pm.Param("并网光伏发电系统类别").SetValue(0);
+  TParameter& perYear = pm.Param("电价各年不同输入值");
+  for (size_t i = 0; i < Tariffs.size(); ++i) perYear.SetParamValues(static_cast<int>(i), Tariffs[i]);
 }
 
 void TSensitiveManager::TRun::PlanSchemes() {
@@ -368,20 +350,12 @@ void TSensitiveManager::TRun::Compute() {
   }
   FBaseIrr = Irr();
   FBenchmark = FPM.Param(kBenchmarkName).FValue;
-  const Extended method = FPM.Param("电价输入方式").FValue;
-  const TParameter& tariff = FPM.Param("电价（含增值税）");
-  if ((method == 1 || method == 2 || method == 3) && (tariff.FFormulaItem || tariff.FInnerCal)) {
-    // The tariff was solved from a target return: every scheme keeps the
-    // solved tariff (the price factor changes it), else the solve would
-    // hold the target return whatever the scheme.  Market pricing is held
-    // the same way: its yearly blend of the mechanism and market prices
-    // (with a solved mechanism price, or an entered one) is the tariff the
-    // price factor changes.
-    TTariffFreeze freeze;
-    freeze.Pv = FProject.ProjectType() == ptPv;
-    for (int i = 0; i < tariff.ValueCount(); ++i) freeze.Tariffs.push_back(tariff.GetParamValues(i));
-    FFreeze = std::move(freeze);
-  }
+  // A tariff solved from a target return: every scheme keeps the solved
+  // tariff (the price factor changes it), else the solve would hold the
+  // target return whatever the scheme.  Market pricing is held the same
+  // way: its yearly blend of the mechanism and market prices is the tariff
+  // the price factor changes.
+  FFreeze = TSolvedTariffHold::Of(FPM, FProject.ProjectType());
   if (!FBaseIrr) FM.AppendHint("基本方案的所得税后项目投资财务内部收益率无法计算，不计算敏感度系数和临界点。");
 
   // The schemes.

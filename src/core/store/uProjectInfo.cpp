@@ -243,6 +243,44 @@ void TParamManager::LoadData(IFormulaRegistry* registry) {
   });
 }
 
+std::unique_ptr<TParamManager> TParamManager::CloneDetached(IFormulaRegistry* registry) const {
+  auto copy = std::make_unique<TParamManager>(FProject, nullptr);
+  copy->FRegistry = registry;
+  copy->FRows = FRows;
+  copy->FRowByID = FRowByID;
+  std::unordered_map<const TParameter*, TParameter*> mapped;
+  copy->FParams.reserve(FParams.size());
+  copy->FOrder.reserve(FOrder.size());
+  for (const TParameter* source : FOrder) {
+    auto p = std::make_unique<TParameter>(*source);
+    p->FOwner = copy.get();
+    p->FFormulaItem = nullptr;
+    p->FInnerCal = nullptr;
+    mapped.emplace(source, p.get());
+    copy->FOrder.push_back(p.get());
+    copy->FParams.push_back(std::move(p));
+  }
+  auto remap = [&](const TParameter* p) { return p ? mapped.at(p) : nullptr; };
+  for (const auto& [name, p] : FByName) copy->FByName.emplace(name, remap(p));
+  for (const auto& [id, p] : FByID) copy->FByID.emplace(id, remap(p));
+  copy->FByKey.reserve(FByKey.size());
+  for (const TParameter* p : FByKey) copy->FByKey.push_back(remap(p));
+  if (registry) {
+    for (TParameter* p : copy->FOrder) {
+      if (TFormulaItem* item = registry->GetCal(p->FName)) {
+        p->FFormulaItem = item;
+        p->FInnerCal = item->FInnerCal;
+        item->FParam = p;
+        copy->FRunOrder.push_back(p);
+      }
+    }
+    std::stable_sort(copy->FRunOrder.begin(), copy->FRunOrder.end(), [](const TParameter* a, const TParameter* b) {
+      return a->FFormulaItem->FRunIndex < b->FFormulaItem->FRunIndex;
+    });
+  }
+  return copy;
+}
+
 TParameter* TParamManager::GetParamByName(std::string_view name) const {
   auto it = FByName.find(name);
   return it == FByName.end() ? nullptr : it->second;

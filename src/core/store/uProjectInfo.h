@@ -159,6 +159,7 @@ public:
   TParamManager* Owner() const { return FOwner; }
 
 private:
+  friend class TParamManager;
   TParamManager* FOwner;
 };
 
@@ -195,6 +196,12 @@ public:
   /// Loads every Params and ParamsValueList row, creates the parameters in
   /// the order CalcOrder, ID and binds each to its registered routine.
   void LoadData(IFormulaRegistry* registry = nullptr);
+
+  /// A copy of every parameter as it stands in memory (values, per-year
+  /// lists, rows), bound to the routines of `registry` and to no file: it
+  /// has no connection and must only be calculated, never written.  A risk
+  /// run gives each thread its own copy, so runs share no mutable state.
+  std::unique_ptr<TParamManager> CloneDetached(IFormulaRegistry* registry) const;
 
   /// The shared object of a row; nullptr when no row has that name / ID.
   /// With several rows of one name, the one with the lowest ID.

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "uPlatform.h"
 
@@ -29,8 +30,11 @@ namespace fs = std::filesystem;
 namespace {
 
 std::atomic<IMessageSink*> GMessageSink{nullptr};
+thread_local IMessageSink* GThreadMessageSink = nullptr;
 
 }  // namespace
+
+IMessageSink* Common::SetThreadMessageSink(IMessageSink* sink) { return std::exchange(GThreadMessageSink, sink); }
 
 void Common::SetMessageSink(IMessageSink* sink) { GMessageSink.store(sink); }
 
@@ -64,6 +68,7 @@ int Common::MsgDefaultResult(TMsgType type) {
 
 int Common::MsgBox(const std::string& text, TMsgType type) {
   if (type == mtAbortRetryIgnore) return mrNone;
+  if (GThreadMessageSink) return GThreadMessageSink->MsgBox(text, type);
   if (IMessageSink* sink = GMessageSink.load()) return sink->MsgBox(text, type);
   std::cerr << '[' << MsgCaption(type) << "] " << text << std::endl;
   return MsgDefaultResult(type);

@@ -80,6 +80,12 @@ public:
   /// caller keeps ownership and must reset the sink before destroying it.
   static void SetMessageSink(IMessageSink* sink);
   static IMessageSink* MessageSink();
+  /// Installs a sink for the calling thread only, taking precedence over
+  /// the process-wide one (nullptr: back to it); returns the thread's
+  /// previous sink.  Worker threads of a calculation collect the routines'
+  /// messages with it, so no box is ever shown from outside the thread
+  /// that owns the windows.
+  static IMessageSink* SetThreadMessageSink(IMessageSink* sink);
 
   /// Routes a message to the sink.  Without a sink the message is printed to
   /// stderr as "[caption] text" and the default button's result is returned.
