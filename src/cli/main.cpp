@@ -25,6 +25,7 @@
 #include "store/uSysConfig.h"
 #include "uCliBatch.h"
 #include "uCliReport.h"
+#include "uCliRisk.h"
 #include "uCliSensitivity.h"
 #include "uJson.h"
 #include "uVersion.h"
@@ -52,6 +53,7 @@ const char* const kUsage =
     "  export FILE OUT.xlsx [--reports 1,4,2,...]\n"
     "  batch OUT.csv|OUT.xlsx PROJECT|FOLDER... [--save]   （多个项目的财务指标汇总表）\n"
     "  sensitivity FILE --single|--multi [--factors 投资,产量,电价,利率] [--schemes -10,-5,5,10,15]\n"
+    "  risk FILE [--runs N] [--seed S] [--factors 投资,发电量,电价,经营成本,利率] [--format text|json]\n"
     "  help [COMMAND]   （显示帮助；每个命令也接受 --help）\n"
     "  --version   （显示版本）\n"
     "选项：--password P 打开加密的项目；--yes 对确认问题回答“是”。\n"
@@ -81,6 +83,14 @@ const std::map<std::string, std::string>& CommandHelp() {
                 "不加 --save 时项目文件不变；无法打开或计算的项目在“错误”列中写明原因，退出码为 1。\n"},
       {"sensitivity", "ravo-cli sensitivity FILE --single|--multi [--factors 投资,产量,电价,利率] [--schemes -10,-5,5,10,15]\n"
                       "单因素或多因素敏感性分析。\n"},
+      {"risk", "ravo-cli risk FILE [--runs N] [--seed S] [--factors 因素,...] [--correlation R] [--threads T]\n"
+               "              [--tornado irr|equity|npv|lcoe [--swing P]] [--no-save] [--format text|json]\n"
+               "蒙特卡洛风险分析（拉丁超立方抽样，默认 5000 次，最多 100000 次；同一随机种子结果相同）。\n"
+               "因素：投资、发电量、电价、经营成本、利率；每个因素可写成“因素:三角:最小:最可能:最大”、"
+               "“因素:正态:标准差”或“因素:均匀:最小:最大”（变化幅度，单位 %），只写名称时为三角分布 -10%、0、10%。\n"
+               "--correlation 发电量与电价的相关系数（-0.99～0.99）；--tornado 同时给出龙卷风图的数据，"
+               "低值和高值取各因素分布的 P10 和 P90，给出 --swing P 时为 ±P%。\n"
+               "结果保存在项目中（--no-save 不保存，项目以只读方式打开）。\n"},
       {"help", "ravo-cli help [COMMAND]\n显示全部命令，或一个命令的用法。\n"},
   };
   return help;
@@ -154,7 +164,9 @@ private:
 TOptions Parse(int argc, char** argv) {
   static const std::set<std::string> withValue = {"--sort",  "--type",    "--name",    "--year",
                                                   "--json",  "--password", "--group",  "--new",
-                                                  "--format", "--reports", "--factors", "--schemes"};
+                                                  "--format", "--reports", "--factors", "--schemes",
+                                                  "--runs",  "--seed",    "--threads", "--correlation",
+                                                  "--tornado", "--swing"};
   static const std::set<std::string> flags = {"--no-save", "--single", "--multi", "--save"};
   TOptions o;
   for (int i = 1; i < argc; ++i) {
@@ -213,6 +225,7 @@ public:
     }
     if (cmd == "batch") return Batch();
     if (cmd == "sensitivity") return CliSensitivity(Open(), FOpt.Positional, FOpt.Named);
+    if (cmd == "risk") return CliRisk(Open(FOpt.Has("--no-save")), FOpt.Positional, FOpt.Named);
     throw EUsage("未知命令 " + cmd);
   }
 
