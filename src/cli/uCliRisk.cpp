@@ -103,9 +103,6 @@ std::optional<TRiskIndicator> IndicatorByName(const std::string& name) {
 
 /// A figure in the unit the tables show: IRRs in %, NPV in 万元, LCOE in 元/kWh.
 double Shown(TRiskIndicator i, double v) { return RiskIndicatorInfo(i).Unit == std::string("%") ? v * 100 : v; }
-int Decimals(TRiskIndicator i) { return i == riLcoe ? 4 : 2; }
-std::string Text(TRiskIndicator i, double v) { return FormatFixed(Shown(i, v), Decimals(i)); }
-std::string Share(double v) { return FormatFixed(v * 100, 1) + "%"; }
 
 std::string SpecText(const TRiskFactorSpec& f) {
   auto pc = [](double x) { return FormatFixed(x * 100, 2) + "%"; };
@@ -137,28 +134,19 @@ void PrintText(const TRiskResult& r, const std::optional<TTornadoResult>& tornad
   std::cout << "风险因素\t分布\t变化幅度\n";
   for (const TRiskFactorSpec& f : s.Factors)
     std::cout << RiskFactorName(f.Factor) << "\t" << RiskDistributionName(f.Distribution) << "\t" << SpecText(f) << "\n";
-  std::cout << "\n指标\t单位\t基本方案\t平均值\t标准差\tP10\tP50\tP90\t基准\t达到基准的概率\t指标不存在的比例\n";
-  for (int k = 0; k < kRiskIndicatorCount; ++k) {
-    const TRiskIndicator i = static_cast<TRiskIndicator>(k);
-    const TRiskStatistics& st = r.Of(i);
-    const TRiskIndicatorInfo& info = RiskIndicatorInfo(i);
-    const bool any = st.Defined > 0;
-    auto cell = [&](double v) { return any ? Text(i, v) : std::string(kNotDefinedText); };
-    std::cout << info.Caption << "\t" << info.Unit << "\t" << (st.BaseDefined ? Text(i, st.Base) : kNotDefinedText)
-              << "\t" << cell(st.Mean) << "\t" << cell(st.StdDev) << "\t" << cell(st.P10) << "\t" << cell(st.P50)
-              << "\t" << cell(st.P90) << "\t" << (st.BenchmarkProbability ? Text(i, st.Benchmark) : kNotDefinedText)
-              << "\t" << (st.BenchmarkProbability ? Share(*st.BenchmarkProbability) : kNotDefinedText) << "\t"
-              << Share(st.NotDefinedShare) << "\n";
-  }
+  auto line = [](const std::vector<std::string>& cells) {
+    for (size_t k = 0; k < cells.size(); ++k) std::cout << (k ? "\t" : "") << cells[k];
+    std::cout << "\n";
+  };
+  const TRiskTable table = RiskResultTable(r);
+  std::cout << "\n";
+  line(table.Columns);
+  for (const auto& row : table.Rows) line(row);
   if (!tornado) return;
-  const TRiskIndicator i = tornado->Indicator;
-  std::cout << "\n龙卷风图：" << RiskIndicatorInfo(i).Caption << "（" << RiskIndicatorInfo(i).Unit << "），基本方案 "
-            << (tornado->Base ? Text(i, *tornado->Base) : kNotDefinedText) << "\n";
-  std::cout << "风险因素\t低值变化\t高值变化\t低值时\t高值时\t变动范围\n";
-  for (const TTornadoBar& b : tornado->Bars)
-    std::cout << RiskFactorName(b.Factor) << "\t" << FormatFixed(b.LowChange * 100, 2) << "%\t"
-              << FormatFixed(b.HighChange * 100, 2) << "%\t" << (b.Low ? Text(i, *b.Low) : kNotDefinedText) << "\t"
-              << (b.High ? Text(i, *b.High) : kNotDefinedText) << "\t" << Text(i, b.Swing) << "\n";
+  const TRiskTable bars = TornadoTable(*tornado);
+  std::cout << "\n" << bars.Title << "\n";
+  line(bars.Columns);
+  for (const auto& row : bars.Rows) line(row);
 }
 
 void PrintJson(const TRiskResult& r, const std::optional<TTornadoResult>& tornado) {

@@ -571,4 +571,44 @@ TTornadoResult RunTornado(TProject& project, const TRiskSetup& setup, TRiskIndic
   return t;
 }
 
+// ------------------------------------------------------------------ tables
+
+std::string RiskFigureText(TRiskIndicator indicator, double value) {
+  const bool percent = RiskIndicatorInfo(indicator).Unit == std::string("%");
+  return FormatFixed(percent ? value * 100 : value, indicator == riLcoe ? 4 : 2);
+}
+
+TRiskTable RiskResultTable(const TRiskResult& r) {
+  TRiskTable t;
+  t.Title = "风险分析结果";
+  t.Columns = {"指标", "单位", "基本方案", "平均值", "标准差", "P10", "P50", "P90", "基准", "达到基准的概率", "指标不存在的比例"};
+  auto share = [](double v) { return FormatFixed(v * 100, 1) + "%"; };
+  for (int k = 0; k < kRiskIndicatorCount; ++k) {
+    const TRiskIndicator i = static_cast<TRiskIndicator>(k);
+    const TRiskStatistics& st = r.Of(i);
+    const TRiskIndicatorInfo& info = RiskIndicatorInfo(i);
+    const bool any = st.Defined > 0;
+    auto cell = [&](double v) { return any ? RiskFigureText(i, v) : std::string(kNotDefinedText); };
+    t.Rows.push_back({info.Caption, info.Unit, st.BaseDefined ? RiskFigureText(i, st.Base) : kNotDefinedText,
+                      cell(st.Mean), cell(st.StdDev), cell(st.P10), cell(st.P50), cell(st.P90),
+                      st.BenchmarkProbability ? RiskFigureText(i, st.Benchmark) : kNotDefinedText,
+                      st.BenchmarkProbability ? share(*st.BenchmarkProbability) : kNotDefinedText,
+                      share(st.NotDefinedShare)});
+  }
+  return t;
+}
+
+TRiskTable TornadoTable(const TTornadoResult& tornado) {
+  TRiskTable t;
+  const TRiskIndicator i = tornado.Indicator;
+  t.Title = std::string("龙卷风图：") + RiskIndicatorInfo(i).Caption + "（" + RiskIndicatorInfo(i).Unit + "），基本方案 " +
+            (tornado.Base ? RiskFigureText(i, *tornado.Base) : kNotDefinedText);
+  t.Columns = {"风险因素", "低值变化", "高值变化", "低值时", "高值时", "变动范围"};
+  for (const TTornadoBar& b : tornado.Bars)
+    t.Rows.push_back({RiskFactorName(b.Factor), FormatFixed(b.LowChange * 100, 2) + "%",
+                      FormatFixed(b.HighChange * 100, 2) + "%", b.Low ? RiskFigureText(i, *b.Low) : kNotDefinedText,
+                      b.High ? RiskFigureText(i, *b.High) : kNotDefinedText, RiskFigureText(i, b.Swing)});
+  return t;
+}
+
 }  // namespace ravo

@@ -216,6 +216,25 @@ std::pair<double, double> TornadoChanges(const TRiskFactorSpec& spec, bool fromD
 TTornadoResult RunTornado(TProject& project, const TRiskSetup& setup, TRiskIndicator indicator,
                           bool fromDistribution, double percent = 0.1);
 
+// ------------------------------------------------------------------ tables
+
+/// A result as text, the same in the program's grids, its workbooks and on
+/// the command line: IRRs in % and NPV in 万元 with two decimals, LCOE in
+/// 元/kWh with four, shares in % with one; "—" where there is no figure.
+struct TRiskTable {
+  std::string Title;
+  std::vector<std::string> Columns;
+  std::vector<std::vector<std::string>> Rows;
+};
+/// One row per indicator: 指标, 单位, 基本方案, 平均值, 标准差, P10, P50, P90,
+/// 基准, 达到基准的概率, 指标不存在的比例.
+TRiskTable RiskResultTable(const TRiskResult& result);
+/// One row per factor in the order of the bars: 风险因素, 低值变化, 高值变化,
+/// 低值时, 高值时, 变动范围.
+TRiskTable TornadoTable(const TTornadoResult& tornado);
+/// The text of a figure of `indicator` (see TRiskTable).
+std::string RiskFigureText(TRiskIndicator indicator, double value);
+
 // ------------------------------------------------------------------ storing
 
 /// Stores a finished run in the project in one transaction (the table
