@@ -31,7 +31,7 @@ const char* const kFactorNames[kRiskFactorCount] = {"静态投资", "发电量�
 /// input, so scaling them all scales the operating cost.
 const char* const kOperatingCostInputs[] = {
     "人工工资", "人工费（金额）", "材料费率", "材料费（金额）", "修理费率各年相同", "修理费率各年不同",
-    "保险费率各年相同", "保险费率各年不同", "其他费用率", "海域使用金", "土地租用费",
+    "保险费率各年相同", "保险费率各年不同", "其他费用率", "海域使用金", "土地租用费", "储能运维费率",
     // an acquisition's target and acquirer sides
     "维修率各年相同", "维修率各年不同", "M维修率各年相同", "M维修率各年不同", "人工年平均工资", "人工年平均工资2",
     "人工年平均工资3", "人工年平均工资4", "人工年平均工资5", "M人工年平均工资", "M人工年平均工资2", "M人工年平均工资3",

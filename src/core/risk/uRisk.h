@@ -39,9 +39,9 @@ class TParamManager;
 /// - rfTariff: its price factor (every entered tariff of every method);
 /// - rfOperatingCost: the inputs of every operating cost (wages or labour
 ///   amount, material rate or amount, maintenance and insurance rates, the
-///   other-cost rate, land rent and sea-use fee, both sides of an
-///   acquisition), so that each cost, and the operating cost, moves by the
-///   change;
+///   other-cost rate, land rent and sea-use fee, the storage's O&M rate,
+///   both sides of an acquisition), so that each cost, and the operating
+///   cost, moves by the change;
 /// - rfLoanRate: the sensitivity analysis's interest factor (long-term,
 ///   working-capital and short-term loan rates).
 /// Factors of further inputs (curtailment, the market price) take the next
