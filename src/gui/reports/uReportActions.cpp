@@ -14,6 +14,7 @@
 #include "reports/uXlsxExport.h"
 #include "sensitivity/uSensitiveTables.h"
 #include "sensitivity/uFrmSensitiveCoefficient.h"
+#include "risk/uFrmRiskAnalysis.h"
 #include "sensitivity/uFrmSensitiveMore.h"
 #include "sensitivity/uFrmSensitiveSingle.h"
 #include "shell/uMain.h"
@@ -165,6 +166,10 @@ void ExportReport(TFrmMain& main) {
   if (module == miReport) {
     if (!page->Report()) return;
     id = page->Report()->ReportID();
+  } else if (page->Risk() && page->CurrentView() == page->Risk()) {
+    // The risk analysis view exports its own tables.
+    page->Risk()->Export();
+    return;
   } else {
     for (int k : {12, 13, 14})
       if (page->CurrentView() && page->CurrentView() == SensitivityView(*page, k)) id = k;

@@ -46,6 +46,7 @@
 #include "reports/uReportActions.h"
 #include "sensitivity/uFrmSensitive.h"
 #include "sensitivity/uFrmSensitiveCoefficient.h"
+#include "risk/uFrmRiskAnalysis.h"
 #include "sensitivity/uFrmSensitiveMore.h"
 #include "sensitivity/uFrmSensitiveSingle.h"
 
@@ -262,7 +263,10 @@ void TFrmMain::CreateViewActions() {
         });
         break;
       case nsSensitivity:
-        connect(a, &QAction::triggered, this, [this, a, id = d.ReportID] { ShowSensitiveTable(id, a); });
+        if (d.RiskTab >= 0)
+          connect(a, &QAction::triggered, this, [this, a, tab = d.RiskTab] { ShowRisk(tab, a); });
+        else
+          connect(a, &QAction::triggered, this, [this, a, id = d.ReportID] { ShowSensitiveTable(id, a); });
         break;
       case nsChart:
         connect(a, &QAction::triggered, this, [this, a, &d] { ShowChart(d, a); });
@@ -338,6 +342,16 @@ void TFrmMain::ShowSensitiveTable(int reportId, QAction* action) {
     }
   });
   page->ShowView(view);
+  page->Project()->SetCurModule(miSensitive);
+  MarkButton(action);
+  UpdateActions();
+}
+
+void TFrmMain::ShowRisk(int tab, QAction* action) {
+  TProjectPage* page = ActivePage();
+  if (!page) return;
+  Guarded([&] { page->Risk()->LoadData(static_cast<TFrmRiskAnalysis::TTab>(tab)); });
+  page->ShowView(page->Risk());
   page->Project()->SetCurModule(miSensitive);
   MarkButton(action);
   UpdateActions();

@@ -117,6 +117,8 @@ public:
   void ShowChart(const TNavEntry& entry, QAction* action);
   /// Shows sensitivity table 12, 13 or 14 with its stored data.
   void ShowSensitiveTable(int reportId, QAction* action);
+  /// The risk analysis view at `tab` (TFrmRiskAnalysis::TTab).
+  void ShowRisk(int tab, QAction* action);
   /// The sensitivity set-up dialog of the active project, modal.
   void ShowSensitive();
   /// Marks the left-form button bound to `action` (nullptr: none).

@@ -44,6 +44,9 @@ struct TNavEntry {
   bool ToTop = false;
   /// Report or sensitivity table: its ID in the report catalogue.
   int ReportID = 0;
+  /// Under 敏感性分析: the tab of the risk analysis view it opens
+  /// (TFrmRiskAnalysis::TTab); −1: a sensitivity table.
+  int RiskTab = -1;
   /// Chart: which one.
   TChartKind Chart = ckIrrProject;
   /// Whether opening it marks its button (the cash-flow and output charts

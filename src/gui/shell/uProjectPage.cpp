@@ -4,6 +4,7 @@
 #include <QStackedWidget>
 
 #include "charts/uFrmChartAnalysis.h"
+#include "risk/uFrmRiskAnalysis.h"
 #include "charts/uFrmProjectInvestInnerYieldChart.h"
 #include "input/uFormLeft.h"
 #include "input/uFrmProjectInfo.h"
@@ -46,8 +47,9 @@ TProjectPage::TProjectPage(TProject& project, TSysConfig& config, const TActionL
   FSensitiveCoefficient = new TFrmSensitiveCoefficient(project, config);
   FIrrChart = new TFrmProjectInvestInnerYieldChart(project, config);
   FChartAnalysis = new TFrmChartAnalysis(project, config);
+  FRisk = new TFrmRiskAnalysis(project, config);
   for (QWidget* w : std::initializer_list<QWidget*>{FSensitiveMore, FSensitiveSingle, FSensitiveCoefficient,
-                                                     FIrrChart, FChartAnalysis})
+                                                     FIrrChart, FChartAnalysis, FRisk})
     FViews->addWidget(w);
   FViews->setCurrentWidget(FInfo);
   project.SetViewListener(this);

@@ -25,6 +25,7 @@ class TFrmSensitiveSingle;
 class TFrmSensitiveCoefficient;
 class TFrmProjectInvestInnerYieldChart;
 class TFrmChartAnalysis;
+class TFrmRiskAnalysis;
 
 class TProjectPage : public QWidget, public IViewRefreshListener {
   Q_OBJECT
@@ -45,6 +46,7 @@ public:
   TFrmSensitiveCoefficient* SensitiveCoefficient() const { return FSensitiveCoefficient; }
   TFrmProjectInvestInnerYieldChart* IrrChart() const { return FIrrChart; }
   TFrmChartAnalysis* ChartAnalysis() const { return FChartAnalysis; }
+  TFrmRiskAnalysis* Risk() const { return FRisk; }
   /// The sensitivity set-up dialog, created on first use.
   TFrmSensitive* SensitiveSetup();
 
@@ -71,6 +73,7 @@ private:
   TFrmSensitiveCoefficient* FSensitiveCoefficient = nullptr;
   TFrmProjectInvestInnerYieldChart* FIrrChart = nullptr;
   TFrmChartAnalysis* FChartAnalysis = nullptr;
+  TFrmRiskAnalysis* FRisk = nullptr;
   TFrmSensitive* FSensitiveSetup = nullptr;
 };
 
