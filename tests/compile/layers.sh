@@ -17,10 +17,11 @@ check() {  # folder, the folders it must not include
     fi
   done
 }
-check store engine sensitivity reports
-check engine sensitivity reports
-check sensitivity reports
-check reports sensitivity
+check store engine sensitivity reports risk
+check engine sensitivity reports risk
+check sensitivity reports risk
+check reports sensitivity risk
+check risk reports
 if grep -rn "#include *<Q[A-Za-z]*>\|#include *[\"<]\(\.\./\)*gui/" "$core" --include='*.h' --include='*.cpp'; then
   echo "layers: the core includes Qt or the GUI"
   status=1

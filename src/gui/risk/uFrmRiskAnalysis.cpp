@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -70,7 +71,18 @@ private:
 TFrmRiskAnalysis::TFrmRiskAnalysis(TProject& project, TSysConfig& config, QWidget* parent)
     : QWidget(parent), FProject(project), FConfig(config) {
   setObjectName("FrmRiskAnalysis");
-  auto* layout = new QVBoxLayout(this);
+  // The view scrolls rather than widening the project page: its page stack
+  // is as large as its largest view needs.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  outer->addWidget(scroll);
+  auto* content = new QWidget;
+  content->setMinimumHeight(640);
+  scroll->setWidget(content);
+  auto* layout = new QVBoxLayout(content);
 
   auto* factorsBox = new QGroupBox("风险因素（变化幅度相对于基本方案）");
   auto* factorsLayout = new QVBoxLayout(factorsBox);

@@ -64,7 +64,7 @@ const TNavEntry kNavigation[] = {
     {.Action = "ActSensitiveMore", .Section = nsSensitivity, .Caption = "多因素敏感性分析表", .ReportID = 12},
     {.Action = "ActSensitiveSingle", .Section = nsSensitivity, .Caption = "单因素敏感性分析表", .ReportID = 13},
     {.Action = "ActSensitiveCoefficient", .Section = nsSensitivity, .Caption = "敏感性系数与临界点", .ReportID = 14},
-    {.Action = "ActRiskAnalysis", .Section = nsSensitivity, .Caption = "风险分析（蒙特卡洛）", .RiskTab = 0},
+    {.Action = "ActRiskAnalysis", .Section = nsSensitivity, .Caption = "风险分析", .RiskTab = 0},
     {.Action = "ActRiskTornado", .Section = nsSensitivity, .Caption = "龙卷风图", .RiskTab = 3},
     // 图表
     {.Action = "ActShowProjectInvestInnerYieldChart", .Section = nsChart, .Caption = "项目投资财务内部收益率分析图",
