@@ -77,7 +77,7 @@ if [ -n "$GUI" ]; then
   sleep 1
   kill -0 "$GUI_PID" 2>/dev/null || { cat "$T/gui.out"; fail "the desktop program stopped"; }
   kill "$GUI_PID"; wait "$GUI_PID" 2>/dev/null; GUI_PID=""
-  for s in 示例风电项目 示例光伏项目 示例合资风电项目 示例收购风电项目; do
+  for s in 示例风电项目 示例光伏项目 示例合资风电项目 示例收购风电项目 示例市场化风电项目; do
     [ -w "$T/home/Documents/Ravo/$s.ravo" ] || fail "sample $s not copied to the user's projects"
   done
   # The copied sample opens and calculates where the user has it.

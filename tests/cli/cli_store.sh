@@ -78,7 +78,7 @@ expect_rc 2 "$CLI" frobnicate
 APP="$2"
 for f in DataTemplate/ElecProject.vte DataTemplate/AcquireProject.db help/index.html \
          Projects/示例风电项目.ravo Projects/示例光伏项目.ravo Projects/示例合资风电项目.ravo \
-         Projects/示例收购风电项目.ravo; do
+         Projects/示例收购风电项目.ravo Projects/示例市场化风电项目.ravo; do
   [ -f "$APP/$f" ] || fail "program folder lacks $f"
 done
 expect_rc 0 "$CLI" info "$APP/Projects/示例合资风电项目.ravo"
@@ -90,6 +90,16 @@ expect_rc 0 "$CLI" info "$APP/Projects/示例光伏项目.ravo"
 grep -q "需要重新计算：否" "$T/out" || fail "PV sample not calculated"
 [ "$("$CLI" get "$APP/Projects/示例光伏项目.ravo" 储能建设投资 --year 1)" = 600 ] || fail "PV sample storage"
 [ "$("$CLI" get "$APP/Projects/示例光伏项目.ravo" 维持运营投资 --year 14)" = 400 ] || fail "PV sample replacement"
+# The market wind sample, calculated: 80 % at the mechanism price 0.33 and
+# the rest at the market price 0.27 for twelve operation years (0.318),
+# then 0.27; 50 000 kW · 2 300 h less 5 % curtailed and 1 % lost in the
+# storage reach the grid.
+M="$APP/Projects/示例市场化风电项目.ravo"
+expect_rc 0 "$CLI" info "$M"
+grep -q "需要重新计算：否" "$T/out" || fail "market sample not calculated"
+[ "$("$CLI" get "$M" 电价（含增值税） --year 13)" = 0.318 ] || fail "market sample: tariff in the mechanism's last year"
+[ "$("$CLI" get "$M" 电价（含增值税） --year 14)" = 0.27 ] || fail "market sample: tariff after the mechanism"
+[ "$("$CLI" get "$M" 年上网电量 --year 3)" = 108157500 ] || fail "market sample: output to the grid"
 # The acquisition sample: calculated, its book values add up, the synergy is
 # the difference of the two enterprise values and its value is of the order
 # of the price.
