@@ -178,9 +178,10 @@ void TTornadoChart::Draw(const TTornadoResult& t) {
   const int n = static_cast<int>(t.Bars.size());
   double left = base, right = base;
   bool lowNamed = false, highNamed = false;
+  std::vector<QString> rowLabels(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const TTornadoBar& b = t.Bars[static_cast<size_t>(i)];
-    const double row = n - 1 - i;  // the largest swing on top
+    const int row = n - 1 - i;  // the largest swing on top
     for (int side = 0; side < 2; ++side) {
       const std::optional<double>& end = side == 0 ? b.Low : b.High;
       if (!end) continue;
@@ -196,12 +197,14 @@ void TTornadoChart::Draw(const TTornadoResult& t) {
       left = std::min(left, v);
       right = std::max(right, v);
     }
-    y->append(QString("%1（%2% / %3%）")
-                  .arg(Q(RiskFactorName(b.Factor)))
-                  .arg(b.LowChange * 100, 0, 'f', 1)
-                  .arg(b.HighChange * 100, 0, 'f', 1),
-              row);
+    rowLabels[static_cast<size_t>(row)] = QString("%1（%2% / %3%）")
+                                             .arg(Q(RiskFactorName(b.Factor)))
+                                             .arg(b.LowChange * 100, 0, 'f', 1)
+                                             .arg(b.HighChange * 100, 0, 'f', 1);
   }
+  // A category axis keeps only categories appended in increasing order of
+  // their end values: bottom row first.
+  for (int row = 0; row < n; ++row) y->append(rowLabels[static_cast<size_t>(row)], row);
   auto* axisLine = new QLineSeries;
   axisLine->setName(QString("基本方案 %1").arg(base, 0, 'f', 2));
   axisLine->setPen(QPen(Qt::black, 1.5));

@@ -4,6 +4,7 @@
 // project as it was, a refused set-up says why, and the tables export.
 #include <QAction>
 #include <QAreaSeries>
+#include <QCategoryAxis>
 #include <QFileInfo>
 #include <QLineSeries>
 #include <QProgressDialog>
@@ -114,6 +115,14 @@ void TestRiskView::analyseShowsStoresAndReopens() {
     QCOMPARE(Row(*view->TornadoGrid()->model(), 0), Row(TornadoTable(*view->TornadoResult()), 0));
     QVERIFY(view->Tornado()->Note().isEmpty());
     QCOMPARE(view->Tornado()->Chart()->series().size(), 2 * kRiskFactorCount + 1);
+    // Every bar is named on the vertical axis, the greatest swing on top.
+    const auto verticalAxes = view->Tornado()->Chart()->axes(Qt::Vertical);
+    QCOMPARE(verticalAxes.size(), 1);
+    auto* factorAxis = qobject_cast<QCategoryAxis*>(verticalAxes.front());
+    QVERIFY(factorAxis);
+    const QStringList factorLabels = factorAxis->categoriesLabels();
+    QCOMPARE(factorLabels.size(), kRiskFactorCount);
+    QVERIFY(factorLabels.back().startsWith(Q(RiskFactorName(view->TornadoResult()->Bars.front().Factor))));
 
     // Another chart indicator redraws the histogram of that indicator.
     view->IndicatorBox()->setCurrentIndex(int(riNpv));
