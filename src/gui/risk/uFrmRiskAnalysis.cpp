@@ -80,7 +80,9 @@ TFrmRiskAnalysis::TFrmRiskAnalysis(TProject& project, TSysConfig& config, QWidge
   scroll->setFrameShape(QFrame::NoFrame);
   outer->addWidget(scroll);
   auto* content = new QWidget;
-  content->setMinimumHeight(640);
+  // Tall enough that every chart keeps a readable height under the factor
+  // table and the options; a smaller window scrolls.
+  content->setMinimumHeight(900);
   scroll->setWidget(content);
   auto* layout = new QVBoxLayout(content);
 
@@ -169,7 +171,8 @@ TFrmRiskAnalysis::TFrmRiskAnalysis(TProject& project, TSysConfig& config, QWidge
   FTornadoGrid->setModel(&FTornadoModel);
   FTornadoGrid->verticalHeader()->hide();
   FTornadoGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  FTornadoGrid->setMaximumHeight(200);
+  FTornadoGrid->setMaximumHeight(180);
+  FTornado->setMinimumHeight(300);
   tornadoLayout->addWidget(FTornado, 1);
   tornadoLayout->addWidget(FTornadoTitle);
   tornadoLayout->addWidget(FTornadoGrid);

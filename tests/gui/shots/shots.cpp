@@ -17,10 +17,12 @@
 #include <QThread>
 #include <QToolTip>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTranslator>
 #include <filesystem>
 #include <iostream>
 
+#include "risk/uRisk.h"
 #include "sensitivity/uSensitive.h"
 #include "shell/uFormProtected.h"
 #include "shell/uFormSysOption.h"
@@ -170,6 +172,22 @@ int main(int argc, char* argv[]) {
     failed += !Shoot(out, "irr-chart");
     main.Action("ActShowCashFlowChart")->trigger();
     failed += !Shoot(out, "cash-flow-chart");
+    // The risk analysis of the five factors (±10 %, triangular), stored,
+    // then its view: results with the two charts, and the tornado.
+    {
+      TProject& project = *main.Projects().ActiveProject();
+      TRiskSetup setup;
+      for (TRiskFactor f : {rfInvestment, rfOutput, rfTariff, rfOperatingCost, rfLoanRate})
+        setup.Factors.push_back({.Factor = f});
+      setup.Runs = 2000;
+      StoreRiskResult(project, RunRiskAnalysis(project, setup));
+    }
+    main.Action("ActRiskAnalysis")->trigger();
+    failed += !Shoot(out, "risk-analysis");
+    main.Action("ActRiskTornado")->trigger();
+    for (QPushButton* tornadoButton : main.findChildren<QPushButton*>("RiskTornadoOnly"))
+      if (tornadoButton->isVisible()) tornadoButton->click();
+    failed += !Shoot(out, "risk-tornado");
     main.ShowHelp();
     failed += !Shoot(out, "help");
     if (main.HelpBrowser()) main.HelpBrowser()->window()->close();
