@@ -61,12 +61,12 @@ double Number(const std::string& text, const std::string& what) {
   Error(what + "“" + text + "”不是有效的数值！");
 }
 
-TRiskFactorSpec ParseFactor(const std::string& item) {
+TRiskFactorChoice ParseFactor(const std::string& item) {
   const std::vector<std::string> parts = Split(item, ':');
   const auto factor = RiskFactorByName(parts[0]);
   if (!factor) Error("未知的风险因素“" + parts[0] + "”！可选：投资、发电量、电价、经营成本、利率。");
-  TRiskFactorSpec spec{*factor};
-  if (parts.size() == 1) return spec;
+  TRiskFactorChoice choice{*factor};
+  if (parts.size() == 1) return choice;
   const std::string kind = parts[1];
   auto percent = [&](size_t i) { return Number(parts[i], "风险因素“" + parts[0] + "”的参数") / 100; };
   auto expect = [&](size_t n) {
@@ -74,23 +74,23 @@ TRiskFactorSpec ParseFactor(const std::string& item) {
   };
   if (kind == "三角" || kind == "tri") {
     expect(5);
-    spec.Distribution = rdTriangular;
-    spec.Min = percent(2);
-    spec.Mode = percent(3);
-    spec.Max = percent(4);
+    choice.Distribution = rdTriangular;
+    choice.Min = percent(2);
+    choice.Mode = percent(3);
+    choice.Max = percent(4);
   } else if (kind == "正态" || kind == "normal") {
     expect(3);
-    spec.Distribution = rdNormal;
-    spec.StdDev = percent(2);
+    choice.Distribution = rdNormal;
+    choice.StdDev = percent(2);
   } else if (kind == "均匀" || kind == "uniform") {
     expect(4);
-    spec.Distribution = rdUniform;
-    spec.Min = percent(2);
-    spec.Max = percent(3);
+    choice.Distribution = rdUniform;
+    choice.Min = percent(2);
+    choice.Max = percent(3);
   } else {
     Error("未知的分布“" + kind + "”！可选：三角、正态、均匀。");
   }
-  return spec;
+  return choice;
 }
 
 std::optional<TRiskIndicator> IndicatorByName(const std::string& name) {
@@ -104,7 +104,7 @@ std::optional<TRiskIndicator> IndicatorByName(const std::string& name) {
 /// A figure in the unit the tables show: IRRs in %, NPV in 万元, LCOE in 元/kWh.
 double Shown(TRiskIndicator i, double v) { return RiskIndicatorInfo(i).Unit == std::string("%") ? v * 100 : v; }
 
-std::string SpecText(const TRiskFactorSpec& f) {
+std::string FactorChoiceText(const TRiskFactorChoice& f) {
   auto pc = [](double x) { return FormatFixed(x * 100, 2) + "%"; };
   switch (f.Distribution) {
     case rdTriangular: return pc(f.Min) + " / " + pc(f.Mode) + " / " + pc(f.Max);
@@ -132,8 +132,8 @@ void PrintText(const TRiskResult& r, const std::optional<TTornadoResult>& tornad
   if (s.OutputTariffCorrelation != 0) std::cout << "，发电量与电价相关系数 " << FormatFixed(s.OutputTariffCorrelation, 2);
   std::cout << "，计算中止 " << r.Stopped << " 次\n";
   std::cout << "风险因素\t分布\t变化幅度\n";
-  for (const TRiskFactorSpec& f : s.Factors)
-    std::cout << RiskFactorName(f.Factor) << "\t" << RiskDistributionName(f.Distribution) << "\t" << SpecText(f) << "\n";
+  for (const TRiskFactorChoice& f : s.Factors)
+    std::cout << RiskFactorName(f.Factor) << "\t" << RiskDistributionName(f.Distribution) << "\t" << FactorChoiceText(f) << "\n";
   auto line = [](const std::vector<std::string>& cells) {
     for (size_t k = 0; k < cells.size(); ++k) std::cout << (k ? "\t" : "") << cells[k];
     std::cout << "\n";
@@ -157,7 +157,7 @@ void PrintJson(const TRiskResult& r, const std::optional<TTornadoResult>& tornad
   std::cout << "{\"runs\": " << r.Runs << ", \"seed\": " << s.Seed << ", \"correlation\": "
             << JsonNumber(s.OutputTariffCorrelation) << ", \"stopped\": " << r.Stopped << ",\n \"factors\": [";
   for (size_t k = 0; k < s.Factors.size(); ++k) {
-    const TRiskFactorSpec& f = s.Factors[k];
+    const TRiskFactorChoice& f = s.Factors[k];
     std::cout << (k ? ", " : "") << "{\"name\": " << JsonString(RiskFactorName(f.Factor))
               << ", \"distribution\": " << JsonString(RiskDistributionName(f.Distribution));
     if (f.Distribution == rdNormal)

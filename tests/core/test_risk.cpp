@@ -28,7 +28,7 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
-TRiskFactorSpec Triangular(TRiskFactor f, double min, double mode, double max) {
+TRiskFactorChoice Triangular(TRiskFactor f, double min, double mode, double max) {
   return {f, rdTriangular, min, mode, max, 0};
 }
 
@@ -47,7 +47,7 @@ TEST(RiskSampling, QuantileFunctionsAtKnownPoints) {
   EXPECT_EQ(NormalQuantile(0.5), 0.0);
   EXPECT_NEAR(NormalCdf(1.959963984540054), 0.975, 1e-15);
   // Triangular −20 %, 0, +10 %: F(0) = 2/3; below it a + √(u(b−a)(c−a)).
-  const TRiskFactorSpec t = Triangular(rfInvestment, -0.2, 0, 0.1);
+  const TRiskFactorChoice t = Triangular(rfInvestment, -0.2, 0, 0.1);
   EXPECT_NEAR(RiskQuantile(t, 0.5), -0.2 + std::sqrt(0.5 * 0.3 * 0.2), 1e-15);
   EXPECT_NEAR(RiskQuantile(t, 0.9), 0.1 - std::sqrt(0.1 * 0.3 * 0.1), 1e-15);
   EXPECT_NEAR(RiskQuantile(t, 2.0 / 3), 0.0, 1e-15);
@@ -57,7 +57,7 @@ TEST(RiskSampling, QuantileFunctionsAtKnownPoints) {
 
 TEST(RiskSampling, SampleMomentsMatchTheDistributions) {
   struct TCase {
-    TRiskFactorSpec Spec;
+    TRiskFactorChoice Choice;
     double Mean, Sd;
   } cases[] = {
       // (a + b + c)/3 and √((a²+b²+c²−ab−ac−bc)/18)
@@ -68,12 +68,12 @@ TEST(RiskSampling, SampleMomentsMatchTheDistributions) {
   };
   for (const TCase& c : cases) {
     TRiskSetup setup;
-    setup.Factors = {c.Spec};
+    setup.Factors = {c.Choice};
     setup.Runs = 20000;
     setup.Seed = 7;
     const std::vector<double> x = RiskSamples(setup);
     ASSERT_EQ(x.size(), 20000u);
-    SCOPED_TRACE(RiskDistributionName(c.Spec.Distribution));
+    SCOPED_TRACE(RiskDistributionName(c.Choice.Distribution));
     // A Latin hypercube pins the moments far tighter than plain sampling.
     EXPECT_NEAR(Mean(x), c.Mean, 1e-4);
     EXPECT_NEAR(Sd(x), c.Sd, c.Sd * 2e-3);
@@ -201,7 +201,7 @@ TEST_F(RiskRun, SameSeedSameFiguresOnOneAndTwoThreads) {
 TEST_F(RiskRun, ZeroSpreadGivesTheBaseCaseInEveryRun) {
   ASSERT_TRUE(E.Project->CalcManager()->CalcAll(false));
   TRiskSetup s = Setup();
-  for (TRiskFactorSpec& f : s.Factors) f = Triangular(f.Factor, 0, 0, 0);
+  for (TRiskFactorChoice& f : s.Factors) f = Triangular(f.Factor, 0, 0, 0);
   s.Factors[1] = {rfOutput, rdNormal, 0, 0, 0, 0};
   s.Runs = 40;
   const TRiskResult r = RunRiskAnalysis(*E.Project, s);

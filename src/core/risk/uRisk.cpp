@@ -170,10 +170,10 @@ struct TPrepared {
 TPrepared Prepare(TProject& project, const TRiskSetup& setup) {
   TPrepared prep;
   prep.Type = project.ProjectType();
-  for (const TRiskFactorSpec& spec : setup.Factors) {
-    std::vector<std::string> names = RiskFactorParameterNames(project, spec.Factor);
+  for (const TRiskFactorChoice& choice : setup.Factors) {
+    std::vector<std::string> names = RiskFactorParameterNames(project, choice.Factor);
     if (names.empty()) {
-      prep.Failure = std::string("项目中没有风险因素“") + RiskFactorName(spec.Factor) + "”可以改变的参数！";
+      prep.Failure = std::string("项目中没有风险因素“") + RiskFactorName(choice.Factor) + "”可以改变的参数！";
       return prep;
     }
     prep.FactorNames.push_back(std::move(names));
@@ -350,7 +350,7 @@ std::string RiskSetupRefusal(const TRiskSetup& setup) {
   if (setup.Factors.empty()) return "请选择风险因素！";
   if (!(std::fabs(setup.OutputTariffCorrelation) <= 0.99)) return "发电量与电价的相关系数取值范围：[-0.99,0.99]！";
   std::set<TRiskFactor> seen;
-  for (const TRiskFactorSpec& f : setup.Factors) {
+  for (const TRiskFactorChoice& f : setup.Factors) {
     const std::string name = RiskFactorName(f.Factor);
     if (name.empty()) return "未知的风险因素！";
     if (!seen.insert(f.Factor).second) return "风险因素“" + name + "”重复给出！";
@@ -411,17 +411,17 @@ double NormalQuantile(double u) {
   return x - step / (1 + x * step / 2);
 }
 
-double RiskQuantile(const TRiskFactorSpec& spec, double u) {
-  switch (spec.Distribution) {
+double RiskQuantile(const TRiskFactorChoice& choice, double u) {
+  switch (choice.Distribution) {
     case rdTriangular: {
-      const double a = spec.Min, c = spec.Mode, b = spec.Max;
+      const double a = choice.Min, c = choice.Mode, b = choice.Max;
       if (!(b > a)) return a;
       const double fc = (c - a) / (b - a);
       if (u < fc) return a + std::sqrt(u * (b - a) * (c - a));
       return b - std::sqrt((1 - u) * (b - a) * (b - c));
     }
-    case rdUniform: return spec.Min + u * (spec.Max - spec.Min);
-    case rdNormal: return spec.StdDev == 0 ? 0 : spec.StdDev * NormalQuantile(u);
+    case rdUniform: return choice.Min + u * (choice.Max - choice.Min);
+    case rdNormal: return choice.StdDev == 0 ? 0 : choice.StdDev * NormalQuantile(u);
   }
   return 0;
 }
@@ -518,9 +518,9 @@ TRiskResult RunRiskAnalysis(TProject& project, const TRiskSetup& setup, IRiskPro
 
 // ------------------------------------------------------------------ tornado
 
-std::pair<double, double> TornadoChanges(const TRiskFactorSpec& spec, bool fromDistribution, double percent) {
+std::pair<double, double> TornadoChanges(const TRiskFactorChoice& choice, bool fromDistribution, double percent) {
   if (!fromDistribution) return {Clamp(-percent), Clamp(percent)};
-  return {Clamp(RiskQuantile(spec, 0.1)), Clamp(RiskQuantile(spec, 0.9))};
+  return {Clamp(RiskQuantile(choice, 0.1)), Clamp(RiskQuantile(choice, 0.9))};
 }
 
 TTornadoResult RunTornado(TProject& project, const TRiskSetup& setup, TRiskIndicator indicator, bool fromDistribution,

@@ -62,7 +62,7 @@ enum class TRiskDistribution { rdTriangular = 0, rdNormal, rdUniform };
 using enum TRiskDistribution;
 const char* RiskDistributionName(TRiskDistribution d);  // "三角分布", "正态分布", "均匀分布"
 
-struct TRiskFactorSpec {
+struct TRiskFactorChoice {
   TRiskFactor Factor = rfInvestment;
   TRiskDistribution Distribution = rdTriangular;
   /// Triangular: least, most likely, greatest change; uniform: Min..Max.
@@ -82,7 +82,7 @@ inline constexpr int kRiskDefaultRuns = 5000;
 inline constexpr int kRiskMaxRuns = 100000;
 
 struct TRiskSetup {
-  std::vector<TRiskFactorSpec> Factors;
+  std::vector<TRiskFactorChoice> Factors;
   int Runs = kRiskDefaultRuns;
   std::uint64_t Seed = 1;
   /// Rank correlation of the output and tariff changes through a normal
@@ -98,7 +98,7 @@ std::string RiskSetupRefusal(const TRiskSetup& setup);
 
 /// The quantile function of a distribution at probability u in (0, 1): the
 /// change it gives (before the bounds kRiskMinChange..kRiskMaxChange).
-double RiskQuantile(const TRiskFactorSpec& spec, double u);
+double RiskQuantile(const TRiskFactorChoice& choice, double u);
 /// The standard normal distribution's quantile and distribution functions.
 double NormalQuantile(double u);
 double NormalCdf(double x);
@@ -209,7 +209,7 @@ struct TTornadoResult {
 
 /// The low and high change of a factor: P10 and P90 of its distribution
 /// (`fromDistribution`), else −`percent` and +`percent`.
-std::pair<double, double> TornadoChanges(const TRiskFactorSpec& spec, bool fromDistribution, double percent);
+std::pair<double, double> TornadoChanges(const TRiskFactorChoice& choice, bool fromDistribution, double percent);
 
 /// Moves every factor of `setup` to its low and high change one at a time
 /// and gathers `indicator`.  The project is only read.

@@ -45,7 +45,7 @@ void StoreRiskResult(TProject& project, const TRiskResult& result) {
   row(kSetup, "随机种子", 0, static_cast<double>(s.Seed));
   row(kSetup, "相关系数", 0, s.OutputTariffCorrelation);
   row(kSetup, "中止次数", 0, result.Stopped);
-  for (const TRiskFactorSpec& f : s.Factors) {
+  for (const TRiskFactorChoice& f : s.Factors) {
     const std::string name = RiskFactorName(f.Factor);
     row(kFactor, name, 0, static_cast<int>(f.Distribution));
     row(kFactor, name, 1, f.Min);
@@ -94,7 +94,7 @@ std::optional<TRiskResult> LoadRiskResult(TProject& project) {
       const auto f = RiskFactorByName(name);
       if (!f) continue;
       auto it = std::find_if(r.Setup.Factors.begin(), r.Setup.Factors.end(), [&](const auto& x) { return x.Factor == *f; });
-      if (it == r.Setup.Factors.end()) it = r.Setup.Factors.insert(r.Setup.Factors.end(), TRiskFactorSpec{*f});
+      if (it == r.Setup.Factors.end()) it = r.Setup.Factors.insert(r.Setup.Factors.end(), TRiskFactorChoice{*f});
       switch (idx) {
         case 0: it->Distribution = static_cast<TRiskDistribution>(std::clamp(static_cast<int>(std::lround(value)), 0, 2)); break;
         case 1: it->Min = value; break;

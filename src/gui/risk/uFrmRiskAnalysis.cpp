@@ -26,8 +26,8 @@ namespace {
 enum TFactorColumn { fcName = 0, fcDistribution, fcMin, fcMode, fcMax, fcSd, fcCount };
 
 /// The default of each factor: triangular −10 %, 0, +10 %; output normal 8 %.
-TRiskFactorSpec DefaultSpec(TRiskFactor f) {
-  TRiskFactorSpec s{f};
+TRiskFactorChoice DefaultFactorChoice(TRiskFactor f) {
+  TRiskFactorChoice s{f};
   if (f == rfOutput) {
     s.Distribution = rdNormal;
     s.StdDev = 0.08;
@@ -185,7 +185,7 @@ TFrmRiskAnalysis::TFrmRiskAnalysis(TProject& project, TSysConfig& config, QWidge
   connect(FIndicator, &QComboBox::currentIndexChanged, this, [this] { Redraw(); });
 
   TRiskSetup defaults;
-  for (int f = 0; f < kRiskFactorCount; ++f) defaults.Factors.push_back(DefaultSpec(static_cast<TRiskFactor>(f)));
+  for (int f = 0; f < kRiskFactorCount; ++f) defaults.Factors.push_back(DefaultFactorChoice(static_cast<TRiskFactor>(f)));
   SetSetup(defaults);
 }
 
@@ -222,7 +222,7 @@ TRiskSetup TFrmRiskAnalysis::Setup() const {
   auto percent = [&](int r, int c) { return static_cast<QDoubleSpinBox*>(FFactors->cellWidget(r, c))->value() / 100; };
   for (int r = 0; r < kRiskFactorCount; ++r) {
     if (FFactors->item(r, fcName)->checkState() != Qt::Checked) continue;
-    TRiskFactorSpec f{static_cast<TRiskFactor>(r)};
+    TRiskFactorChoice f{static_cast<TRiskFactor>(r)};
     f.Distribution =
         static_cast<TRiskDistribution>(static_cast<QComboBox*>(FFactors->cellWidget(r, fcDistribution))->currentIndex());
     f.Min = percent(r, fcMin);
@@ -242,14 +242,14 @@ void TFrmRiskAnalysis::SetSetup(const TRiskSetup& setup) {
     const TRiskFactor factor = static_cast<TRiskFactor>(r);
     auto it = std::find_if(setup.Factors.begin(), setup.Factors.end(), [&](const auto& f) { return f.Factor == factor; });
     FFactors->item(r, fcName)->setCheckState(it != setup.Factors.end() ? Qt::Checked : Qt::Unchecked);
-    const TRiskFactorSpec spec = it != setup.Factors.end() ? *it : DefaultSpec(factor);
+    const TRiskFactorChoice choice = it != setup.Factors.end() ? *it : DefaultFactorChoice(factor);
     auto* distribution = static_cast<QComboBox*>(FFactors->cellWidget(r, fcDistribution));
     distribution->setCurrentIndex(-1);
-    distribution->setCurrentIndex(static_cast<int>(spec.Distribution));
-    static_cast<QDoubleSpinBox*>(FFactors->cellWidget(r, fcMin))->setValue(spec.Min * 100);
-    static_cast<QDoubleSpinBox*>(FFactors->cellWidget(r, fcMode))->setValue(spec.Mode * 100);
-    static_cast<QDoubleSpinBox*>(FFactors->cellWidget(r, fcMax))->setValue(spec.Max * 100);
-    static_cast<QDoubleSpinBox*>(FFactors->cellWidget(r, fcSd))->setValue(spec.StdDev * 100);
+    distribution->setCurrentIndex(static_cast<int>(choice.Distribution));
+    static_cast<QDoubleSpinBox*>(FFactors->cellWidget(r, fcMin))->setValue(choice.Min * 100);
+    static_cast<QDoubleSpinBox*>(FFactors->cellWidget(r, fcMode))->setValue(choice.Mode * 100);
+    static_cast<QDoubleSpinBox*>(FFactors->cellWidget(r, fcMax))->setValue(choice.Max * 100);
+    static_cast<QDoubleSpinBox*>(FFactors->cellWidget(r, fcSd))->setValue(choice.StdDev * 100);
   }
 }
 

@@ -15,7 +15,7 @@ namespace ravo::gui {
 
 namespace {
 
-struct TButtonSpec {
+struct TButtonDescription {
   const char* Text;
   QMessageBox::ButtonRole Role;
   int Result;
@@ -37,7 +37,7 @@ int TQtMessageSink::MsgBox(const std::string& text, TMsgType type) {
     grid->addItem(new QSpacerItem(280, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
                   grid->columnCount());
 
-  std::vector<TButtonSpec> buttons;
+  std::vector<TButtonDescription> buttons;
   int defaultResult = Common::MsgDefaultResult(type);
   int escapeResult = mrOk;
   switch (type) {
