@@ -18,17 +18,15 @@ namespace fs = std::filesystem;
 class PlatformFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    // One folder per test: ctest runs the tests of this file side by side.
+    // One folder per test, with no parent of their own to share: ctest runs
+    // the tests of this file side by side, and one test removing a shared
+    // parent raced another creating its folder in it.
     const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    FFolder = fs::temp_directory_path() / fs::path(u8"ravo-平台 测试") / test;
+    FFolder = fs::temp_directory_path() / (fs::path(u8"ravo-平台 测试-").native() + test);
     fs::remove_all(FFolder);
     fs::create_directories(FFolder);
   }
-  void TearDown() override {
-    fs::remove_all(FFolder);
-    std::error_code stillInUse;  // another test of the file may still hold it
-    fs::remove(FFolder.parent_path(), stillInUse);
-  }
+  void TearDown() override { fs::remove_all(FFolder); }
   std::string In(const char8_t* name) const { return Utf8FromPath(FFolder / fs::path(name)); }
   fs::path FFolder;
 };
