@@ -52,7 +52,7 @@ const char* const kUsage =
     "  report FILE ID [--format text|csv|json]\n"
     "  export FILE OUT.xlsx [--reports 1,4,2,...]\n"
     "  batch OUT.csv|OUT.xlsx PROJECT|FOLDER... [--save]   （多个项目的财务指标汇总表）\n"
-    "  sensitivity FILE --single|--multi [--factors 投资,产量,电价,利率] [--schemes -10,-5,5,10,15]\n"
+    "  sensitivity FILE --single|--multi [--factors 投资,产量,电价,利率,限电率,市场电价] [--schemes -10,-5,5,10,15]\n"
     "  risk FILE [--runs N] [--seed S] [--factors 投资,发电量,电价,经营成本,利率] [--format text|json]\n"
     "  help [COMMAND]   （显示帮助；每个命令也接受 --help）\n"
     "  --version   （显示版本）\n"
@@ -81,7 +81,7 @@ const std::map<std::string, std::string>& CommandHelp() {
       {"batch", "ravo-cli batch OUT.csv|OUT.xlsx PROJECT|FOLDER... [--save]\n"
                 "计算多个项目（文件夹中的全部 .ravo 文件），每个项目一行写入一张财务指标汇总表；"
                 "不加 --save 时项目文件不变；无法打开或计算的项目在“错误”列中写明原因，退出码为 1。\n"},
-      {"sensitivity", "ravo-cli sensitivity FILE --single|--multi [--factors 投资,产量,电价,利率] [--schemes -10,-5,5,10,15]\n"
+      {"sensitivity", "ravo-cli sensitivity FILE --single|--multi [--factors 投资,产量,电价,利率,限电率,市场电价] [--schemes -10,-5,5,10,15]\n"
                       "单因素或多因素敏感性分析。\n"},
       {"risk", "ravo-cli risk FILE [--runs N] [--seed S] [--factors 因素,...] [--correlation R] [--threads T]\n"
                "              [--tornado irr|equity|npv|lcoe [--swing P]] [--no-save] [--format text|json]\n"

@@ -109,7 +109,11 @@ int Run(TProject& project, const std::vector<std::string>& positional, const std
   if (auto it = named.find("--factors"); it != named.end()) {
     for (const std::string& name : SplitList(it->second)) {
       const TSensitivePlane* p = FindFactor(model, name);
-      if (!p) Error("未知的敏感性因素“" + name + "”！可选：投资、产量、电价、利率。");
+      if (!p) Error("未知的敏感性因素“" + name + "”！可选：投资、产量、电价、利率、限电率、市场电价。");
+      if (!model.Applies(*p))
+        Error("敏感性因素“" + p->Name() + "”不适用于本项目：" +
+              (TSensitiveManager::FactorOf(*p) == sfMarketPrice ? "电价输入方式不是市场化电价！"
+                                                                : "发电量折减方式不是按限电率和衰减率计算！"));
       if (std::find(chosen.begin(), chosen.end(), p) == chosen.end()) chosen.push_back(p);
     }
   } else {

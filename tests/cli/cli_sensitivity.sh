@@ -94,4 +94,36 @@ done
 # Full factor names work too; one factor, one scheme.
 expect_rc 0 "$CLI" sensitivity "$P" --single --factors 利率变化分析 --schemes 10
 head -2 "$T/out" | tail -1 | grep -qx "指标	利率变化分析|方案1" || fail "only the chosen column"
+
+# Curtailment and the market price are factors of the projects that use them.
+expect_rc 1 "$CLI" sensitivity "$P" --single --factors 市场电价
+grep -q "敏感性因素“市场电价变化分析”不适用于本项目：电价输入方式不是市场化电价！" "$T/err" || fail "market price offered to a fixed tariff"
+expect_rc 1 "$CLI" sensitivity "$P" --single --factors 限电率
+grep -q "敏感性因素“限电率变化分析”不适用于本项目" "$T/err" || fail "curtailment offered without a curtailment rate"
+for kv in "电价输入方式 3" "机制电量比例各年相同 0" "市场电价各年相同（含增值税） 0.5" "发电折减计算方式 1" "限电率各年相同 0.1"; do
+  expect_rc 0 "$CLI" set "$P" $kv
+done
+expect_rc 0 "$CLI" calc "$P"
+inputs >"$T/inputs.before"
+"$CLI" get "$P" 限电率各年相同 >>"$T/inputs.before"
+"$CLI" get "$P" 市场电价各年相同（含增值税） >>"$T/inputs.before"
+expect_rc 0 "$CLI" sensitivity "$P" --single --factors 限电率,市场电价,投资 --schemes -10,10
+/usr/bin/python3 - "$T/out" <<'PY' || fail "curtailment and market price columns are not as laid out"
+import sys
+single, coeff = open(sys.argv[1], encoding="utf-8").read().split("\n\n")
+rows = [l.split("\t") for l in single.strip().split("\n")]
+factors = ["投资变化分析", "限电率变化分析", "市场电价变化分析"]
+assert rows[1] == ["指标"] + [f"{f}|方案{k}" for f in factors for k in (1, 2)], rows[1]
+irr = [float(v) for v in next(r for r in rows if r[0] == "项目投资财务内部收益率（所得税后）（%）")[1:]]
+# More curtailment, less return; a higher market price, more return.
+assert irr[2] > irr[3] and irr[4] < irr[5], irr
+rows = [l.split("\t") for l in coeff.strip().split("\n")]
+names = [r[0] for r in rows[3:]]
+assert names == ["投资变化分析"] * 2 + ["限电率变化分析"] * 2 + ["市场电价变化分析"] * 2, names
+assert float(rows[5][3]) < 0 and float(rows[7][3]) > 0, rows
+PY
+inputs >"$T/inputs.after"
+"$CLI" get "$P" 限电率各年相同 >>"$T/inputs.after"
+"$CLI" get "$P" 市场电价各年相同（含增值税） >>"$T/inputs.after"
+cmp -s "$T/inputs.before" "$T/inputs.after" || fail "inputs changed by the curtailment and market price analysis"
 echo "ok"

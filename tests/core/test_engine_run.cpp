@@ -220,6 +220,28 @@ TEST(Run, WarningsOfResultsAndInputs) {
   EXPECT_EQ(0, std::count_if(w.begin(), w.end(), [](const std::string& x) { return x.find("漏填") != std::string::npos; }));
 }
 
+// A generation coefficient of 0 after a year that is not: a forgotten column
+// when the user types the coefficients, a fully curtailed year when the engine
+// works them out from the curtailment rate (nothing to warn about then).
+TEST(Run, AZeroGenerationCoefficientIsAForgottenColumnOnlyWhenTyped) {
+  TEngineProject e;  // wind, 2 construction + 20 operation years
+  const auto forgotten = [&] {
+    const auto& w = e.Project->CalcManager()->Warnings();
+    return std::count_if(w.begin(), w.end(), [](const std::string& x) { return x.find("漏填") != std::string::npos; });
+  };
+  e.SetYears("折减后发电系数", {1, 1, 1, 1, 1, 1, 1, 0}, 1);
+  ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false)) << e.Sink.Last();
+  EXPECT_EQ(1, forgotten());
+
+  e.Set("发电折减计算方式", 1);
+  e.Set("限电率各年是否相同", 1);
+  e.SetYears("限电率各年不同", {0, 0, 0, 0, 0, 0, 0, 1}, 0);
+  ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false)) << e.Sink.Last();
+  ASSERT_EQ(0, e.Y("折减后发电系数", 7));  // computed: year 8 fully curtailed
+  EXPECT_EQ(0, e.Y("年上网电量", 7));
+  EXPECT_EQ(0, forgotten());
+}
+
 }  // namespace
 }  // namespace ravo::test
 

@@ -285,6 +285,47 @@ TEST_F(TFileVersionTest, AnInfiniteCriticalPointOfAnOlderFileBecomesItsFlag) {
   EXPECT_EQ(0, pm.Param("临界点1不存在").FValue);
 }
 
+// A file written before curtailment and the market price were sensitivity
+// factors gains both on open, not chosen and wired to the file's own rows of
+// the curtailment rate and the market price; its stored choices stay.
+TEST_F(TFileVersionTest, AnOlderFileGainsTheCurtailmentAndMarketPriceFactorsUnchosen) {
+  const std::string old = MakeTemplateProject(Dir, "旧版.ravo", Config);
+  {
+    TDatabase db(old, kDefaultDatabaseKey);
+    TTransaction tr(db);
+    db.Execute("delete from SensitiveParam2 where SensitiveID in (5, 6)");
+    db.Execute("delete from SensitiveValues where SensitiveID in (5, 6)");
+    db.Execute("delete from Sensitive where ID in (5, 6)");
+    db.Execute("delete from ParamsValueList where ParamID in (4015, 4016)");
+    db.Execute("delete from Params where ID in (4015, 4016, 4031, 4032, 4033, 4034)");
+    // A choice of the user that the upgrade keeps.
+    db.Execute("update Sensitive set Checked=0 where ID=4");
+    SetFileCatalogueVersion(db, 12);
+    tr.Commit();
+  }
+  TProjects projects(Config);
+  TProject* p = projects.OpenProject(old, nullptr);
+  ASSERT_NE(nullptr, p) << Sink.Last();
+  ASSERT_NE(nullptr, p->ParamManager()->GetParamByName("临界点6不存在"));
+  EXPECT_EQ(27, p->ParamManager()->Param("敏感性系数5").ValueCount());
+  TDatabase db(old, kDefaultDatabaseKey);
+  std::string factors, schemes, params;
+  for (TStatement st(db, "select ID, Name, Checked from Sensitive order by ID"); st.Step();)
+    factors += st.GetText(0) + " " + st.GetText(1) + " " + st.GetText(2) + "\n";
+  EXPECT_EQ("1 投资变化分析 1\n2 产量变化分析 1\n3 电价变化分析 1\n4 利率变化分析 0\n"
+            "5 限电率变化分析 0\n6 市场电价变化分析 0\n",
+            factors);
+  for (TStatement st(db, "select ID, Value from SensitiveValues where SensitiveID=6 order by ID"); st.Step();)
+    schemes += st.GetText(0) + ":" + st.GetText(1) + " ";
+  EXPECT_EQ("26:-0.1 27:-0.05 28:0.05 29:0.1 30:0.15 ", schemes);
+  for (TStatement st(db,
+                     "select s.SensitiveID, s.ParamName from SensitiveParam2 s join Params p on p.ID=s.ParamID and "
+                     "p.Name=s.ParamName where s.SensitiveID>4 order by s.SensitiveID, s.ParamID");
+       st.Step();)
+    params += st.GetText(0) + " " + st.GetText(1) + "\n";
+  EXPECT_EQ("5 限电率各年相同\n5 限电率各年不同\n6 市场电价各年相同（含增值税）\n6 市场电价各年不同（含增值税）\n", params);
+}
+
 /// The per-year rows of a file as text, and how many lie at or beyond `n`.
 std::pair<std::string, int> YearRows(const std::string& file, int n) {
   TDatabase db(file, kDefaultDatabaseKey);

@@ -3,9 +3,13 @@
 // a calculation give, and each critical point brings the after-tax project
 // IRR to its benchmark.
 #include <cmath>
+#include <cstring>
+#include <map>
 
+#include "engine/uNotDefined.h"
 #include "engine_fixture.h"
 #include "sensitivity/uSensitive.h"
+#include "sensitivity/uSensitiveTables.h"
 
 namespace ravo::test {
 namespace {
@@ -172,6 +176,194 @@ TEST(SensitivityEngine, TheWidestSchemesStoreOnlyNumbers) {
     EXPECT_GT(results.GetDouble(0), 0);
     EXPECT_EQ(0, results.GetDouble(1));
   }
+}
+
+// ---------------------------------------------------------------------------
+// Curtailment and the market price
+
+/// Everything sold at the market price: market pricing without a mechanism
+/// share, 0.30 元/kWh in every year.
+void SellAtTheMarketPrice(TEngineProject& e) {
+  e.Set("电价输入方式", 3);
+  e.Set("机制电价计算方式", 0);
+  e.Set("机制电量比例各年相同", 0);
+  e.Set("市场电价各年是否相同", 0);
+  e.Set("市场电价各年相同（含增值税）", 0.3);
+}
+
+/// Output deductions from a curtailment rate per year: 40 % in the first
+/// four years, 80 % in the fifth, 20 % afterwards.
+void CurtailPerYear(TEngineProject& e) {
+  e.Set("发电折减计算方式", 1);
+  e.Set("限电率各年是否相同", 1);
+  e.SetYears("限电率各年不同", {0.4, 0.4, 0.4, 0.4, 0.8}, 0.2);
+}
+
+/// A run of one factor (position f) with the single scheme `change`.
+TSensitiveChoices OneScheme(const TSensitiveManager& m, TSensitiveFactor f, double change) {
+  TSensitiveChoices c = m.StoredChoices(smSingle);
+  for (TSensitiveFactorChoice& choice : c.Factors) {
+    const bool chosen = choice.SensitiveID == m.FactorPlane(f)->SensitiveID();
+    choice.Selected = chosen;
+    for (TSensitiveSchemeChoice& scheme : choice.Schemes) scheme.Selected = false;
+    if (chosen) choice.Schemes[0] = {change, true};
+  }
+  return c;
+}
+
+/// Every value of every parameter with ParamType 0, by name.
+std::map<std::string, std::vector<Extended>> Inputs(const TParamManager& pm) {
+  std::map<std::string, std::vector<Extended>> r;
+  for (const TParameter* p : pm.Params()) {
+    if (p->ParamType() != 0) continue;
+    std::vector<Extended>& v = r[p->Name() + "#" + std::to_string(p->ID())];
+    v.push_back(p->Value());
+    for (int i = 0; i < p->ValueCount(); ++i) v.push_back(p->GetParamValues(i));
+  }
+  return r;
+}
+
+bool SameBits(const std::map<std::string, std::vector<Extended>>& a,
+              const std::map<std::string, std::vector<Extended>>& b) {
+  if (a.size() != b.size()) return false;
+  for (const auto& [name, values] : a) {
+    const auto it = b.find(name);
+    if (it == b.end() || it->second.size() != values.size()) return false;
+    if (std::memcmp(values.data(), it->second.data(), values.size() * sizeof(Extended)) != 0) return false;
+  }
+  return true;
+}
+
+// +10 % of the market price on a project selling everything at it: the
+// stored results are those of the project at 0.33 元/kWh, whose sales are
+// 10 % higher in every year; the inputs are afterwards what they were.
+TEST(SensitivityEngine, TheMarketPriceFactorMovesEveryYearsMarketPrice) {
+  TEngineProject e;
+  SellAtTheMarketPrice(e);
+  ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false)) << e.Sink.Last();
+  const std::vector<Extended> baseSales = e.Years("售电收入");
+  const auto inputs = Inputs(*e.PM);
+  TSensitiveManager m(e.Project, &e.Project->Connection());
+  m.LoadData();
+  ASSERT_EQ(srDone, m.CalcAnalysis(OneScheme(m, sfMarketPrice, 0.1)).Status) << e.Sink.Last();
+  EXPECT_TRUE(SameBits(inputs, Inputs(*e.PM)));
+
+  TEngineProject hand;
+  SellAtTheMarketPrice(hand);
+  hand.Set("市场电价各年相同（含增值税）", 0.33);
+  ASSERT_TRUE(hand.Project->CalcManager()->CalcAll(false)) << hand.Sink.Last();
+  int sold = 0;
+  for (size_t i = 0; i < baseSales.size(); ++i) {
+    EXPECT_NEAR(static_cast<double>(1.1 * baseSales[i]), static_cast<double>(hand.Y("售电收入", static_cast<int>(i))),
+                1e-9 * std::max(1.0, std::fabs(static_cast<double>(baseSales[i]))))
+        << i;
+    if (baseSales[i] > 0) ++sold;
+  }
+  EXPECT_GT(sold, 15);
+  const TSensitivePlane& plane = *m.FactorPlane(sfMarketPrice);
+  for (const auto& target : m.SensitiveTargetList()) {
+    const TSensitiveTarget* r = plane.FindResult(plane.ValueItems(0)->ID(), target->FName);
+    if (!r) {  // an indicator that does not exist, in the scheme as by hand
+      EXPECT_TRUE(plane.ResultNotDefined(plane.ValueItems(0)->ID(), target->FName)) << target->FName;
+      EXPECT_TRUE(IsNotDefined(*hand.PM, target->FName)) << target->FName;
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(static_cast<double>(hand.V(target->FName.c_str())), static_cast<double>(r->FValue)) << target->FName;
+  }
+  EXPECT_GT(e.Y("敏感性系数6", 0), 0);  // a higher market price, a higher return
+}
+
+// The curtailment factor scales every year's rate and keeps it within
+// 0–100 %: +50 % of 40 % / 80 % / 20 % is 60 % / 100 % (not 120 %) / 30 %.
+TEST(SensitivityEngine, TheCurtailmentFactorScalesTheRatesUpToAFullCurtailment) {
+  TEngineProject e;
+  CurtailPerYear(e);
+  ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false)) << e.Sink.Last();  // writes the generation coefficients
+  const auto inputs = Inputs(*e.PM);
+  TSensitiveManager m(e.Project, &e.Project->Connection());
+  m.LoadData();
+  ASSERT_EQ(srDone, m.CalcAnalysis(OneScheme(m, sfCurtailment, 0.5)).Status) << e.Sink.Last();
+  EXPECT_TRUE(SameBits(inputs, Inputs(*e.PM)));
+
+  TEngineProject hand;
+  CurtailPerYear(hand);
+  hand.SetYears("限电率各年不同", {0.6, 0.6, 0.6, 0.6, 1.0}, 0.3);
+  ASSERT_TRUE(hand.Project->CalcManager()->CalcAll(false)) << hand.Sink.Last();
+  ASSERT_EQ(0, hand.Y("年上网电量", 4));
+  const TSensitivePlane& plane = *m.FactorPlane(sfCurtailment);
+  for (const auto& target : m.SensitiveTargetList()) {
+    const TSensitiveTarget* r = plane.FindResult(plane.ValueItems(0)->ID(), target->FName);
+    if (!r) {  // an indicator that does not exist, in the scheme as by hand
+      EXPECT_TRUE(plane.ResultNotDefined(plane.ValueItems(0)->ID(), target->FName)) << target->FName;
+      EXPECT_TRUE(IsNotDefined(*hand.PM, target->FName)) << target->FName;
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(static_cast<double>(hand.V(target->FName.c_str())), static_cast<double>(r->FValue)) << target->FName;
+  }
+  EXPECT_LT(e.Y("敏感性系数5", 0), 0);  // more curtailment, a lower return
+}
+
+// A project that uses neither the curtailment rate nor market pricing is
+// analysed, and shown, for the four factors only, whatever the choices say;
+// one that uses both shows all six.
+TEST(SensitivityEngine, CurtailmentAndTheMarketPriceAreAnalysedWhereTheyApply) {
+  {
+    TEngineProject e;
+    TSensitiveManager m(e.Project, &e.Project->Connection());
+    m.LoadData();
+    EXPECT_FALSE(m.Applies(*m.FactorPlane(sfCurtailment)));
+    EXPECT_FALSE(m.Applies(*m.FactorPlane(sfMarketPrice)));
+    ASSERT_EQ(srDone, m.CalcAnalysis(m.StoredChoices(smSingle)).Status) << e.Sink.Last();
+    EXPECT_TRUE(m.FactorPlane(sfCurtailment)->ResultList().empty());
+    EXPECT_FALSE(m.FactorPlane(sfMarketPrice)->Selected());
+    const TSensitiveTable t = CoefficientTable(*e.Project, m);
+    EXPECT_EQ(1u + 4 * 5, t.Rows.size());
+  }
+  TEngineProject e;
+  SellAtTheMarketPrice(e);
+  CurtailPerYear(e);
+  TSensitiveManager m(e.Project, &e.Project->Connection());
+  m.LoadData();
+  ASSERT_EQ(srDone, m.CalcAnalysis(m.StoredChoices(smSingle)).Status) << e.Sink.Last();
+  const TSensitiveTable t = CoefficientTable(*e.Project, m);
+  ASSERT_EQ(1u + 6 * 5, t.Rows.size());
+  EXPECT_EQ("限电率变化分析", t.Rows[21][0]);
+  EXPECT_EQ("市场电价变化分析", t.Rows[26][0]);
+  EXPECT_NE("", t.Rows[26][3]);  // a coefficient
+  const TSensitiveTable single = SingleFactorTable(*e.Project, m);
+  EXPECT_EQ("S5", single.Fields.back());
+}
+
+// A mechanism price solved from a target return is held at its base-case
+// value in every scheme, while the market price moves: the scheme is the
+// project with that mechanism price entered and the market price changed.
+TEST(SensitivityEngine, ASolvedMechanismPriceIsHeldWhileTheMarketPriceMoves) {
+  const auto marketWithMechanism = [](TEngineProject& e) {
+    SellAtTheMarketPrice(e);
+    e.Set("机制电量比例各年相同", 0.7);
+    e.Set("机制电价执行年限", 10);
+  };
+  TEngineProject e;
+  marketWithMechanism(e);
+  e.Set("机制电价计算方式", 1);
+  e.Set("试算电价项目投资财务内部收益率", 0.07);
+  TSensitiveManager m(e.Project, &e.Project->Connection());
+  m.LoadData();
+  ASSERT_EQ(srDone, m.CalcAnalysis(OneScheme(m, sfMarketPrice, -0.1)).Status) << e.Sink.Last();
+  const Extended solved = e.V("机制电价（含增值税）");
+  EXPECT_NEAR(0.07, static_cast<double>(e.V(kIrr)), 1e-4);
+
+  TEngineProject hand;
+  marketWithMechanism(hand);
+  hand.Set("机制电价（含增值税）", solved);
+  hand.Set("市场电价各年相同（含增值税）", 0.3 * 0.9);
+  ASSERT_TRUE(hand.Project->CalcManager()->CalcAll(false)) << hand.Sink.Last();
+  const TSensitivePlane& plane = *m.FactorPlane(sfMarketPrice);
+  const TSensitiveTarget* irr = plane.FindResult(plane.ValueItems(0)->ID(), kIrr);
+  ASSERT_NE(nullptr, irr);
+  EXPECT_NEAR(static_cast<double>(hand.V(kIrr)), static_cast<double>(irr->FValue), 1e-12);
+  EXPECT_LT(irr->FValue, 0.07 - 0.002);
+  EXPECT_EQ(1, e.V("机制电价计算方式"));  // the base case keeps solving
 }
 
 }  // namespace

@@ -33,10 +33,10 @@ TEST(SensitivityModel, LoadsFactorsSchemesIndicatorsAndParametersOfTheTemplate) 
   TModelProject t;
   const TSensitiveManager& m = *t.Model;
 
-  ASSERT_EQ(4, m.SensitiveCount());
-  const char* names[] = {"投资变化分析", "产量变化分析", "电价变化分析", "利率变化分析"};
+  ASSERT_EQ(6, m.SensitiveCount());
+  const char* names[] = {"投资变化分析", "产量变化分析", "电价变化分析", "利率变化分析", "限电率变化分析", "市场电价变化分析"};
   const double changes[] = {-0.1, -0.05, 0.05, 0.1, 0.15};
-  for (int f = 0; f < 4; ++f) {
+  for (int f = 0; f < 6; ++f) {
     const TSensitivePlane* p = m.Items(f);
     EXPECT_EQ(names[f], p->Name());
     EXPECT_EQ(f + 1, p->SensitiveID());
@@ -55,10 +55,13 @@ TEST(SensitivityModel, LoadsFactorsSchemesIndicatorsAndParametersOfTheTemplate) 
             m.Items(0)->ParameterNames());
   EXPECT_EQ((std::vector<std::string>{"流动资金借款年利率", "短期借款年利率", "长期借款利率"}),  // by ParamID
             m.Items(3)->ParameterNames());
+  EXPECT_EQ((std::vector<std::string>{"限电率各年相同", "限电率各年不同"}), m.Items(4)->ParameterNames());
+  EXPECT_EQ((std::vector<std::string>{"市场电价各年相同（含增值税）", "市场电价各年不同（含增值税）"}),
+            m.Items(5)->ParameterNames());
 
   // Outside the lists: no plane, no scheme, change 0.
   EXPECT_EQ(nullptr, m.Items(-1));
-  EXPECT_EQ(nullptr, m.Items(4));
+  EXPECT_EQ(nullptr, m.Items(6));
   EXPECT_EQ(nullptr, m.Items(0)->ValueItems(5));
   EXPECT_EQ(nullptr, m.Items(0)->ValueItems(-1));
   EXPECT_EQ(0, m.Items(0)->Values(5));
@@ -75,17 +78,17 @@ TEST(SensitivityModel, LoadsFactorsSchemesIndicatorsAndParametersOfTheTemplate) 
 
   // The SensitiveParam2 rows, then the twelve built-in tariff entries.
   const auto& params = m.SensitiveParamList();
-  ASSERT_EQ(12u + 12u, params.size());
+  ASSERT_EQ(16u + 12u, params.size());
   EXPECT_EQ(101, params[0].ParamID);
   EXPECT_EQ("建设投资", params[0].ParamName);
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(999 + i, params[12 + static_cast<size_t>(i)].ParamID);
-  EXPECT_EQ("本地电价（含增值税）", params[12 + 1].ParamName);
-  EXPECT_EQ("本地电价（含增值税）", params[12 + 6].ParamName);
-  EXPECT_EQ(1000, params[12 + 1].ParamID);
-  EXPECT_EQ(1005, params[12 + 6].ParamID);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(999 + i, params[16 + static_cast<size_t>(i)].ParamID);
+  EXPECT_EQ("本地电价（含增值税）", params[16 + 1].ParamName);
+  EXPECT_EQ("本地电价（含增值税）", params[16 + 6].ParamName);
+  EXPECT_EQ(1000, params[16 + 1].ParamID);
+  EXPECT_EQ(1005, params[16 + 6].ParamID);
   EXPECT_EQ("低谷小时数", params.back().ParamName);
   EXPECT_EQ(kParamBuiltInHours, params.back().Tag);
-  EXPECT_EQ(kParamBuiltInTariff, params[12].Tag);
+  EXPECT_EQ(kParamBuiltInTariff, params[16].Tag);
 }
 
 TEST(SensitivityModel, ReadsStoredResultsSparseSchemesAndLenientValues) {
@@ -135,7 +138,7 @@ TEST(SensitivityModel, FindsPlanesByNameIgnoringCaseAndKeepsPlaneObjectsOnReload
   EXPECT_EQ(before, m.Items(2));
   EXPECT_EQ(0.2, m.Items(2)->Values(0));
   EXPECT_EQ(10u, m.SensitiveTargetList().size());
-  EXPECT_EQ(24u, m.SensitiveParamList().size());
+  EXPECT_EQ(28u, m.SensitiveParamList().size());
 }
 
 TEST(SensitivityModel, AResultIsShownDividedByItsFactorAndRoundedHalvesToEven) {
@@ -176,7 +179,7 @@ TEST(SensitivityModel, AMissingColumnFailsTheLoadAndKeepsTheModel) {
       "drop table SensitiveTargetResult; create table SensitiveTargetResult (ID INTEGER PRIMARY KEY, SensitiveID "
       "INTEGER, SensitiveValueID INTEGER, Name TEXT, ShowName TEXT, Value REAL, Factor REAL)");
   EXPECT_THROW(m.LoadData(), EDatabaseError);
-  EXPECT_EQ(4, m.SensitiveCount());
+  EXPECT_EQ(6, m.SensitiveCount());
   EXPECT_EQ(5, m.Items(0)->ValueItemCount());
 }
 

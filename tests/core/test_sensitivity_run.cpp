@@ -313,7 +313,8 @@ TEST(SensitivityRun, SavesTheChoicesAndComputesOnlyTheSelectedSchemes) {
   ASSERT_EQ(srDone, t.Run(c).Status);
 
   EXPECT_TRUE(changedInputs.empty());
-  EXPECT_EQ((std::vector<std::string>{"1|1", "2|0", "3|0", "4|0"}), Rows(t.Db(), "select ID, Checked from Sensitive"));
+  EXPECT_EQ((std::vector<std::string>{"1|1", "2|0", "3|0", "4|0", "5|0", "6|0"}),
+            Rows(t.Db(), "select ID, Checked from Sensitive"));
   EXPECT_EQ((std::vector<std::string>{"1|-0.1|1", "2|-0.07|0", "3|0.05|1", "4|0.1|0", "5|0.15|0"}),
             Rows(t.Db(), "select ID, Value, Checked from SensitiveValues where SensitiveID=1 order by ID"));
   EXPECT_EQ((std::vector<std::string>{"0"}),
@@ -331,7 +332,9 @@ TEST(SensitivityRun, SavesTheChoicesAndComputesOnlyTheSelectedSchemes) {
   EXPECT_EQ((std::vector<std::string>{"投资变化分析+20 -0.1+ -0.07- 0.05+ 0.1- 0.15-",
                                       "产量变化分析-0 -0.1- -0.05- 0.05- 0.1- 0.15-",
                                       "电价变化分析-0 -0.1- -0.05- 0.05- 0.1- 0.15-",
-                                      "利率变化分析-0 -0.1- -0.05- 0.05- 0.1- 0.15-"}),
+                                      "利率变化分析-0 -0.1- -0.05- 0.05- 0.1- 0.15-",
+                                      "限电率变化分析-0 -0.1- -0.05- 0.05- 0.1- 0.15-",
+                                      "市场电价变化分析-0 -0.1- -0.05- 0.05- 0.1- 0.15-"}),
             ModelState(*t.Model));
 }
 
@@ -491,19 +494,24 @@ TEST(SensitivityRun, ASolvedTariffIsHeldAtItsBaseCaseSolution) {
     TStandInProject t(type);
     // The tariff routine solves 0.5 when asked to; otherwise it takes the
     // entered tariff (a distributed PV plant: a blend of its own).
+    // Market pricing (method 3) sells everything at the mechanism price,
+    // which it solves (0.5) when asked to.
     TParameter& tariff = *t.E.PM->GetParamByName("电价（含增值税）");
     tariff.FInnerCal = [&] {
       const Extended method = t.E.V("电价输入方式");
       Extended same = t.E.V("电价各年相同输入值");
       if (type == ptPv && t.E.V("并网光伏发电系统类别") != 0) same = 0.68;
+      if (method == 3 && t.E.V("机制电价计算方式") != 0) t.E.Set("机制电价（含增值税）", 0.5);
       for (int i = 0; i < tariff.ValueCount(); ++i) {
         Extended v = t.E.V("电价各年是否相同") != 0 ? t.E.Y("电价各年不同输入值", i) : same;
-        if (method == 1 || method == 2 || method == 3) v = 0.5;
+        if (method == 1 || method == 2) v = 0.5;
+        if (method == 3) v = t.E.V("机制电价（含增值税）");
         tariff.SetParamValues(i, v);
       }
     };
     t.Irr = [&] { return 0.1 * (tariff.GetParamValues(2) / 0.5) * (t.I0 / t.Investment()); };
     t.E.Set("电价输入方式", solvedMethod);
+    t.E.Set("机制电价计算方式", solvedMethod == 3 ? 1 : 0);
     if (type == ptPv) t.E.Set("并网光伏发电系统类别", 1);
     ASSERT_EQ(srDone, t.Run(Single(*t.Model, {{1, {0, 4}}, {3, {0, 4}}})).Status) << t.E.Sink.Last();
     // The price changes the solved tariff; the investment keeps it.
@@ -517,6 +525,7 @@ TEST(SensitivityRun, ASolvedTariffIsHeldAtItsBaseCaseSolution) {
     EXPECT_EQ(0, t.E.V("电价各年是否相同"));
     EXPECT_EQ(type == ptPv ? 1 : 0, t.E.V("并网光伏发电系统类别"));
     EXPECT_EQ(0.5, t.E.Y("电价（含增值税）", 5));
+    EXPECT_EQ(solvedMethod == 3 ? 1 : 0, t.E.V("机制电价计算方式"));
   }
 }
 

@@ -20,18 +20,21 @@ constexpr Extended kMaxCapacity = 3'000'000;   // kW
 
 // Per-year inputs that run through every operation year once entered: a 0
 // after a year that is not 0 is most likely a column left out.  Each counts
-// only while its mode uses it (Mode empty: always; else Mode == InUse).
+// only while its mode uses it (Mode empty: always; else Mode == InUse) and
+// while the user types it: not when `ComputedBy` (if given) is not 0, the
+// engine writes it then (a 100 % curtailment gives a 0 on purpose).
 struct TThroughInput {
   const char* Name;
   const char* Mode;
   Extended InUse;
+  const char* ComputedBy = "";
 };
 const TThroughInput kThroughInputs[] = {
     {"人工费（金额）", "人工费计算方式", 1},
     {"材料费（金额）", "材料费计算方式", 1},
     {"修理费率各年不同", "修理费计算方式", 1},
     {"保险费率各年不同", "保险费计算方式", 1},
-    {"折减后发电系数", "上网电量计算方式", 0},
+    {"折减后发电系数", "上网电量计算方式", 0, "发电折减计算方式"},
     {"上网电量（输入）", "上网电量计算方式", 1},
     {"电价各年不同输入值", "电价各年是否相同", 1},
     {"海域使用金", "", 0},
@@ -92,6 +95,8 @@ void ForgottenColumns(const TParamManager& pm, int b, int n, std::vector<std::st
       const TParameter* mode = pm.GetParamByName(input.Mode);
       if (!mode || (mode->FValue != 0 ? 1 : 0) != input.InUse) continue;
     }
+    if (*input.ComputedBy)
+      if (const TParameter* computed = pm.GetParamByName(input.ComputedBy); computed && computed->Value() != 0) continue;
     for (int i = b + 1; i < n; ++i) {
       const Extended before = p->GetParamValues(i - 1);
       if (p->GetParamValues(i) == 0 && before != 0)

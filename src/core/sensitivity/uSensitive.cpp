@@ -8,11 +8,26 @@
 
 #include "engine/uNotDefined.h"
 #include "store/uDatabase.h"
+#include "store/uProject.h"
 #include "store/uPubFunc.h"
 
 namespace ravo {
 
-const char* const kSensitiveFactorNames[4] = {"投资变化分析", "产量变化分析", "电价变化分析", "利率变化分析"};
+const char* const kSensitiveFactorNames[kSensitiveFactorCount] = {
+    "投资变化分析", "产量变化分析", "电价变化分析", "利率变化分析", "限电率变化分析", "市场电价变化分析"};
+
+bool SensitiveFactorApplies(const TParamManager& pm, TSensitiveFactor factor) {
+  const auto valueOf = [&](const char* name) -> std::optional<Extended> {
+    const TParameter* p = pm.GetParamByName(name);
+    if (!p) return std::nullopt;
+    return p->Value();
+  };
+  switch (factor) {
+    case sfCurtailment: return valueOf("发电折减计算方式") == Extended(1);
+    case sfMarketPrice: return valueOf("电价输入方式") == Extended(3);
+    default: return true;
+  }
+}
 
 namespace {
 
@@ -276,9 +291,19 @@ TSensitivePlane* TSensitiveManager::FactorPlane(TSensitiveFactor f) const {
 }
 
 TSensitiveFactor TSensitiveManager::FactorOf(const TSensitivePlane& plane) {
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < kSensitiveFactorCount; ++i)
     if (SameIgnoringAsciiCase(plane.Name(), kSensitiveFactorNames[i])) return static_cast<TSensitiveFactor>(i + 1);
   return sfOther;
+}
+
+bool TSensitiveManager::Applies(const TSensitivePlane& plane) const {
+  return SensitiveFactorApplies(*FProject->ParamManager(), FactorOf(plane));
+}
+
+bool TSensitiveManager::Shown(const TSensitivePlane& plane) const {
+  if (Applies(plane) || !plane.ResultList().empty()) return true;
+  return std::any_of(FMultiResultList.begin(), FMultiResultList.end(),
+                     [&](const auto& r) { return r->FName == plane.Name() && r->FShowName == kMultiChangeShowName; });
 }
 
 TSensitiveChoices TSensitiveManager::StoredChoices(TSensitiveMode mode) const {

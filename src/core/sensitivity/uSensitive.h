@@ -7,7 +7,7 @@
 // Tables: "Sensitive" (factors), "SensitiveValues" (schemes),
 // "SensitiveParam2" (parameters of each factor), "SensitiveTarget"
 // (indicators) and "SensitiveTargetResult" (results).  Parameters:
-// "敏感性计算方式选择", "敏感性系数1".."敏感性系数4", "临界点1".."临界点4".
+// "敏感性计算方式选择", "敏感性系数1".."敏感性系数6", "临界点1".."临界点6".
 //
 // How a run changes the project, and what the coefficient and the critical
 // point are, is described in docs/ARCHITECTURE.md ("Sensitivity analysis").
@@ -41,14 +41,35 @@ public:
 enum class TSensitiveMode { smSingle = 0, smMulti = 1 };
 using enum TSensitiveMode;
 
-/// The four factors by their position in "敏感性系数"f / "临界点"f;
+/// The factors by their position in "敏感性系数"f / "临界点"f;
 /// sfOther for a factor of another name (changed, but given no
-/// coefficient or critical point).
-enum class TSensitiveFactor { sfOther = 0, sfInvestment = 1, sfOutput = 2, sfPrice = 3, sfInterest = 4 };
+/// coefficient or critical point).  Curtailment and the market price apply
+/// to some projects only (SensitiveFactorApplies).
+enum class TSensitiveFactor {
+  sfOther = 0,
+  sfInvestment = 1,
+  sfOutput = 2,
+  sfPrice = 3,
+  sfInterest = 4,
+  sfCurtailment = 5,
+  sfMarketPrice = 6
+};
 using enum TSensitiveFactor;
 
+/// How many factors have a position (sfInvestment .. sfMarketPrice).
+inline constexpr int kSensitiveFactorCount = 6;
+/// The factors every project has (investment, output, price, interest);
+/// the others follow them.
+inline constexpr int kCommonSensitiveFactorCount = 4;
+
 /// The factor names, investment first (index = factor position - 1).
-extern const char* const kSensitiveFactorNames[4];
+extern const char* const kSensitiveFactorNames[kSensitiveFactorCount];
+
+/// Whether a factor means something for the project of `pm`: curtailment
+/// when the output deductions are worked out from the curtailment rate
+/// ("发电折减计算方式" 1), the market price when the tariff is market
+/// pricing ("电价输入方式" 3), every other factor always.
+bool SensitiveFactorApplies(const TParamManager& pm, TSensitiveFactor factor);
 
 /// Tag of a TSensitiveParam: where the entry comes from.
 inline constexpr int kParamFromTable = 0;     // a row of SensitiveParam2
@@ -241,6 +262,12 @@ public:
   TSensitivePlane* FactorPlane(TSensitiveFactor f) const;
   /// The factor a plane stands for, by its name.
   static TSensitiveFactor FactorOf(const TSensitivePlane& plane);
+  /// Whether the project is analysed for the factor of `plane` (see
+  /// SensitiveFactorApplies); a plane of another name always is.
+  bool Applies(const TSensitivePlane& plane) const;
+  /// Whether the tables and charts show the factor of `plane`: it applies,
+  /// or the file holds results of it from when it did.
+  bool Shown(const TSensitivePlane& plane) const;
 
   /// The names of the parameters a factor changes: its rows of
   /// "SensitiveParam2" and what moves with them (equity given as amounts
@@ -304,11 +331,16 @@ bool TariffIsInput(const TParamManager& pm);
 struct TSolvedTariffHold {
   std::vector<Extended> Tariffs;
   bool Pv = false;
+  /// Market pricing: the mechanism price the base case solved.  The blend of
+  /// the mechanism and market prices is worked out in every recalculation,
+  /// so a change of the market price reaches the revenue.
+  std::optional<Extended> MechanismPrice;
   /// The tariff the last calculation of `pm` solved; nothing when the
   /// project's tariff is not solved.
   static std::optional<TSolvedTariffHold> Of(const TParamManager& pm, TProjectType type);
   /// Sets the tariff method to "entered, every year its own value" with the
-  /// held values.
+  /// held values; market pricing keeps its method and gets the held
+  /// mechanism price as an entered one.
   void Apply(TParamManager& pm) const;
 };
 

@@ -28,8 +28,10 @@ namespace {
 
 const char* const kIrrName = "所得税后项目投资财务内部收益率";
 const char* const kBenchmarkName = "所得税后项目投资基准收益率";
-const char* const kCoefficientNames[4] = {"敏感性系数1", "敏感性系数2", "敏感性系数3", "敏感性系数4"};
-const char* const kCriticalNames[4] = {"临界点1", "临界点2", "临界点3", "临界点4"};
+const char* const kCoefficientNames[kSensitiveFactorCount] = {"敏感性系数1", "敏感性系数2", "敏感性系数3",
+                                                              "敏感性系数4", "敏感性系数5", "敏感性系数6"};
+const char* const kCriticalNames[kSensitiveFactorCount] = {"临界点1", "临界点2", "临界点3",
+                                                           "临界点4", "临界点5", "临界点6"};
 /// The dialog shows (and a run uses) the first five schemes of a factor.
 constexpr int kMaxSchemes = 5;
 
@@ -65,6 +67,13 @@ private:
 void Scale(TParameter& p, Extended m) {
   p.FValue *= m;
   for (TParamValue& v : p.FValueList) v.FValue *= m;
+}
+
+/// A rate scaled beyond what it can be (a curtailment above 100 %) is taken
+/// as its bound.
+void KeepWithin(TParameter& p, Extended low, Extended high) {
+  p.SetValue(std::clamp(p.Value(), low, high));
+  for (int i = 0; i < p.ValueCount(); ++i) p.SetParamValues(i, std::clamp(p.GetParamValues(i), low, high));
 }
 
 bool ValidIrr(Extended v) { return std::isfinite(v) && v > -1; }
@@ -154,6 +163,9 @@ bool TSensitiveManager::TRun::Prepare() {
     for (int k = 0; k < plane->ValueItemCount(); ++k) f.Schemes.push_back({plane->Values(k), false});
     auto c = std::find_if(FChoices.Factors.begin(), FChoices.Factors.end(),
                           [&](const auto& x) { return x.SensitiveID == plane->SensitiveID(); });
+    // A factor the project does not have (no curtailment rate in use, no
+    // market price) is not analysed, whatever the choices say.
+    if (c != FChoices.Factors.end() && !FM.Applies(*plane)) c = FChoices.Factors.end();
     if (c != FChoices.Factors.end()) {
       if (c->Schemes.size() > f.Schemes.size()) {
         Fail("敏感性因素“" + plane->Name() + "”只有" + std::to_string(f.Schemes.size()) + "个方案！");
@@ -248,6 +260,13 @@ std::vector<std::string> TSensitiveManager::FactorParameterNames(const TSensitiv
         names.push_back("电价（含增值税）");
         names.push_back("电价（不含增值税）");
       }
+      // Market pricing blends the mechanism and market prices every
+      // recalculation: the price factor moves both, and so the blend.
+      if (SensitiveFactorApplies(*FProject->ParamManager(), sfMarketPrice)) {
+        names.push_back("机制电价（含增值税）");
+        names.push_back("市场电价各年相同（含增值税）");
+        names.push_back("市场电价各年不同（含增值税）");
+      }
       break;
     default: break;
   }
@@ -261,6 +280,14 @@ bool TariffIsInput(const TParamManager& pm) {
 
 std::optional<TSolvedTariffHold> TSolvedTariffHold::Of(const TParamManager& pm, TProjectType type) {
   const Extended method = pm.Param("电价输入方式").FValue;
+  if (method == 3) {
+    // Market pricing: only a solved mechanism price is held.
+    const TParameter* how = pm.GetParamByName("机制电价计算方式");
+    if (!how || how->Value() == 0) return std::nullopt;
+    TSolvedTariffHold hold;
+    hold.MechanismPrice = pm.Param("机制电价（含增值税）").Value();
+    return hold;
+  }
   const TParameter& tariff = pm.Param("电价（含增值税）");
   if ((method != 1 && method != 2 && method != 3) || !(tariff.FFormulaItem || tariff.FInnerCal)) return std::nullopt;
   TSolvedTariffHold hold;
@@ -270,6 +297,11 @@ std::optional<TSolvedTariffHold> TSolvedTariffHold::Of(const TParamManager& pm, 
 }
 
 void TSolvedTariffHold::Apply(TParamManager& pm) const {
+  if (MechanismPrice) {
+    pm.Param("机制电价计算方式").SetValue(0);
+    pm.Param("机制电价（含增值税）").SetValue(*MechanismPrice);
+    return;
+  }
   pm.Param("电价输入方式").SetValue(0);
   pm.Param("两阶段电价").SetValue(0);
   pm.Param("电价各年是否相同").SetValue(1);
@@ -329,6 +361,10 @@ bool TSensitiveManager::TRun::Recalc(const std::vector<std::pair<size_t, double>
     }
   }
   for (auto [p, m] : scale) Scale(*p, m);
+  // A curtailment rate stays within 0–100 %.
+  for (auto [fi, change] : changes)
+    if (FFactors[fi].Kind == sfCurtailment)
+      for (TParameter* p : FFactors[fi].Params) KeepWithin(*p, 0, 1);
   FCapture->Clear();
   ++FCalculations;
   return FProject.CalcManager()->CalcAll(false);
@@ -352,9 +388,8 @@ void TSensitiveManager::TRun::Compute() {
   FBenchmark = FPM.Param(kBenchmarkName).FValue;
   // A tariff solved from a target return: every scheme keeps the solved
   // tariff (the price factor changes it), else the solve would hold the
-  // target return whatever the scheme.  Market pricing is held the same
-  // way: its yearly blend of the mechanism and market prices is the tariff
-  // the price factor changes.
+  // target return whatever the scheme.  Market pricing holds a solved
+  // mechanism price only: the blend follows the market price factor.
   FFreeze = TSolvedTariffHold::Of(FPM, FProject.ProjectType());
   if (!FBaseIrr) FM.AppendHint("基本方案的所得税后项目投资财务内部收益率无法计算，不计算敏感度系数和临界点。");
 
@@ -437,7 +472,7 @@ void TSensitiveManager::TRun::Store() {
   std::vector<TWrite> writes;
   if (TParameter* p = FPM.GetParamByName("敏感性计算方式选择")) writes.push_back({p, -1, mode});
   // The coefficients and critical points belong to the single-factor results.
-  for (int pos = 1; pos <= 4 && single; ++pos) {
+  for (int pos = 1; pos <= kSensitiveFactorCount && single; ++pos) {
     const bool computed = FCoefficients.count(pos) > 0;
     if (TParameter* p = FPM.GetParamByName(kCoefficientNames[pos - 1])) {
       for (int k = 0; k < p->ValueCount(); ++k) {

@@ -12,8 +12,9 @@ namespace ravo {
 namespace {
 
 const char* const kIrrName = "所得税后项目投资财务内部收益率";
-const char* const kLetters[4] = {"T", "C", "D", "L"};
-const char* const kChangeRows[4] = {"投资变化幅度", "产量变化幅度", "电价变化幅度", "利率变化幅度"};
+const char* const kLetters[kSensitiveFactorCount] = {"T", "C", "D", "L", "X", "S"};
+const char* const kChangeRows[kSensitiveFactorCount] = {"投资变化幅度", "产量变化幅度", "电价变化幅度",
+                                                        "利率变化幅度", "限电率变化幅度", "市场电价变化幅度"};
 constexpr int kColumns = 5;
 
 const char* const kMultiTemplateRows[] = {
@@ -54,6 +55,17 @@ std::vector<std::string>& AddRow(TSensitiveTable& t, std::string label) {
 }
 
 const TSensitiveValue* Scheme(const TSensitivePlane* p, int k) { return p ? p->ValueItems(k) : nullptr; }
+
+/// The factors a table has rows or columns for: the four every project has,
+/// and curtailment and the market price where they apply or have results.
+std::vector<int> ShownFactors(const TSensitiveManager& model) {
+  std::vector<int> shown;
+  for (int f = 0; f < kSensitiveFactorCount; ++f) {
+    const TSensitivePlane* p = model.FactorPlane(static_cast<TSensitiveFactor>(f + 1));
+    if (f < kCommonSensitiveFactorCount || (p && model.Shown(*p))) shown.push_back(f);
+  }
+  return shown;
+}
 
 }  // namespace
 
@@ -111,7 +123,7 @@ TSensitiveTable MultiFactorTable(const TProject& project, const TSensitiveManage
   const bool results = legacy || !model.MultiResultList().empty();
   // The positions the run computed: those with a change of some factor.
   std::vector<bool> computed(kColumns, false);
-  for (int f = 0; f < 4; ++f) {
+  for (int f : ShownFactors(model)) {
     auto& row = AddRow(t, kChangeRows[f]);
     const TSensitivePlane* p = model.FactorPlane(static_cast<TSensitiveFactor>(f + 1));
     if (!results || !p) continue;
@@ -148,12 +160,11 @@ TSensitiveTable MultiFactorTable(const TProject& project, const TSensitiveManage
 TSensitiveTable SingleFactorTable(const TProject& project, const TSensitiveManager& model) {
   TSensitiveTable t;
   t.Title = "单因素敏感性分析";
-  const TSensitivePlane* planes[4];
+  const TSensitivePlane* planes[kSensitiveFactorCount];
+  const std::vector<int> shown = ShownFactors(model);
   bool anySelected = false;
-  for (int f = 0; f < 4; ++f) {
-    planes[f] = model.FactorPlane(static_cast<TSensitiveFactor>(f + 1));
-    anySelected = anySelected || (planes[f] && planes[f]->Selected());
-  }
+  for (int f = 0; f < kSensitiveFactorCount; ++f) planes[f] = model.FactorPlane(static_cast<TSensitiveFactor>(f + 1));
+  for (int f : shown) anySelected = anySelected || (planes[f] && planes[f]->Selected());
   const bool results = ShowsSingleFactorSchemes(project, model) && anySelected;
   // A column is shown for a selected scheme of a selected factor (and for a
   // position the factor has no scheme at: empty); the template shows all.
@@ -163,7 +174,7 @@ TSensitiveTable SingleFactorTable(const TProject& project, const TSensitiveManag
   };
   std::vector<TCol> cols;
   AddColumn(t, "Name", "指标");
-  for (int f = 0; f < 4; ++f) {
+  for (int f : shown) {
     for (int k = 0; k < kColumns; ++k) {
       if (results) {
         if (!planes[f] || !planes[f]->Selected()) continue;
@@ -202,14 +213,15 @@ TSensitiveTable CoefficientTable(const TProject& project, const TSensitiveManage
   AddColumn(t, "Coefficient", "敏感度系数");
   AddColumn(t, "Critical", "临界点（%）");
   const TParamManager& pm = *project.ParamManager();
+  const std::vector<int> shown = ShownFactors(model);
   bool anySelected = false;
-  for (int f = 1; f <= 4; ++f)
-    if (const TSensitivePlane* p = model.FactorPlane(static_cast<TSensitiveFactor>(f)); p && p->Selected())
+  for (int f : shown)
+    if (const TSensitivePlane* p = model.FactorPlane(static_cast<TSensitiveFactor>(f + 1)); p && p->Selected())
       anySelected = true;
   auto& base = AddRow(t, "基本方案");
   if (!ShowsSingleFactorSchemes(project, model) || !anySelected) {
-    for (const char* name : kSensitiveFactorNames)
-      for (int k = 0; k < kColumns; ++k) AddRow(t, name);
+    for (int f : shown)
+      for (int k = 0; k < kColumns; ++k) AddRow(t, kSensitiveFactorNames[f]);
     return t;
   }
   // The base case as the file holds it.
@@ -223,9 +235,12 @@ TSensitiveTable CoefficientTable(const TProject& project, const TSensitiveManage
     shown.FShowName = irr->FShowName;
     base[2] = Shown(&shown);
   }
-  const char* const coefficientNames[4] = {"敏感性系数1", "敏感性系数2", "敏感性系数3", "敏感性系数4"};
-  const char* const criticalNames[4] = {"临界点1", "临界点2", "临界点3", "临界点4"};
-  for (int f = 1; f <= 4; ++f) {
+  const char* const coefficientNames[kSensitiveFactorCount] = {"敏感性系数1", "敏感性系数2", "敏感性系数3",
+                                                               "敏感性系数4", "敏感性系数5", "敏感性系数6"};
+  const char* const criticalNames[kSensitiveFactorCount] = {"临界点1", "临界点2", "临界点3",
+                                                            "临界点4", "临界点5", "临界点6"};
+  for (int shownFactor : shown) {
+    const int f = shownFactor + 1;
     const TSensitivePlane* p = model.FactorPlane(static_cast<TSensitiveFactor>(f));
     if (!p || !p->Selected()) continue;
     const TParameter* critical = pm.GetParamByName(criticalNames[f - 1]);

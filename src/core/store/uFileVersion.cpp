@@ -166,6 +166,55 @@ int AddMissing(TDatabase& db, TDatabase& tpl) {
   return added;
 }
 
+/// Adds the sensitivity factors of the template that the file lacks (by
+/// name), with the template's schemes and the file's parameters of the same
+/// names.  An added factor is not chosen, so the file's tables show what they
+/// showed until the user chooses it.
+void AddMissingSensitiveFactors(TDatabase& db, TDatabase& tpl) {
+  std::set<std::string> names;
+  long long nextFactor = 1, nextScheme = 1;
+  {
+    TStatement st(db, "select ID, Name from Sensitive");
+    while (st.Step()) {
+      nextFactor = std::max(nextFactor, st.GetInt(0) + 1);
+      names.insert(st.GetText(1));
+    }
+    TStatement schemes(db, "select max(ID) from SensitiveValues");
+    if (schemes.Step() && !schemes.IsNull(0)) nextScheme = std::max(nextScheme, schemes.GetInt(0) + 1);
+  }
+  TStatement factors(tpl, "select ID, Name from Sensitive order by ID");
+  TStatement tplSchemes(tpl, "select Value, Checked from SensitiveValues where SensitiveID=? order by ID");
+  TStatement tplParams(tpl, "select ParamName from SensitiveParam2 where SensitiveID=? order by ParamID");
+  TStatement paramId(db, "select ID from Params where Name=? order by ID limit 1");
+  TStatement addFactor(db, "insert into Sensitive (ID, Name, Checked) values (?,?,0)");
+  TStatement addScheme(db, "insert into SensitiveValues (ID, SensitiveID, Value, Checked) values (?,?,?,?)");
+  TStatement addParam(db, "insert or ignore into SensitiveParam2 (SensitiveID, ParamID, ParamName) values (?,?,?)");
+  while (factors.Step()) {
+    const std::string name = factors.GetText(1);
+    if (!names.insert(name).second) continue;
+    const long long id = nextFactor++;
+    addFactor.Reset();
+    addFactor.BindAll(id, name).Run();
+    tplSchemes.Reset();
+    tplSchemes.Bind(1, factors.GetInt(0));
+    while (tplSchemes.Step()) {
+      addScheme.Reset();
+      addScheme.BindAll(nextScheme++, id, tplSchemes.GetDouble(0), tplSchemes.GetDouble(1)).Run();
+    }
+    tplParams.Reset();
+    tplParams.Bind(1, factors.GetInt(0));
+    while (tplParams.Step()) {
+      const std::string param = tplParams.GetText(0);
+      paramId.Reset();
+      paramId.BindAll(param);
+      if (!paramId.Step()) continue;
+      const long long pid = paramId.GetInt(0);
+      addParam.Reset();
+      addParam.BindAll(id, pid, param).Run();
+    }
+  }
+}
+
 /// Acquisition files before catalogue version 5 held the wages of staff
 /// categories 2–5 in 万元 (the first in 元); every category is now in 元.
 /// A row still named in 万元 is converted, so no value is converted twice.
@@ -241,6 +290,7 @@ TUpgradeResult UpgradeProjectFile(TDatabase& db, const std::string& databaseKey,
   try {
     TTransaction tr(db);
     result.AddedParams = AddMissing(db, *tpl);
+    AddMissingSensitiveFactors(db, *tpl);
     if (sort == psPurchase && result.OldVersion < 5) ConvertWagesToYuan(db);
     if (result.OldVersion < 7) MendInfiniteCriticalPoints(db);
     db.Execute("update ProjectInfo set Value2=1 where Name='NeedCal'");

@@ -46,7 +46,10 @@ class TDatabase;
 ///      (2810–2812, 2820, 2830)
 ///  12  资本金比例计算基数 (224): the equity ratio of the investment with or
 ///      without its construction interest
-inline constexpr int kCatalogueVersion = 12;
+///  13  the sensitivity factors 限电率变化分析 and 市场电价变化分析 (added
+///      to an older file's Sensitive tables, not chosen) with 敏感性系数5–6,
+///      临界点5–6 and their flags (4015, 4016, 4031–4034)
+inline constexpr int kCatalogueVersion = 13;
 
 /// A project cannot be opened, for a reason the user is told in `what()`
 /// (a Chinese message shown as it stands).
@@ -82,7 +85,8 @@ using TTemplateLocator = std::function<std::string(TProjectSort)>;
 ///   of the template whose name the file lacks (the template's ID when it is
 ///   free, else the next free ID), its per-year rows for the file's
 ///   calculation period (the template's values, the template's last year
-///   repeated beyond them), every ProjectInfo row the file lacks, and sets
+///   repeated beyond them), every ProjectInfo row the file lacks, every
+///   sensitivity factor it lacks (by name, not chosen), and sets
 ///   the version and "NeedCal".  Any failure rolls everything back and
 ///   throws EProjectOpenError saying why; a backup made stays.
 /// `beforeCommit` (tests only) runs inside the transaction after every

@@ -24,7 +24,7 @@ namespace ravo::gui {
 namespace {
 
 constexpr int kTickWidth = 30;
-constexpr int kNameWidth = 100;
+constexpr int kNameWidth = 125;  // "市场电价变化分析" in full
 constexpr int kSingleSchemeWidth = 55;
 constexpr int kMoreSchemeWidth = 75;
 

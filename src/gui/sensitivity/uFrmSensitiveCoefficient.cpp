@@ -29,8 +29,8 @@ void TFrmSensitiveCoefficient::LoadData() {
 
 void TFrmSensitiveCoefficient::Init() {
   std::vector<QStringList> rows{{"基本方案"}};
-  for (const char* name : kSensitiveFactorNames)
-    for (int k = 0; k < 5; ++k) rows.push_back({QString::fromUtf8(name)});
+  for (int f = 0; f < kCommonSensitiveFactorCount; ++f)
+    for (int k = 0; k < 5; ++k) rows.push_back({QString::fromUtf8(kSensitiveFactorNames[f])});
   ShowRows(std::move(rows));
 }
 

@@ -6,8 +6,8 @@ namespace {
 
 std::vector<TSensitiveColumn> Columns() {
   std::vector<TSensitiveColumn> c{{"Name", {}, "指标", 240, Qt::AlignLeft}};
-  const char* const letters[4] = {"T", "C", "D", "L"};
-  for (int f = 0; f < 4; ++f)
+  const char* const letters[kSensitiveFactorCount] = {"T", "C", "D", "L", "X", "S"};
+  for (int f = 0; f < kSensitiveFactorCount; ++f)
     for (int k = 1; k <= 5; ++k)
       c.push_back({QString("%1%2").arg(letters[f]).arg(k), QString::fromUtf8(kSensitiveFactorNames[f]),
                    QString("方案%1").arg(k), 80, Qt::AlignRight});
@@ -35,7 +35,10 @@ void TFrmSensitiveSingle::Init() {
         "资本金财务净现值（万元）", "总投资收益率（ROI）（%）", "投资利税率（%）", "项目资本金净利润率（ROE）（%）",
         "资产负债率（%）"})
     rows.push_back({name});
-  ShowRows(std::move(rows));
+  // Without an analysis model only the factors every project has are shown.
+  std::vector<bool> hidden(1 + 5 * kSensitiveFactorCount, false);
+  for (size_t c = 1 + 5 * kCommonSensitiveFactorCount; c < hidden.size(); ++c) hidden[c] = true;
+  ShowRows(std::move(rows), hidden);
 }
 
 }  // namespace ravo::gui

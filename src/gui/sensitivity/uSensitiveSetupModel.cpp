@@ -52,7 +52,8 @@ void TSensitiveSetupModel::Load(const TSensitiveManager& model) {
   beginResetModel();
   FRows.clear();
   for (const auto& plane : model.SensitivePlaneList()) {
-    if (plane->ValueItemCount() == 0) continue;
+    // Curtailment and the market price are offered where the project has them.
+    if (plane->ValueItemCount() == 0 || !model.Applies(*plane)) continue;
     TFactorRow row;
     row.SensitiveID = plane->SensitiveID();
     row.Name = Q(plane->Name());

@@ -77,8 +77,10 @@ private slots:
 void TestSensitiveSetup::opensWithNothingTicked() {
   TDialog d;
   // The template stores every factor and scheme as chosen; the dialog
-  // still opens with nothing ticked and the schemes as percentages.
-  QCOMPARE(Rows(d.O.Db(), "select count(*) from SensitiveValues where Checked=1"), std::vector<std::string>{"20"});
+  // still opens with nothing ticked and the schemes as percentages.  A wind
+  // farm at a fixed tariff without a curtailment rate is not offered the
+  // curtailment and market price factors.
+  QCOMPARE(Rows(d.O.Db(), "select count(*) from SensitiveValues where Checked=1"), std::vector<std::string>{"30"});
   QCOMPARE(d.Dlg.windowTitle(), QString("敏感性分析"));
   QVERIFY(d.Dlg.SingleChoice()->isChecked());
   QCOMPARE(d.Dlg.SingleChoice()->text(), QString("单因素敏感性分析"));
@@ -277,7 +279,7 @@ void TestSensitiveSetup::singleFactorAnalysisStoresTheChoices() {
   // The choices as ticked and typed, the mode, one result per indicator
   // and scheme; the inputs as they were.
   QCOMPARE(Rows(db, "select ID, Checked from Sensitive order by ID"),
-           (std::vector<std::string>{"1\t1", "2\t1", "3\t0", "4\t0"}));
+           (std::vector<std::string>{"1\t1", "2\t1", "3\t0", "4\t0", "5\t0", "6\t0"}));
   QCOMPARE(Rows(db, "select Value, Checked from SensitiveValues where SensitiveID<=2 order by ID"),
            (std::vector<std::string>{"-0.2\t1", "-0.05\t1", "0.05\t1", "0.1\t1", "0.15\t1", "-0.1\t1", "-0.05\t0",
                                      "0.05\t0", "0.1\t0", "0.15\t1"}));
@@ -312,7 +314,7 @@ void TestSensitiveSetup::multiFactorAnalysisUsesTheTickedPositions() {
   // The single-factor choices stay as they were; the run keeps its own
   // changes with its results: positions 1 and 3, under no factor.
   QCOMPARE(Rows(db, "select ID, Checked from Sensitive order by ID"),
-           (std::vector<std::string>{"1\t1", "2\t1", "3\t1", "4\t1"}));
+           (std::vector<std::string>{"1\t1", "2\t1", "3\t1", "4\t1", "5\t1", "6\t1"}));
   QCOMPARE(Rows(db, "select SensitiveValueID, Name, Value from SensitiveTargetResult where ShowName='变化幅度' "
                     "order by 1, 2"),
            (std::vector<std::string>{"1\t投资变化分析\t-0.1", "1\t电价变化分析\t-0.1", "3\t投资变化分析\t0.05",

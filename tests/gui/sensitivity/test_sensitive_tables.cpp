@@ -77,13 +77,22 @@ QStringList Cells(TFrmSensitiveTable& t) {
   return r;
 }
 
+/// Whether a curtailment ("X1".."X5") or market price ("S1".."S5") column
+/// of the single-factor table.
+bool CurtailmentOrMarketColumn(const QString& field) {
+  return field.size() == 2 && (field[0] == 'X' || field[0] == 'S') && field[1].isDigit();
+}
+
 /// Whether a table is its empty layout: `labels` down the first column,
-/// nothing else, every column shown.
+/// nothing else, every column shown but those of curtailment and the
+/// market price (the wind farm of these tests uses neither).
 void CheckLayout(TFrmSensitiveTable& t, const QStringList& labels) {
   const TSensitiveTableModel* m = t.Model();
   QCOMPARE(Column(m, 0), labels);
   for (int c = 1; c < m->columnCount(); ++c) {
-    QVERIFY2(!t.Grid()->isColumnHidden(c), qPrintable(m->Columns()[static_cast<size_t>(c)].Field));
+    const QString field = m->Columns()[static_cast<size_t>(c)].Field;
+    QCOMPARE(t.Grid()->isColumnHidden(c), CurtailmentOrMarketColumn(field));
+    if (CurtailmentOrMarketColumn(field)) continue;
     for (int row = 0; row < m->rowCount(); ++row) QVERIFY(m->Cell(row, c).isEmpty());
   }
 }
@@ -196,7 +205,7 @@ void TestSensitiveTables::beforeAnyAnalysis() {
   t.Single.show();
   QVERIFY(QTest::qWaitForWindowExposed(&t.Single));
   auto* grid = static_cast<TSensitiveGrid*>(t.Single.Grid());
-  grid->scrollTo(m->index(3, m->columnCount() - 1));
+  grid->scrollTo(m->index(3, m->FieldColumn("L5")));
   QVERIFY(grid->horizontalScrollBar()->value() > 0);
   QTableView* frozen = grid->FrozenView();
   QVERIFY(frozen->isVisible());
@@ -217,8 +226,9 @@ void TestSensitiveTables::singleFactorTable() {
   const TSensitiveTableModel* m = t.Single.Model();
   QTableView* grid = t.Single.Grid();
 
-  // Titles: "指标", then each factor's name over its five schemes.
-  QCOMPARE(m->columnCount(), 21);
+  // Titles: "指标", then each factor's name over its five schemes
+  // (curtailment and the market price last).
+  QCOMPARE(m->columnCount(), 31);
   QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QString("指标"));
   QCOMPARE(m->headerData(0, Qt::Horizontal, TSensitiveTableModel::kBandRole).toString(), QString());
   QCOMPARE(m->headerData(0, Qt::Horizontal, TSensitiveTableModel::kTitleRole).toString(), QString("指标"));

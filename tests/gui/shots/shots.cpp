@@ -10,6 +10,9 @@
 #include <QProcess>
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QScrollBar>
+#include <QTableView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -23,6 +26,7 @@
 #include <iostream>
 
 #include "risk/uRisk.h"
+#include "sensitivity/uFrmSensitive.h"
 #include "sensitivity/uSensitive.h"
 #include "shell/uFormProtected.h"
 #include "shell/uFormSysOption.h"
@@ -188,6 +192,25 @@ int main(int argc, char* argv[]) {
     for (QPushButton* tornadoButton : main.findChildren<QPushButton*>("RiskTornadoOnly"))
       if (tornadoButton->isVisible()) tornadoButton->click();
     failed += !Shoot(out, "risk-tornado");
+    // A market-priced wind farm with curtailment: the set-up dialog offers
+    // curtailment and the market price, and the tables show them.
+    main.OpenProject(QString::fromStdString(Common::GetProjectPath() + "示例市场化风电项目.ravo"));
+    main.CalcAll();
+    for (QWidget* w : QApplication::topLevelWidgets())  // the box of the calculation's notes
+      if (w != &main && w->isVisible() && qobject_cast<QDialog*>(w)) w->close();
+    if (TProjectPage* page = main.ActivePage()) {
+      if (TSensitiveManager* m = page->Project()->SensitiveManager())
+        m->CalcAnalysis(m->StoredChoices(smSingle));
+      page->SensitiveSetup()->show();
+      failed += !Shoot(out, "sensitivity-market-setup");
+      page->SensitiveSetup()->hide();
+    }
+    main.Action("ActSensitiveSingle")->trigger();
+    for (QTableView* grid : main.findChildren<QTableView*>("grdSensitive"))  // the last factors, on the right
+      if (grid->isVisible()) grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    failed += !Shoot(out, "sensitivity-market-single");
+    main.Action("ActSensitiveCoefficient")->trigger();
+    failed += !Shoot(out, "sensitivity-market-coefficients");
     main.ShowHelp();
     failed += !Shoot(out, "help");
     if (main.HelpBrowser()) main.HelpBrowser()->window()->close();
