@@ -53,7 +53,7 @@ const char* const kUsage =
     "  export FILE OUT.xlsx [--reports 1,4,2,...]\n"
     "  batch OUT.csv|OUT.xlsx PROJECT|FOLDER... [--save]   （多个项目的财务指标汇总表）\n"
     "  sensitivity FILE --single|--multi [--factors 投资,产量,电价,利率,限电率,市场电价] [--schemes -10,-5,5,10,15]\n"
-    "  risk FILE [--runs N] [--seed S] [--factors 投资,发电量,电价,经营成本,利率] [--format text|json]\n"
+    "  risk FILE [--runs N] [--seed S] [--factors 投资,发电量,电价,经营成本,利率,限电率] [--format text|json]\n"
     "  help [COMMAND]   （显示帮助；每个命令也接受 --help）\n"
     "  --version   （显示版本）\n"
     "选项：--password P 打开加密的项目；--yes 对确认问题回答“是”。\n"

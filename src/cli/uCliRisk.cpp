@@ -64,7 +64,7 @@ double Number(const std::string& text, const std::string& what) {
 TRiskFactorChoice ParseFactor(const std::string& item) {
   const std::vector<std::string> parts = Split(item, ':');
   const auto factor = RiskFactorByName(parts[0]);
-  if (!factor) Error("未知的风险因素“" + parts[0] + "”！可选：投资、发电量、电价、经营成本、利率。");
+  if (!factor) Error("未知的风险因素“" + parts[0] + "”！可选：投资、发电量、电价（市场电价）、经营成本、利率、限电率。");
   TRiskFactorChoice choice{*factor};
   if (parts.size() == 1) return choice;
   const std::string kind = parts[1];
@@ -228,7 +228,9 @@ int Run(TProject& project, const std::vector<std::string>& positional, const std
   if (auto it = named.find("--factors"); it != named.end()) {
     for (const std::string& item : Split(it->second, ',')) setup.Factors.push_back(ParseFactor(item));
   } else {
-    for (int f = 0; f < kRiskFactorCount; ++f) setup.Factors.push_back({static_cast<TRiskFactor>(f)});
+    // Every factor the project has (curtailment only where it is used).
+    for (int f = 0; f < kRiskFactorCount; ++f)
+      if (RiskFactorApplies(project, static_cast<TRiskFactor>(f))) setup.Factors.push_back({static_cast<TRiskFactor>(f)});
   }
   if (std::string refused = RiskSetupRefusal(setup); !refused.empty()) Error(refused);
   std::optional<TRiskIndicator> tornadoOf;

@@ -89,4 +89,22 @@ inputs >"$T/inputs.after"
 cmp -s "$T/inputs.before" "$T/inputs.after" || fail "inputs changed by refused runs"
 expect_rc 0 "$CLI" risk --help
 grep -q "ravo-cli risk FILE" "$T/out" || fail "help"
+
+# Curtailment is a factor where the curtailment rate is used; without a
+# list of factors it joins the others there, and only there.
+expect_rc 1 "$CLI" risk "$P" --factors 限电率 --no-save
+grep -q "本项目的发电量折减不按限电率计算，不能以“限电率”为风险因素！" "$T/err" || fail "curtailment refused without a rate"
+expect_rc 0 "$CLI" risk "$P" --runs 50 --no-save
+grep -q "^限电率" "$T/out" && fail "curtailment listed for a project without a rate"
+expect_rc 0 "$CLI" set "$P" 发电折减计算方式 1
+expect_rc 0 "$CLI" set "$P" 限电率各年相同 0.1
+expect_rc 0 "$CLI" risk "$P" --runs 50 --no-save
+grep -q "^限电率	三角分布" "$T/out" || { cat "$T/out"; fail "curtailment not among the default factors"; }
+expect_rc 0 "$CLI" risk "$P" --runs 50 --factors 限电率:三角:20:20:20 --no-save --format json
+/usr/bin/python3 - "$T/out" <<'PY' || fail "a higher curtailment does not lower every run's return"
+import json, sys
+r = json.load(open(sys.argv[1], encoding="utf-8"))
+irr = next(i for i in r["indicators"] if "内部收益率" in i["name"] and "资本金" not in i["name"])
+assert irr["p10"] == irr["p90"] < irr["base"], irr
+PY
 echo "ok"

@@ -289,6 +289,82 @@ TEST_F(RiskRun, OperatingCostFactorScalesEveryOperatingCost) {
   EXPECT_EQ(E.Years("经营成本"), base);
 }
 
+// A market-priced wind farm (half its output at a mechanism price of 0.35
+// for ten years, the rest and every later year at the market price of 0.5)
+// with a curtailment rate per year: 20 % in the first four years, 80 % in
+// the fifth, 10 % afterwards.
+void MarketPricedAndCurtailed(TEngineProject& e) {
+  e.Set("电价输入方式", 3);
+  e.Set("机制电价计算方式", 0);
+  e.Set("机制电量比例各年相同", 0.5);
+  e.Set("机制电价（含增值税）", 0.35);
+  e.Set("机制电价执行年限", 10);
+  e.Set("市场电价各年是否相同", 0);
+  e.Set("市场电价各年相同（含增值税）", 0.5);
+  e.Set("发电折减计算方式", 1);
+  e.Set("限电率各年是否相同", 1);
+  e.SetYears("限电率各年不同", {0.2, 0.2, 0.2, 0.2, 0.8}, 0.1);
+}
+
+// Every run with the same change of the curtailment rate and the tariff is
+// the project with those inputs changed by hand: the tariff factor of a
+// market-priced project moves the market price only (the mechanism price is
+// fixed by its auction), the curtailment rate stops at 100 %.
+TEST_F(RiskRun, CurtailmentAndTheMarketPriceMoveAsByHand) {
+  MarketPricedAndCurtailed(E);
+  ASSERT_TRUE(RiskFactorApplies(*E.Project, rfCurtailment));
+  const auto irrOfRuns = [&](double curtailment, double tariff) {
+    TRiskSetup s;
+    s.Factors = {Triangular(rfCurtailment, curtailment, curtailment, curtailment),
+                 Triangular(rfTariff, tariff, tariff, tariff)};
+    s.Runs = 4;
+    const TRiskResult r = RunRiskAnalysis(*E.Project, s);
+    EXPECT_EQ(r.Status, rrDone) << r.Message;
+    std::vector<double> irr;
+    for (int run = 0; run < r.Runs; ++run) irr.push_back(r.Values[size_t(run) * kRiskIndicatorCount]);
+    return irr;
+  };
+  const auto byHand = [&](std::initializer_list<Extended> rates, Extended rest, Extended marketPrice) {
+    TEngineProject hand;
+    MarketPricedAndCurtailed(hand);
+    hand.SetYears("限电率各年不同", rates, rest);
+    hand.Set("市场电价各年相同（含增值税）", marketPrice);
+    EXPECT_TRUE(hand.Project->CalcManager()->CalcAll(false)) << hand.Sink.Last();
+    return static_cast<double>(hand.V("所得税后项目投资财务内部收益率"));
+  };
+  // No spread: the base case.
+  ASSERT_TRUE(E.Project->CalcManager()->CalcAll(false));
+  const double base = static_cast<double>(E.V("所得税后项目投资财务内部收益率"));
+  ASSERT_GT(base, 0.01);
+  EXPECT_EQ(irrOfRuns(0, 0), std::vector<double>(4, base));
+  // Curtailment +50 %: 30 %, 100 % (not 120 %), 15 %; the market price +10 %: 0.55.
+  const double shifted = byHand({0.3, 0.3, 0.3, 0.3, 1.0}, 0.15, 0.55);
+  for (double irr : irrOfRuns(0.5, 0.1)) EXPECT_NEAR(irr, shifted, 1e-12);
+  EXPECT_EQ(E.V("机制电价（含增值税）"), Extended(0.35));
+  // Each moves the return the way an engineer expects.
+  EXPECT_LT(irrOfRuns(0.5, 0)[0], base);
+  EXPECT_GT(irrOfRuns(0, 0.1)[0], base);
+}
+
+// A project whose output deductions are typed coefficients has no
+// curtailment rate to vary: the factor is refused, the others run.
+TEST_F(RiskRun, CurtailmentIsAFactorOnlyWhereTheRateIsUsed) {
+  EXPECT_FALSE(RiskFactorApplies(*E.Project, rfCurtailment));
+  EXPECT_TRUE(RiskFactorParameterNames(*E.Project, rfCurtailment).empty());
+  TRiskSetup s;
+  s.Factors = {Triangular(rfCurtailment, -0.1, 0, 0.1)};
+  s.Runs = 4;
+  const TRiskResult r = RunRiskAnalysis(*E.Project, s);
+  EXPECT_EQ(r.Status, rrFailed);
+  EXPECT_EQ(r.Message, "本项目的发电量折减不按限电率计算，不能以“限电率”为风险因素！");
+  // A fixed tariff: the tariff factor is the entered tariff, not a market price.
+  const auto names = RiskFactorParameterNames(*E.Project, rfTariff);
+  EXPECT_NE(std::find(names.begin(), names.end(), "电价各年相同输入值"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "市场电价各年相同（含增值税）"), names.end());
+  EXPECT_EQ(RiskFactorByName("市场电价"), rfTariff);
+  EXPECT_EQ(RiskFactorByName("限电率"), rfCurtailment);
+}
+
 TEST_F(RiskRun, TornadoSortsBySwingAroundTheBase) {
   const TTornadoResult t = RunTornado(*E.Project, Setup(), riProjectIrr, false, 0.1);
   ASSERT_EQ(t.Status, rrDone) << t.Message;

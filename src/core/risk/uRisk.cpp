@@ -25,7 +25,12 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-const char* const kFactorNames[kRiskFactorCount] = {"静态投资", "发电量（利用小时数）", "电价", "经营成本", "借款利率"};
+const char* const kFactorNames[kRiskFactorCount] = {"静态投资", "发电量（利用小时数）", "电价",
+                                                    "经营成本", "借款利率",             "限电率"};
+
+/// Rates that a change cannot take beyond 0–100 % (a curtailment above
+/// 100 % is a fully curtailed year).
+const char* const kBoundedRates[] = {"限电率各年相同", "限电率各年不同"};
 
 /// The inputs of every operating cost: each cost is proportional to its
 /// input, so scaling them all scales the operating cost.
@@ -95,6 +100,9 @@ public:
         auto it = std::find_if(FScaled.begin(), FScaled.end(), [p](const auto& s) { return s.first == p; });
         if (it == FScaled.end()) it = FScaled.insert(FScaled.end(), {p, {}});
         it->second.push_back(f);
+        if (std::find(std::begin(kBoundedRates), std::end(kBoundedRates), name) != std::end(kBoundedRates) &&
+            std::find(FBounded.begin(), FBounded.end(), p) == FBounded.end())
+          FBounded.push_back(p);
       }
     }
     for (int i = 0; i < kRiskIndicatorCount; ++i) {
@@ -120,6 +128,11 @@ public:
       for (size_t f : factors) m *= 1 + static_cast<Extended>(changes[f]);
       p->FValue *= m;
       for (TParamValue& v : p->FValueList) v.FValue *= m;
+    }
+    for (TParameter* p : FBounded) {
+      p->SetValue(std::clamp(p->Value(), Extended(0), Extended(1)));
+      for (int i = 0; i < p->ValueCount(); ++i)
+        p->SetParamValues(i, std::clamp(p->GetParamValues(i), Extended(0), Extended(1)));
     }
     FMessage.clear();
     IMessageSink* previous = Common::SetThreadMessageSink(this);
@@ -151,6 +164,7 @@ private:
   TParamSnapshot FSnapshot;
   std::optional<TSolvedTariffHold> FHold;
   std::vector<std::pair<TParameter*, std::vector<size_t>>> FScaled;
+  std::vector<TParameter*> FBounded;
   std::array<const TParameter*, kRiskIndicatorCount> FIndicators{};
   std::array<const TParameter*, kRiskIndicatorCount> FFlags{};
   std::string FMessage;
@@ -171,6 +185,11 @@ TPrepared Prepare(TProject& project, const TRiskSetup& setup) {
   TPrepared prep;
   prep.Type = project.ProjectType();
   for (const TRiskFactorChoice& choice : setup.Factors) {
+    if (!RiskFactorApplies(project, choice.Factor)) {
+      prep.Failure = std::string("本项目的发电量折减不按限电率计算，不能以“") + RiskFactorName(choice.Factor) +
+                     "”为风险因素！";
+      return prep;
+    }
     std::vector<std::string> names = RiskFactorParameterNames(project, choice.Factor);
     if (names.empty()) {
       prep.Failure = std::string("项目中没有风险因素“") + RiskFactorName(choice.Factor) + "”可以改变的参数！";
@@ -326,7 +345,9 @@ std::optional<TRiskFactor> RiskFactorByName(const std::string& name) {
       {"发电量（利用小时数）", rfOutput}, {"发电量", rfOutput}, {"产量", rfOutput}, {"利用小时数", rfOutput},
       {"output", rfOutput},       {"电价", rfTariff},         {"tariff", rfTariff},
       {"经营成本", rfOperatingCost}, {"成本", rfOperatingCost}, {"cost", rfOperatingCost},
-      {"借款利率", rfLoanRate},   {"利率", rfLoanRate},       {"rate", rfLoanRate}};
+      {"借款利率", rfLoanRate},   {"利率", rfLoanRate},       {"rate", rfLoanRate},
+      {"市场电价", rfTariff},     {"限电率", rfCurtailment},  {"限电", rfCurtailment},
+      {"curtailment", rfCurtailment}};
   for (const auto& [alias, f] : kAliases)
     if (name == alias) return f;
   return std::nullopt;
@@ -467,6 +488,10 @@ double RiskPercentile(const std::vector<double>& sorted, double q) {
   return sorted[lo] + (pos - static_cast<double>(lo)) * (sorted[hi] - sorted[lo]);
 }
 
+bool RiskFactorApplies(TProject& project, TRiskFactor factor) {
+  return factor != rfCurtailment || SensitiveFactorApplies(*project.ParamManager(), sfCurtailment);
+}
+
 std::vector<std::string> RiskFactorParameterNames(TProject& project, TRiskFactor factor) {
   TParamManager& pm = *project.ParamManager();
   std::vector<std::string> names;
@@ -474,10 +499,14 @@ std::vector<std::string> RiskFactorParameterNames(TProject& project, TRiskFactor
     for (const char* n : kOperatingCostInputs) names.push_back(n);
   } else {
     const TSensitiveManager* model = project.SensitiveManager();
-    const TSensitiveFactor kind = factor == rfInvestment ? sfInvestment
-                                  : factor == rfOutput   ? sfOutput
-                                  : factor == rfTariff   ? sfPrice
-                                                         : sfInterest;
+    // A market-priced project's tariff factor is its market price.
+    const bool market = SensitiveFactorApplies(pm, sfMarketPrice);
+    const TSensitiveFactor kind = factor == rfInvestment    ? sfInvestment
+                                  : factor == rfOutput      ? sfOutput
+                                  : factor == rfTariff      ? (market ? sfMarketPrice : sfPrice)
+                                  : factor == rfCurtailment ? sfCurtailment
+                                                            : sfInterest;
+    if (!RiskFactorApplies(project, factor)) return {};
     if (const TSensitivePlane* plane = model ? model->FactorPlane(kind) : nullptr)
       names = model->FactorParameterNames(*plane, TariffIsInput(pm));
   }

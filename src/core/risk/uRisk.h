@@ -36,26 +36,36 @@ class TParamManager;
 ///   given as amounts);
 /// - rfOutput: its output factor (full-load hours, entered output,
 ///   time-of-use hours);
-/// - rfTariff: its price factor (every entered tariff of every method);
+/// - rfTariff: its price factor (every entered tariff of every method); a
+///   market-priced project's market price (every year's) instead: the
+///   mechanism price is fixed by its auction, the market price is what is
+///   uncertain;
 /// - rfOperatingCost: the inputs of every operating cost (wages or labour
 ///   amount, material rate or amount, maintenance and insurance rates, the
 ///   other-cost rate, land rent and sea-use fee, the storage's O&M rate,
 ///   both sides of an acquisition), so that each cost, and the operating
 ///   cost, moves by the change;
 /// - rfLoanRate: the sensitivity analysis's interest factor (long-term,
-///   working-capital and short-term loan rates).
-/// Factors of further inputs (curtailment, the market price) take the next
-/// values; RiskFactorParameterNames says what each changes.
-enum class TRiskFactor { rfInvestment = 0, rfOutput, rfTariff, rfOperatingCost, rfLoanRate };
+///   working-capital and short-term loan rates);
+/// - rfCurtailment: the sensitivity analysis's curtailment factor (the
+///   curtailment rate, same or per year, kept within 0–100 %), for a
+///   project whose output deductions use the curtailment rate only
+///   (RiskFactorApplies).
+/// RiskFactorParameterNames says what each changes.
+enum class TRiskFactor { rfInvestment = 0, rfOutput, rfTariff, rfOperatingCost, rfLoanRate, rfCurtailment };
 using enum TRiskFactor;
-inline constexpr int kRiskFactorCount = 5;
+inline constexpr int kRiskFactorCount = 6;
 
-/// The factor's caption ("静态投资", "发电量（利用小时数）", "电价", "经营成本", "借款利率").
+/// The factor's caption ("静态投资", "发电量（利用小时数）", "电价", "经营成本", "借款利率", "限电率").
 const char* RiskFactorName(TRiskFactor f);
 /// The factor of a caption or a short name ("投资", "产量", "发电量",
-/// "电价", "成本", "经营成本", "利率", "借款利率") or of the English key
-/// ("investment", "output", "tariff", "cost", "rate"); nothing when none.
+/// "电价", "市场电价", "成本", "经营成本", "利率", "借款利率", "限电")
+/// or of the English key ("investment", "output", "tariff", "cost", "rate",
+/// "curtailment"); nothing when none.
 std::optional<TRiskFactor> RiskFactorByName(const std::string& name);
+/// Whether `factor` can vary anything in `project` (curtailment: only when
+/// the output deductions are worked out from the curtailment rate).
+bool RiskFactorApplies(TProject& project, TRiskFactor factor);
 
 /// The distribution of a factor's relative change (fractions: −0.1 = −10 %).
 enum class TRiskDistribution { rdTriangular = 0, rdNormal, rdUniform };

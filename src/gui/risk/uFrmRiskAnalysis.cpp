@@ -196,6 +196,8 @@ void TFrmRiskAnalysis::BuildFactorGrid() {
     name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     name->setCheckState(Qt::Checked);
     FFactors->setItem(r, fcName, name);
+    // Curtailment is offered where the project uses a curtailment rate.
+    FFactors->setRowHidden(r, !RiskFactorApplies(FProject, f));
     auto* distribution = new QComboBox;
     distribution->setFrame(false);
     for (TRiskDistribution d : {rdTriangular, rdNormal, rdUniform}) distribution->addItem(Q(RiskDistributionName(d)));
@@ -221,7 +223,7 @@ TRiskSetup TFrmRiskAnalysis::Setup() const {
   s.OutputTariffCorrelation = FCorrelation->value();
   auto percent = [&](int r, int c) { return static_cast<QDoubleSpinBox*>(FFactors->cellWidget(r, c))->value() / 100; };
   for (int r = 0; r < kRiskFactorCount; ++r) {
-    if (FFactors->item(r, fcName)->checkState() != Qt::Checked) continue;
+    if (FFactors->isRowHidden(r) || FFactors->item(r, fcName)->checkState() != Qt::Checked) continue;
     TRiskFactorChoice f{static_cast<TRiskFactor>(r)};
     f.Distribution =
         static_cast<TRiskDistribution>(static_cast<QComboBox*>(FFactors->cellWidget(r, fcDistribution))->currentIndex());
@@ -254,6 +256,9 @@ void TFrmRiskAnalysis::SetSetup(const TRiskSetup& setup) {
 }
 
 void TFrmRiskAnalysis::LoadData(TTab tab) {
+  // The inputs may have changed since the view was made.
+  for (int r = 0; r < kRiskFactorCount; ++r)
+    FFactors->setRowHidden(r, !RiskFactorApplies(FProject, static_cast<TRiskFactor>(r)));
   if (!FLoaded && !FResult) {
     FLoaded = true;
     Guarded([&] {

@@ -211,6 +211,8 @@ int main(int argc, char* argv[]) {
     failed += !Shoot(out, "sensitivity-market-single");
     main.Action("ActSensitiveCoefficient")->trigger();
     failed += !Shoot(out, "sensitivity-market-coefficients");
+    main.Action("ActRiskAnalysis")->trigger();
+    failed += !Shoot(out, "risk-market-factors");
     main.ShowHelp();
     failed += !Shoot(out, "help");
     if (main.HelpBrowser()) main.HelpBrowser()->window()->close();
