@@ -109,19 +109,22 @@ void TestRiskView::analyseShowsStoresAndReopens() {
     QVERIFY(curve);
     QCOMPARE(curve->count(), r.Of(riProjectIrr).Defined);
     QCOMPARE(curve->at(0).x(), r.Of(riProjectIrr).Sorted.front() * 100);
-    // The tornado: one row and two bars per factor, the greatest swing first.
+    // The tornado: one row and two bars per factor, the greatest swing first
+    // (every factor but curtailment, which this wind farm does not use).
+    const int factors = kRiskFactorCount - 1;
+    QCOMPARE(int(r.Setup.Factors.size()), factors);
     QVERIFY(view->TornadoResult().has_value());
-    QCOMPARE(view->TornadoGrid()->model()->rowCount(), kRiskFactorCount);
+    QCOMPARE(view->TornadoGrid()->model()->rowCount(), factors);
     QCOMPARE(Row(*view->TornadoGrid()->model(), 0), Row(TornadoTable(*view->TornadoResult()), 0));
     QVERIFY(view->Tornado()->Note().isEmpty());
-    QCOMPARE(view->Tornado()->Chart()->series().size(), 2 * kRiskFactorCount + 1);
+    QCOMPARE(view->Tornado()->Chart()->series().size(), 2 * factors + 1);
     // Every bar is named on the vertical axis, the greatest swing on top.
     const auto verticalAxes = view->Tornado()->Chart()->axes(Qt::Vertical);
     QCOMPARE(verticalAxes.size(), 1);
     auto* factorAxis = qobject_cast<QCategoryAxis*>(verticalAxes.front());
     QVERIFY(factorAxis);
     const QStringList factorLabels = factorAxis->categoriesLabels();
-    QCOMPARE(factorLabels.size(), kRiskFactorCount);
+    QCOMPARE(factorLabels.size(), factors);
     QVERIFY(factorLabels.back().startsWith(Q(RiskFactorName(view->TornadoResult()->Bars.front().Factor))));
 
     // Another chart indicator redraws the histogram of that indicator.
