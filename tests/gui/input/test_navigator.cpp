@@ -37,9 +37,10 @@ const QStringList kJoint{"合资企业及出资比例", "年限及装机容量",
                          "摊销费", "保险费", "租赁费", "其他费用", "财务费用", "维持运营投资", "产量", "发电量折减", "电价", "市场化电价及绿证", "电价补贴应税",
                          "电价补贴免税", "其它", "税率", "盈利能力分析指标计算采用所得税类型"};
 const QStringList kPurchase{
-    "收购参数", "年限及装机容量", "系统及装机进度", "建设期分年度投资", "资本金投入", "流动资金及短期借款",
+    "收购参数", "年限及装机容量", "系统及装机进度", "建设期分年度投资", "资本金投入", "配储", "流动资金及短期借款",
     "长期借款利息", "材料费", "目标企业人工工资及福利", "收购后企业人工工资及福利", "目标企业修理费",
-    "收购后企业修理费", "折旧费", "摊销费", "保险费", "目标企业其他费用", "收购后企业其他费用", "财务费用", "产量",
+    "收购后企业修理费", "折旧费", "摊销费", "保险费", "目标企业其他费用", "收购后企业其他费用", "财务费用",
+    "维持运营投资", "产量",
     "发电量折减", "电价", "市场化电价及绿证", "电价补贴应税", "电价补贴免税", "其它", "税率", "盈利能力分析指标计算采用所得税类型"};
 
 const QStringList kBoth{"TFrameYearInstalledCapacity", "TFrameSystemSchedule"};
@@ -490,11 +491,10 @@ void TestLeftForm::buttonsPerKind_data() {
   sole.sort();
   joint.sort();
   purchase.sort();
-  // Storage and replacement investment are inputs of sole-owner and
-  // joint-venture projects only.
+  // Storage and replacement investment are inputs of every kind of project.
   QTest::newRow("sole") << int(psSole) << sole << 370 << 18;
   QTest::newRow("joint venture") << int(psJoint) << joint << 400 << 18;
-  QTest::newRow("acquisition") << int(psPurchase) << purchase << 340 << 16;
+  QTest::newRow("acquisition") << int(psPurchase) << purchase << 340 << 18;
 }
 
 void TestLeftForm::buttonsPerKind() {

@@ -10,6 +10,7 @@
 #include "input/uFrameReplacementInvestment.h"
 #include "input/uFrameStorage.h"
 #include "input_fixture.h"
+#include "shell/uNavigation.h"
 
 using namespace ravo;
 using namespace ravo::gui;
@@ -35,7 +36,7 @@ private slots:
   void editsShowAndRecordTheirParameters();
   void theSharesTableFollowsTheConstructionPeriod();
   void replacementAmountsAndTreatmentRecordAndUndo();
-  void bothPanelsAreForSoleAndJointProjectsOnly();
+  void bothPanelsAreForEveryKindOfProject();
 };
 
 void TestStorageFrames::theSwitchEnablesTheStorageInputsAndUndoDisablesThemAgain() {
@@ -163,13 +164,17 @@ void TestStorageFrames::replacementAmountsAndTreatmentRecordAndUndo() {
   QVERIFY(f->lblTreatment->text().startsWith("资本化"));
 }
 
-void TestStorageFrames::bothPanelsAreForSoleAndJointProjectsOnly() {
+// Acquisitions calculate storage and replacement investment like every
+// other project: every kind of project has both panels and their buttons.
+void TestStorageFrames::bothPanelsAreForEveryKindOfProject() {
   for (TProjectSort sort : {psSole, psJoint, psPurchase}) {
     TOpenProject p(sort, ptPv);
     TNavigator nav(p);
-    const bool shown = sort != psPurchase;
-    QCOMPARE(nav.Info->Frame("TFrameStorage") != nullptr, shown);
-    QCOMPARE(nav.Info->Frame("TFrameReplacementInvestment") != nullptr, shown);
+    QVERIFY(nav.Info->Frame("TFrameStorage") != nullptr);
+    QVERIFY(nav.Info->Frame("TFrameReplacementInvestment") != nullptr);
+    for (const TNavEntry& e : NavigationTable())
+      if (std::string_view(e.Action) == "ActShowStorage" || std::string_view(e.Action) == "ActShowReplacement")
+        QVERIFY2(NavShownFor(e, sort), e.Action);
   }
 }
 

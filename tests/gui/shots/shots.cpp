@@ -213,6 +213,19 @@ int main(int argc, char* argv[]) {
     failed += !Shoot(out, "sensitivity-market-coefficients");
     main.Action("ActRiskAnalysis")->trigger();
     failed += !Shoot(out, "risk-market-factors");
+    // An acquisition: storage, replacement investment, output deductions and
+    // market pricing are its inputs too.
+    main.OpenProject(QString::fromStdString(Common::GetProjectPath() + "示例收购风电项目.ravo"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w != &main && w->isVisible() && qobject_cast<QDialog*>(w)) w->close();
+    main.Action("ActShowStorage")->trigger();
+    failed += !Shoot(out, "acquisition-storage");
+    main.Action("ActShowReplacement")->trigger();
+    failed += !Shoot(out, "acquisition-replacement");
+    main.Action("ActShowYield")->trigger();
+    failed += !Shoot(out, "acquisition-output-deductions");
+    main.Action("ActShowElecPrice")->trigger();
+    failed += !Shoot(out, "acquisition-market-price");
     main.ShowHelp();
     failed += !Shoot(out, "help");
     if (main.HelpBrowser()) main.HelpBrowser()->window()->close();
