@@ -90,6 +90,16 @@ expect_rc 0 "$CLI" info "$APP/Projects/示例光伏项目.ravo"
 grep -q "需要重新计算：否" "$T/out" || fail "PV sample not calculated"
 [ "$("$CLI" get "$APP/Projects/示例光伏项目.ravo" 储能建设投资 --year 1)" = 600 ] || fail "PV sample storage"
 [ "$("$CLI" get "$APP/Projects/示例光伏项目.ravo" 维持运营投资 --year 14)" = 400 ] || fail "PV sample replacement"
+# Its modules degrade 1 % in the first year and 0.4 % a year after: of
+# 50 000 kW · 1 300 h, 1 % is lost in the storage and 99 % of the first
+# operation year's output, 98.6 % of the second's and 89.4 % of the 25th's
+# remain; the second construction year (45 % in operation) counts as a
+# first year.
+for yk in "1 28667925" "2 63706500" "3 63449100" "26 57528900"; do
+  set -- $yk
+  got=$("$CLI" get "$APP/Projects/示例光伏项目.ravo" 年上网电量 --year "$1")
+  /usr/bin/python3 -c "import sys; sys.exit(abs(float('$got') - $2) > 1e-6)" || fail "PV sample output of year $1: $got, not $2"
+done
 # The market wind sample, calculated: 80 % at the mechanism price 0.33 and
 # the rest at the market price 0.27 for twelve operation years (0.318),
 # then 0.27; 50 000 kW · 2 300 h less 5 % curtailed and 1 % lost in the
