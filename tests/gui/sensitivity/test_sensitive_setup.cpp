@@ -60,6 +60,7 @@ class TestSensitiveSetup : public QObject {
   Q_OBJECT
 private slots:
   void opensWithNothingTicked();
+  void curtailmentAndMarketPriceAreOfferedWhereTheyApply();
   void kindChoosesThePanel();
   void ticksAreCoupledInTheSingleFactorGrid();
   void multiFactorGridTicksFactorsOnly();
@@ -248,6 +249,35 @@ void TestSensitiveSetup::schemeEntry() {
   // The other grid keeps its own scheme.
   QTableView* other = single ? d.Dlg.MoreGrid() : d.Dlg.SingleGrid();
   QCOMPARE(Text(other->model(), 0, single ? MoreScheme(0) : Scheme(0)), QString("-10%"));
+}
+
+// A market-priced wind farm with a curtailment rate is offered six factors;
+// a run of the market price stores results for it.
+void TestSensitiveSetup::curtailmentAndMarketPriceAreOfferedWhereTheyApply() {
+  TOpenProject o;
+  TParamManager& pm = *o.P->ParamManager();
+  pm.Param("电价输入方式").SetValue(3);
+  pm.Param("机制电量比例各年相同").SetValue(0);
+  pm.Param("市场电价各年相同（含增值税）").SetValue(0.5);
+  pm.Param("发电折减计算方式").SetValue(1);
+  pm.Param("限电率各年相同").SetValue(0.05);
+  TRecordingSink sink;
+  TFrmSensitive dlg(*o.P, o.Config);
+  dlg.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  QAbstractItemModel* m = dlg.SingleGrid()->model();
+  QCOMPARE(m->rowCount(), 6);
+  QCOMPARE(Text(m, 4, TSetup::kNameColumn), QString("限电率变化分析"));
+  QCOMPARE(Text(m, 5, TSetup::kNameColumn), QString("市场电价变化分析"));
+  QCOMPARE(dlg.MoreGrid()->model()->rowCount(), 6);
+  ClickCell(dlg.SingleGrid(), 5, Tick(3));  // the market price +10 %
+  QTest::mouseClick(dlg.AnalyseButton(), Qt::LeftButton);
+  QCOMPARE(dlg.LastStatus(), srDone);
+  QVERIFY2(sink.Messages.empty(), sink.Last().c_str());
+  QCOMPARE(Rows(o.Db(), "select ID, Checked from Sensitive order by ID"),
+           (std::vector<std::string>{"1\t0", "2\t0", "3\t0", "4\t0", "5\t0", "6\t1"}));
+  const char* irr = "所得税后项目投资财务内部收益率";
+  QVERIFY(StoredValue(o.Db(), 6, SchemeID(o.Db(), 6, 3), irr) > static_cast<double>(pm.Param(irr).Value()));
 }
 
 void TestSensitiveSetup::singleFactorAnalysisStoresTheChoices() {
