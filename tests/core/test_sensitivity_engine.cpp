@@ -332,6 +332,16 @@ TEST(SensitivityEngine, CurtailmentAndTheMarketPriceAreAnalysedWhereTheyApply) {
   EXPECT_NE("", t.Rows[26][3]);  // a coefficient
   const TSensitiveTable single = SingleFactorTable(*e.Project, m);
   EXPECT_EQ("S5", single.Fields.back());
+  // Multi-factor: every factor at its first scheme (−10 %) together; the
+  // change rows name all six.
+  TSensitiveChoices multi = m.StoredChoices(smMulti);
+  for (TSensitiveFactorChoice& f : multi.Factors)
+    for (size_t k = 0; k < f.Schemes.size(); ++k) f.Schemes[k].Selected = k == 0;
+  ASSERT_EQ(srDone, m.CalcAnalysis(multi).Status) << e.Sink.Last();
+  const TSensitiveTable more = MultiFactorTable(*e.Project, m);
+  ASSERT_GE(more.Rows.size(), 6u);
+  EXPECT_EQ("限电率变化幅度", more.Rows[4][0]);
+  EXPECT_EQ((std::vector<std::string>{"市场电价变化幅度", "-10%", "", "", "", ""}), more.Rows[5]);
 }
 
 // A mechanism price solved from a target return is held at its base-case
