@@ -262,13 +262,13 @@ TEST(SensitivityEngine, TheMarketPriceFactorMovesEveryYearsMarketPrice) {
   EXPECT_GT(sold, 15);
   const TSensitivePlane& plane = *m.FactorPlane(sfMarketPrice);
   for (const auto& target : m.SensitiveTargetList()) {
-    const TSensitiveTarget* r = plane.FindResult(plane.ValueItems(0)->ID(), target->FName);
+    const TSensitiveTarget* r = plane.FindResult(plane.ValueItems(0)->ID(), target->Name());
     if (!r) {  // an indicator that does not exist, in the scheme as by hand
-      EXPECT_TRUE(plane.ResultNotDefined(plane.ValueItems(0)->ID(), target->FName)) << target->FName;
-      EXPECT_TRUE(IsNotDefined(*hand.PM, target->FName)) << target->FName;
+      EXPECT_TRUE(plane.ResultNotDefined(plane.ValueItems(0)->ID(), target->Name())) << target->Name();
+      EXPECT_TRUE(IsNotDefined(*hand.PM, target->Name())) << target->Name();
       continue;
     }
-    EXPECT_DOUBLE_EQ(static_cast<double>(hand.V(target->FName.c_str())), static_cast<double>(r->FValue)) << target->FName;
+    EXPECT_DOUBLE_EQ(static_cast<double>(hand.V(target->Name().c_str())), static_cast<double>(r->Value())) << target->Name();
   }
   EXPECT_GT(e.Y("敏感性系数6", 0), 0);  // a higher market price, a higher return
 }
@@ -292,13 +292,13 @@ TEST(SensitivityEngine, TheCurtailmentFactorScalesTheRatesUpToAFullCurtailment) 
   ASSERT_EQ(0, hand.Y("年上网电量", 4));
   const TSensitivePlane& plane = *m.FactorPlane(sfCurtailment);
   for (const auto& target : m.SensitiveTargetList()) {
-    const TSensitiveTarget* r = plane.FindResult(plane.ValueItems(0)->ID(), target->FName);
+    const TSensitiveTarget* r = plane.FindResult(plane.ValueItems(0)->ID(), target->Name());
     if (!r) {  // an indicator that does not exist, in the scheme as by hand
-      EXPECT_TRUE(plane.ResultNotDefined(plane.ValueItems(0)->ID(), target->FName)) << target->FName;
-      EXPECT_TRUE(IsNotDefined(*hand.PM, target->FName)) << target->FName;
+      EXPECT_TRUE(plane.ResultNotDefined(plane.ValueItems(0)->ID(), target->Name())) << target->Name();
+      EXPECT_TRUE(IsNotDefined(*hand.PM, target->Name())) << target->Name();
       continue;
     }
-    EXPECT_DOUBLE_EQ(static_cast<double>(hand.V(target->FName.c_str())), static_cast<double>(r->FValue)) << target->FName;
+    EXPECT_DOUBLE_EQ(static_cast<double>(hand.V(target->Name().c_str())), static_cast<double>(r->Value())) << target->Name();
   }
   EXPECT_LT(e.Y("敏感性系数5", 0), 0);  // more curtailment, a lower return
 }
@@ -371,8 +371,8 @@ TEST(SensitivityEngine, ASolvedMechanismPriceIsHeldWhileTheMarketPriceMoves) {
   const TSensitivePlane& plane = *m.FactorPlane(sfMarketPrice);
   const TSensitiveTarget* irr = plane.FindResult(plane.ValueItems(0)->ID(), kIrr);
   ASSERT_NE(nullptr, irr);
-  EXPECT_NEAR(static_cast<double>(hand.V(kIrr)), static_cast<double>(irr->FValue), 1e-12);
-  EXPECT_LT(irr->FValue, 0.07 - 0.002);
+  EXPECT_NEAR(static_cast<double>(hand.V(kIrr)), static_cast<double>(irr->Value()), 1e-12);
+  EXPECT_LT(irr->Value(), 0.07 - 0.002);
   EXPECT_EQ(1, e.V("机制电价计算方式"));  // the base case keeps solving
 }
 

@@ -303,7 +303,7 @@ bool TSensitiveManager::Applies(const TSensitivePlane& plane) const {
 bool TSensitiveManager::Shown(const TSensitivePlane& plane) const {
   if (Applies(plane) || !plane.ResultList().empty()) return true;
   return std::any_of(FMultiResultList.begin(), FMultiResultList.end(),
-                     [&](const auto& r) { return r->FName == plane.Name() && r->FShowName == kMultiChangeShowName; });
+                     [&](const auto& r) { return r->Name() == plane.Name() && r->ShowName() == kMultiChangeShowName; });
 }
 
 TSensitiveChoices TSensitiveManager::StoredChoices(TSensitiveMode mode) const {
