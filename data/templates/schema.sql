@@ -62,3 +62,15 @@ CREATE TABLE SensitiveTargetResult (
   Factor REAL,
   Roundup INTEGER
 );
+CREATE TABLE Scenario (
+  Seq INTEGER NOT NULL,
+  Name TEXT NOT NULL UNIQUE
+);
+CREATE TABLE ScenarioChange (
+  Scenario TEXT NOT NULL,
+  Seq INTEGER NOT NULL,
+  Param TEXT NOT NULL,
+  Kind INTEGER NOT NULL,
+  Year INTEGER NOT NULL DEFAULT 0,
+  Value REAL
+);

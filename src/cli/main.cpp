@@ -26,6 +26,7 @@
 #include "uCliBatch.h"
 #include "uCliReport.h"
 #include "uCliRisk.h"
+#include "uCliScenario.h"
 #include "uCliSensitivity.h"
 #include "uJson.h"
 #include "uVersion.h"
@@ -54,6 +55,7 @@ const char* const kUsage =
     "  batch OUT.csv|OUT.xlsx PROJECT|FOLDER... [--save]   （多个项目的财务指标汇总表）\n"
     "  sensitivity FILE --single|--multi [--factors 投资,产量,电价,利率,限电率,市场电价] [--schemes -10,-5,5,10,15]\n"
     "  risk FILE [--runs N] [--seed S] [--factors 投资,发电量,电价,经营成本,利率,限电率] [--format text|json]\n"
+    "  scenario FILE list|add|rename|remove|set|calc [...] [--format text|json]   （情景分析）\n"
     "  help [COMMAND]   （显示帮助；每个命令也接受 --help）\n"
     "  --version   （显示版本）\n"
     "选项：--password P 打开加密的项目；--yes 对确认问题回答“是”。\n"
@@ -91,6 +93,17 @@ const std::map<std::string, std::string>& CommandHelp() {
                "--correlation 发电量与电价的相关系数（-0.99～0.99）；--tornado 同时给出龙卷风图的数据，"
                "低值和高值取各因素分布的 P10 和 P90，给出 --swing P 时为 ±P%。\n"
                "结果保存在项目中（--no-save 不保存，项目以只读方式打开）。\n"},
+      {"scenario", "ravo-cli scenario FILE list [--format text|json]\n"
+                   "              scenario FILE add NAME [CHANGE...]\n"
+                   "              scenario FILE set NAME [CHANGE...]\n"
+                   "              scenario FILE rename NAME NEWNAME\n"
+                   "              scenario FILE remove NAME\n"
+                   "              scenario FILE calc [NAME...] [--format text|json]\n"
+                   "情景分析：项目中保存的命名情景，每个情景是对基本方案输入参数的一组改变。\n"
+                   "CHANGE 写成“参数=值”（单值参数）、“参数[年]=值”（逐年参数的第几年，从 1 起算）、"
+                   "“参数*=系数”（各年乘以系数）或“参数+=增量”（各年加上增量），参数用 params 命令列出的名称。\n"
+                   "set 以给出的改变替换情景原有的改变；calc 计算基本方案和各情景（或给出的情景）并列出主要指标的对比表，"
+                   "项目的输入不变、不写入项目文件；有情景不能计算时退出码为 1。\n"},
       {"help", "ravo-cli help [COMMAND]\n显示全部命令，或一个命令的用法。\n"},
   };
   return help;
@@ -226,6 +239,12 @@ public:
     if (cmd == "batch") return Batch();
     if (cmd == "sensitivity") return CliSensitivity(Open(), FOpt.Positional, FOpt.Named);
     if (cmd == "risk") return CliRisk(Open(FOpt.Has("--no-save")), FOpt.Positional, FOpt.Named);
+    if (cmd == "scenario") {
+      Arg(1, "项目文件");
+      const std::string& action = Arg(2, "情景操作（list、add、rename、remove、set 或 calc）");
+      if (!IsScenarioAction(action)) throw EUsage("未知的情景操作 " + action + "（应为 list、add、rename、remove、set 或 calc）");
+      return CliScenario(Open(ScenarioActionReads(action)), FOpt.Positional, FOpt.Named);
+    }
     throw EUsage("未知命令 " + cmd);
   }
 

@@ -66,6 +66,14 @@ protected:
   std::string FDescription = "未定义！";
 };
 
+/// A command that changes nothing the calculation reads (a scenario kept
+/// beside the inputs): recording, undoing or redoing it leaves the
+/// results as they are.
+class IKeepsResults {
+public:
+  virtual ~IKeepsResults() = default;
+};
+
 using ICommandPtr = std::shared_ptr<ICommand>;
 
 /// A bounded stack of commands.  Commands are shared between the undo and

@@ -245,6 +245,12 @@ void MendInfiniteCriticalPoints(TDatabase& db) {
 
 }  // namespace
 
+void CreateScenarioTables(TDatabase& db) {
+  db.Exec("create table if not exists Scenario (Seq integer not null, Name text not null unique)");
+  db.Exec("create table if not exists ScenarioChange (Scenario text not null, Seq integer not null, "
+          "Param text not null, Kind integer not null, Year integer not null default 0, Value real)");
+}
+
 int FileCatalogueVersion(TDatabase& db) {
   TStatement st(db, "PRAGMA user_version");
   return st.Step() ? static_cast<int>(st.GetInt(0)) : 0;
@@ -293,6 +299,7 @@ TUpgradeResult UpgradeProjectFile(TDatabase& db, const std::string& databaseKey,
     AddMissingSensitiveFactors(db, *tpl);
     if (sort == psPurchase && result.OldVersion < 5) ConvertWagesToYuan(db);
     if (result.OldVersion < 7) MendInfiniteCriticalPoints(db);
+    CreateScenarioTables(db);
     db.Execute("update ProjectInfo set Value2=1 where Name='NeedCal'");
     if (beforeCommit) beforeCommit();
     SetFileCatalogueVersion(db, kCatalogueVersion);

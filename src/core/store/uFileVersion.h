@@ -49,7 +49,13 @@ class TDatabase;
 ///  13  the sensitivity factors 限电率变化分析 and 市场电价变化分析 (added
 ///      to an older file's Sensitive tables, not chosen) with 敏感性系数5–6,
 ///      临界点5–6 and their flags (4015, 4016, 4031–4034)
-inline constexpr int kCatalogueVersion = 13;
+///  14  the tables "Scenario" and "ScenarioChange" (a project's named
+///      scenarios)
+inline constexpr int kCatalogueVersion = 14;
+
+/// Makes the tables of a project's scenarios where the file lacks them (an
+/// older file's upgrade; the scenario edits before they write).
+void CreateScenarioTables(TDatabase& db);
 
 /// A project cannot be opened, for a reason the user is told in `what()`
 /// (a Chinese message shown as it stands).

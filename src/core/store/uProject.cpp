@@ -221,13 +221,19 @@ bool TParamsChanged::Contains(int paramId) const {
   return std::find(ParamIDs.begin(), ParamIDs.end(), paramId) != ParamIDs.end();
 }
 
-void TProject::RunEdit(const std::function<void()>& edit, TChangeKind kind) {
+namespace {
+bool ChangesInputs(const ICommand& cmd) { return dynamic_cast<const IKeepsResults*>(&cmd) == nullptr; }
+}  // namespace
+
+void TProject::RunEdit(const std::function<void()>& edit, TChangeKind kind, bool inputsChange) {
   TTransaction tr(*FConnection);
   if (FParamManager) FParamManager->BeginChangeLog();
   try {
     edit();
-    EditStep("需要重新计算");
-    if (FNeedCalCache != 1 || tr.Joined()) SetNeedCal(true);
+    if (inputsChange) {
+      EditStep("需要重新计算");
+      if (FNeedCalCache != 1 || tr.Joined()) SetNeedCal(true);
+    }
     tr.Commit();
   } catch (...) {
     if (FParamManager) FParamManager->EndChangeLog();
@@ -326,7 +332,7 @@ void TProject::Rekey(const std::optional<TProjectKey>& newKey, const std::string
 
 void TProject::Record(const std::shared_ptr<ICommand>& cmd) {
   CheckWritable();
-  RunEdit([&] { cmd->Execute(); }, TChangeKind::ckDo);
+  RunEdit([&] { cmd->Execute(); }, TChangeKind::ckDo, ChangesInputs(*cmd));
   FUndoCmds.Push(cmd, true);
   if (FViewListener) FViewListener->OnCommandRecorded();
 }
@@ -335,7 +341,7 @@ bool TProject::Undo() {
   ICommandPtr c = FUndoCmds.Peek();
   if (!c) return false;
   CheckWritable();
-  RunEdit([&] { c->UnExecute(); }, TChangeKind::ckUndo);  // a failing undo leaves the command where it was
+  RunEdit([&] { c->UnExecute(); }, TChangeKind::ckUndo, ChangesInputs(*c));  // a failing undo leaves the command where it was
   FUndoCmds.Pop();
   FRedoCmds.Push(c, false);
   return true;
@@ -345,7 +351,7 @@ bool TProject::Redo() {
   ICommandPtr c = FRedoCmds.Peek();
   if (!c) return false;
   CheckWritable();
-  RunEdit([&] { c->Execute(); }, TChangeKind::ckRedo);
+  RunEdit([&] { c->Execute(); }, TChangeKind::ckRedo, ChangesInputs(*c));
   FRedoCmds.Pop();
   FUndoCmds.Push(c, false);
   return true;

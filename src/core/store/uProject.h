@@ -146,7 +146,8 @@ public:
   static std::string RekeyBackupName(const std::string& fileName) { return fileName + ".old~"; }
 
   /// Executes a new command and pushes it on the undo stack (clearing the
-  /// redo stack); the results are then out of date.  Throws
+  /// redo stack); the results are then out of date (unless the command is
+  /// an IKeepsResults).  Throws
   /// EProjectReadOnly on a read-only project.
   void Record(const std::shared_ptr<ICommand>& cmd);
   /// Undo / redo of the last command; false when there is nothing to do.
@@ -194,7 +195,7 @@ private:
   /// in memory stay as they were.
   /// Runs an edit, an undo or a redo in one transaction and, once it
   /// committed, tells the view listener which parameters it changed.
-  void RunEdit(const std::function<void()>& edit, TChangeKind kind);
+  void RunEdit(const std::function<void()>& edit, TChangeKind kind, bool inputsChange = true);
   mutable int FNeedCalCache = -1;  // -1 unknown, else the stored flag
   bool FReadOnly = false;
   long long FLoadedDataVersion = 0;
