@@ -175,7 +175,9 @@ void TFrmPreview::RefreshReport(bool isShow) {
     Common::MsgBox("报表模板中以下设置无效，已按默认值处理：" + keys + "！", mtInfo);
   }
   FPrinter->setPageLayout(FTemplate->PageLayout());
-  if (FProject && FProject->ParamManager()) {
+  if (FExplicitSource) {
+    FSource = *FExplicitSource;
+  } else if (FProject && FProject->ParamManager()) {
     std::string error;
     Guarded([&] {
       const TReportOptions options = FConfig ? TReportOptions::FromConfig(*FConfig) : TReportOptions{};

@@ -36,6 +36,9 @@ public:
   /// The project whose report is laid out, and the settings (digits, year
   /// captions) it is built with.  Both must outlive the showing.
   void SetProject(const TProject* project, const TSysConfig* config);
+  /// A table laid out instead of the project's report (a view's own table,
+  /// such as the scenario comparison); nothing: the report again.
+  void SetPrintSource(std::optional<TPrintSource> source) { FExplicitSource = std::move(source); }
 
   /// Full path of the template file.
   const std::string& ReportPath() const { return FReportPath; }
@@ -117,6 +120,7 @@ private:
   std::string FReportPath;
   std::optional<TReportTemplate> FTemplate;
   TPrintSource FSource;
+  std::optional<TPrintSource> FExplicitSource;
   TPreviewLayout FLayout;
   std::unique_ptr<QPrinter> FPrinter;
   TFileChooser FFileChooser;

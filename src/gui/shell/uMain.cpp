@@ -47,6 +47,7 @@
 #include "sensitivity/uFrmSensitive.h"
 #include "sensitivity/uFrmSensitiveCoefficient.h"
 #include "risk/uFrmRiskAnalysis.h"
+#include "risk/uFrmScenario.h"
 #include "sensitivity/uFrmSensitiveMore.h"
 #include "sensitivity/uFrmSensitiveSingle.h"
 
@@ -263,7 +264,9 @@ void TFrmMain::CreateViewActions() {
         });
         break;
       case nsSensitivity:
-        if (d.RiskTab >= 0)
+        if (d.Scenarios)
+          connect(a, &QAction::triggered, this, [this, a] { ShowScenarios(a); });
+        else if (d.RiskTab >= 0)
           connect(a, &QAction::triggered, this, [this, a, tab = d.RiskTab] { ShowRisk(tab, a); });
         else
           connect(a, &QAction::triggered, this, [this, a, id = d.ReportID] { ShowSensitiveTable(id, a); });
@@ -352,6 +355,16 @@ void TFrmMain::ShowRisk(int tab, QAction* action) {
   if (!page) return;
   Guarded([&] { page->Risk()->LoadData(static_cast<TFrmRiskAnalysis::TTab>(tab)); });
   page->ShowView(page->Risk());
+  page->Project()->SetCurModule(miSensitive);
+  MarkButton(action);
+  UpdateActions();
+}
+
+void TFrmMain::ShowScenarios(QAction* action) {
+  TProjectPage* page = ActivePage();
+  if (!page) return;
+  Guarded([&] { page->Scenarios()->LoadData(); });
+  page->ShowView(page->Scenarios());
   page->Project()->SetCurModule(miSensitive);
   MarkButton(action);
   UpdateActions();
@@ -646,6 +659,7 @@ bool TFrmMain::Undo() {
   if (!p || p->CurModule() == miReport || p->UndoCmds().Empty()) return false;
   bool done = false;
   Guarded([&] { done = p->Undo(); });
+  ReloadScenarios();
   RefreshUndoHint();
   UpdateActions();
   return done;
@@ -656,9 +670,16 @@ bool TFrmMain::Redo() {
   if (!p || p->CurModule() == miReport || p->RedoCmds().Empty()) return false;
   bool done = false;
   Guarded([&] { done = p->Redo(); });
+  ReloadScenarios();
   RefreshRedoHint();
   UpdateActions();
   return done;
+}
+
+void TFrmMain::ReloadScenarios() {
+  // An undone scenario edit shows at once in the view on screen.
+  TProjectPage* page = ActivePage();
+  if (page && page->CurrentView() == page->Scenarios()) page->Scenarios()->LoadData();
 }
 
 void TFrmMain::RefreshUndoHint() {

@@ -119,6 +119,8 @@ public:
   void ShowSensitiveTable(int reportId, QAction* action);
   /// The risk analysis view at `tab` (TFrmRiskAnalysis::TTab).
   void ShowRisk(int tab, QAction* action);
+  void ShowScenarios(QAction* action);
+  void ReloadScenarios();
   /// The sensitivity set-up dialog of the active project, modal.
   void ShowSensitive();
   /// Marks the left-form button bound to `action` (nullptr: none).

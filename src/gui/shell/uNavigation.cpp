@@ -65,6 +65,7 @@ const TNavEntry kNavigation[] = {
     {.Action = "ActSensitiveCoefficient", .Section = nsSensitivity, .Caption = "敏感性系数与临界点", .ReportID = 14},
     {.Action = "ActRiskAnalysis", .Section = nsSensitivity, .Caption = "风险分析", .RiskTab = 0},
     {.Action = "ActRiskTornado", .Section = nsSensitivity, .Caption = "龙卷风图", .RiskTab = 3},
+    {.Action = "ActScenario", .Section = nsSensitivity, .Caption = "情景分析", .Scenarios = true},
     // 图表
     {.Action = "ActShowProjectInvestInnerYieldChart", .Section = nsChart, .Caption = "项目投资财务内部收益率分析图",
      .Chart = ckIrrProject},
@@ -120,7 +121,7 @@ std::vector<std::string> NavigationProblems(std::span<const TNavEntry> table) {
           problems.push_back("导航项【" + action + "】的报表编号" + std::to_string(e.ReportID) + "不存在");
         break;
       case nsSensitivity:
-        if (e.RiskTab < 0 && !IsSensitivityReport(e.ReportID))
+        if (e.RiskTab < 0 && !e.Scenarios && !IsSensitivityReport(e.ReportID))
           problems.push_back("导航项【" + action + "】的敏感性分析表编号" + std::to_string(e.ReportID) + "不存在");
         break;
       case nsChart: break;

@@ -47,6 +47,8 @@ struct TNavEntry {
   /// Under 敏感性分析: the tab of the risk analysis view it opens
   /// (TFrmRiskAnalysis::TTab); −1: a sensitivity table.
   int RiskTab = -1;
+  /// Under 敏感性分析: opens the scenario view.
+  bool Scenarios = false;
   /// Chart: which one.
   TChartKind Chart = ckIrrProject;
   /// Whether opening it marks its button (the cash-flow and output charts

@@ -5,6 +5,7 @@
 
 #include "charts/uFrmChartAnalysis.h"
 #include "risk/uFrmRiskAnalysis.h"
+#include "risk/uFrmScenario.h"
 #include "charts/uFrmProjectInvestInnerYieldChart.h"
 #include "input/uFormLeft.h"
 #include "input/uFrmProjectInfo.h"
@@ -48,8 +49,9 @@ TProjectPage::TProjectPage(TProject& project, TSysConfig& config, const TActionL
   FIrrChart = new TFrmProjectInvestInnerYieldChart(project, config);
   FChartAnalysis = new TFrmChartAnalysis(project, config);
   FRisk = new TFrmRiskAnalysis(project, config);
+  FScenarios = new TFrmScenario(project, config);
   for (QWidget* w : std::initializer_list<QWidget*>{FSensitiveMore, FSensitiveSingle, FSensitiveCoefficient,
-                                                     FIrrChart, FChartAnalysis, FRisk})
+                                                     FIrrChart, FChartAnalysis, FRisk, FScenarios})
     FViews->addWidget(w);
   FViews->setCurrentWidget(FInfo);
   project.SetViewListener(this);

@@ -26,6 +26,7 @@ class TFrmSensitiveCoefficient;
 class TFrmProjectInvestInnerYieldChart;
 class TFrmChartAnalysis;
 class TFrmRiskAnalysis;
+class TFrmScenario;
 
 class TProjectPage : public QWidget, public IViewRefreshListener {
   Q_OBJECT
@@ -47,6 +48,7 @@ public:
   TFrmProjectInvestInnerYieldChart* IrrChart() const { return FIrrChart; }
   TFrmChartAnalysis* ChartAnalysis() const { return FChartAnalysis; }
   TFrmRiskAnalysis* Risk() const { return FRisk; }
+  TFrmScenario* Scenarios() const { return FScenarios; }
   /// The sensitivity set-up dialog, created on first use.
   TFrmSensitive* SensitiveSetup();
 
@@ -74,6 +76,7 @@ private:
   TFrmProjectInvestInnerYieldChart* FIrrChart = nullptr;
   TFrmChartAnalysis* FChartAnalysis = nullptr;
   TFrmRiskAnalysis* FRisk = nullptr;
+  TFrmScenario* FScenarios = nullptr;
   TFrmSensitive* FSensitiveSetup = nullptr;
 };
 

@@ -509,8 +509,8 @@ void TestLeftForm::buttonsPerKind() {
   QCOMPARE(Visible(f.MlSkinExpandBox1), reports);
   QCOMPARE(Visible(f.MlSkinExpandBox2).size(), inputButtons);
   QCOMPARE(Visible(f.MlSkinExpandBox3),
-           (QStringList{"BtnRiskAnalysis", "BtnRiskTornado", "BtnSensitiveCoefficient", "BtnSensitiveMore",
-                        "BtnSensitiveSingle"}));
+           (QStringList{"BtnRiskAnalysis", "BtnRiskTornado", "BtnScenario", "BtnSensitiveCoefficient",
+                        "BtnSensitiveMore", "BtnSensitiveSingle"}));
   // The three analysis charts and the three yearly bar charts.
   QCOMPARE(Visible(f.MlSkinExpandBox4),
            (QStringList{"BtnShowBreakEvenChart", "BtnShowCapitalCashFlowChart", "BtnShowCashFlowChart",
