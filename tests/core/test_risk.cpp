@@ -440,5 +440,35 @@ TEST_F(RiskRun, StoredResultComesBackAndReplacesTheLastOne) {
   EXPECT_EQ(count.GetDouble(0), 1);
 }
 
+TEST_F(RiskRun, StoredTornadoComesBackAndReplacesTheLastOne) {
+  EXPECT_FALSE(LoadTornadoResult(*E.Project).has_value());
+  StoreTornadoResult(*E.Project, RunTornado(*E.Project, Setup(), riProjectIrr, false, 0.1));
+  // The second replaces the first; a bar without its high end keeps it missing.
+  TTornadoResult t = RunTornado(*E.Project, Setup(), riNpv, true);
+  ASSERT_EQ(t.Status, rrDone);
+  t.Bars[1].High.reset();
+  StoreTornadoResult(*E.Project, t);
+  const std::string file = E.File;
+  E.Projects.CloseProject(E.Project);
+  TProject* again = E.Projects.OpenProject(file, nullptr);
+  ASSERT_NE(again, nullptr);
+  const std::optional<TTornadoResult> back = LoadTornadoResult(*again);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->Status, rrDone);
+  EXPECT_EQ(back->Indicator, riNpv);
+  EXPECT_EQ(back->Base, t.Base);
+  ASSERT_EQ(back->Bars.size(), t.Bars.size());
+  for (size_t i = 0; i < t.Bars.size(); ++i) {
+    const TTornadoBar &a = t.Bars[i], &b = back->Bars[i];
+    EXPECT_EQ(a.Factor, b.Factor);
+    EXPECT_EQ(a.LowChange, b.LowChange);
+    EXPECT_EQ(a.HighChange, b.HighChange);
+    EXPECT_EQ(a.Low, b.Low);
+    EXPECT_EQ(a.High, b.High);
+    EXPECT_EQ(a.Swing, b.Swing);
+  }
+  EXPECT_FALSE(back->Bars[1].High.has_value());
+}
+
 }  // namespace
 }  // namespace ravo::test

@@ -255,4 +255,12 @@ void StoreRiskResult(TProject& project, const TRiskResult& result);
 /// percentiles (0 %, 1 %, …, 100 %) in Sorted; nothing when none is stored.
 std::optional<TRiskResult> LoadRiskResult(TProject& project);
 
+/// Stores a finished tornado in one transaction (the table "TornadoResult",
+/// made when the file lacks it), replacing the earlier one, so that the
+/// project shows it again when it is opened.  Throws EDatabaseError /
+/// EProjectReadOnly; nothing is written then.
+void StoreTornadoResult(TProject& project, const TTornadoResult& tornado);
+/// The stored tornado; nothing when none is stored.
+std::optional<TTornadoResult> LoadTornadoResult(TProject& project);
+
 }  // namespace ravo

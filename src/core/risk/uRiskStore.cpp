@@ -9,6 +9,13 @@
 //              for the LCOE), "存在次数", "不存在次数", and "分位数" with
 //              Idx 0..100 (the percentiles the charts draw).
 // A base case without the indicator has no "基本方案" row.
+//
+// The last tornado is kept in the table "TornadoResult" (made the same
+// way), one row per figure: Factor "" with Name "指标" (the indicator's
+// parameter name in Text) and "基本方案" (none when the base case lacks
+// the indicator); per bar, in the order of the bars, Factor = the factor's
+// caption with Name "低值变化", "高值变化", "低值时", "高值时" (each only
+// where it exists), "变动范围".
 #include <algorithm>
 #include <cmath>
 
@@ -70,6 +77,70 @@ void StoreRiskResult(TProject& project, const TRiskResult& result) {
     for (int q = 0; q <= kQuantiles; ++q) row(ind, kQuantile, q, RiskPercentile(st.Sorted, q / double(kQuantiles)));
   }
   tr.Commit();
+}
+
+void StoreTornadoResult(TProject& project, const TTornadoResult& tornado) {
+  if (project.ReadOnly()) throw EProjectReadOnly();
+  TDatabase& db = project.Connection();
+  TTransaction tr(db);
+  db.Exec("create table if not exists TornadoResult (Factor text not null, Name text not null, Value real, Text text)");
+  db.Exec("delete from TornadoResult");
+  TStatement insert(db, "insert into TornadoResult (Factor, Name, Value, Text) values (?,?,?,?)");
+  auto row = [&](const std::string& factor, const char* name, double value, const std::string& text = {}) {
+    insert.Reset();
+    insert.BindAll(factor, name, value, text).Run();
+  };
+  row("", "指标", 0, RiskIndicatorInfo(tornado.Indicator).Param);
+  if (tornado.Base) row("", "基本方案", *tornado.Base);
+  for (const TTornadoBar& b : tornado.Bars) {
+    const std::string f = RiskFactorName(b.Factor);
+    row(f, "低值变化", b.LowChange);
+    row(f, "高值变化", b.HighChange);
+    if (b.Low) row(f, "低值时", *b.Low);
+    if (b.High) row(f, "高值时", *b.High);
+    row(f, "变动范围", b.Swing);
+  }
+  tr.Commit();
+}
+
+std::optional<TTornadoResult> LoadTornadoResult(TProject& project) {
+  TDatabase& db = project.Connection();
+  if (!db.TableExists("TornadoResult")) return std::nullopt;
+  TTornadoResult t;
+  bool indicator = false;
+  TStatement st(db, "select Factor, Name, Value, Text from TornadoResult order by rowid");
+  while (st.Step()) {
+    const std::string factor = st.GetText(0), name = st.GetText(1);
+    const double value = st.GetDouble(2);
+    if (factor.empty()) {
+      if (name == "指标") {
+        for (int i = 0; i < kRiskIndicatorCount; ++i)
+          if (st.GetText(3) == RiskIndicatorInfo(static_cast<TRiskIndicator>(i)).Param) {
+            t.Indicator = static_cast<TRiskIndicator>(i);
+            indicator = true;
+          }
+      } else if (name == "基本方案") {
+        t.Base = value;
+      }
+      continue;
+    }
+    const auto f = RiskFactorByName(factor);
+    if (!f) continue;
+    if (t.Bars.empty() || t.Bars.back().Factor != *f) {
+      TTornadoBar bar;
+      bar.Factor = *f;
+      t.Bars.push_back(bar);
+    }
+    TTornadoBar& b = t.Bars.back();
+    if (name == "低值变化") b.LowChange = value;
+    else if (name == "高值变化") b.HighChange = value;
+    else if (name == "低值时") b.Low = value;
+    else if (name == "高值时") b.High = value;
+    else if (name == "变动范围") b.Swing = value;
+  }
+  if (!indicator) return std::nullopt;
+  t.Status = rrDone;
+  return t;
 }
 
 std::optional<TRiskResult> LoadRiskResult(TProject& project) {

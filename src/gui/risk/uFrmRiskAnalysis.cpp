@@ -267,6 +267,7 @@ void TFrmRiskAnalysis::LoadData(TTab tab) {
         SetSetup(FResult->Setup);
         FStatus->setText(QString("上次分析的结果：运行%1次，随机种子%2").arg(FResult->Runs).arg(FResult->Setup.Seed));
       }
+      if (!FTornadoResult) FTornadoResult = LoadTornadoResult(FProject);
     });
   }
   ShowResult();
@@ -338,6 +339,9 @@ bool TFrmRiskAnalysis::AnalyseTornado() {
   });
   if (t.Status != rrDone) return false;
   FTornadoResult = std::move(t);
+  // Kept in the project like the Monte Carlo result: the view shows it
+  // again when the project is opened the next time.
+  if (!FProject.ReadOnly()) Guarded([&] { StoreTornadoResult(FProject, *FTornadoResult); });
   ShowTornado();
   return true;
 }

@@ -68,6 +68,8 @@ void TestRiskView::analyseShowsStoresAndReopens() {
   ravo::test::TRecordingSink sink;
   const std::string file = ravo::test::MakeProject(app.Project("a.ravo"));
   std::vector<QStringList> shown;
+  QStringList tornadoTop;
+  int tornadoRows = 0;
   {
     TFrmMain main;
     QVERIFY(main.OpenProject(QString::fromStdString(file)));
@@ -98,6 +100,8 @@ void TestRiskView::analyseShowsStoresAndReopens() {
     QCOMPARE(grid.rowCount(), kRiskIndicatorCount);
     for (int i = 0; i < kRiskIndicatorCount; ++i) QCOMPARE(Row(grid, i), Row(table, size_t(i)));
     for (int i = 0; i < kRiskIndicatorCount; ++i) shown.push_back(Row(grid, i));
+    tornadoTop = Row(*view->TornadoGrid()->model(), 0);
+    tornadoRows = view->TornadoGrid()->model()->rowCount();
     // The histogram's classes hold every run where the IRR exists; the
     // cumulative chart has its curve and the benchmark line.
     const std::vector<double>& shares = view->Histogram()->Shares();
@@ -158,6 +162,11 @@ void TestRiskView::analyseShowsStoresAndReopens() {
   TFrmRiskAnalysis* view = main.ActivePage()->Risk();
   QCOMPARE(view->RunsEdit()->value(), 300);
   QCOMPARE(view->SeedEdit()->value(), 9);
+  // The tornado of the last run is back too, bar for bar.
+  QVERIFY(view->TornadoResult().has_value());
+  QCOMPARE(view->TornadoGrid()->model()->rowCount(), tornadoRows);
+  QCOMPARE(Row(*view->TornadoGrid()->model(), 0), tornadoTop);
+  QVERIFY(view->Tornado()->Note().isEmpty());
   QCOMPARE(view->ResultGrid()->model()->rowCount(), kRiskIndicatorCount);
   for (int i = 0; i < kRiskIndicatorCount; ++i) QCOMPARE(Row(*view->ResultGrid()->model(), i), shown[size_t(i)]);
   QVERIFY(view->Histogram()->Note().isEmpty());
