@@ -25,8 +25,10 @@
 #include <filesystem>
 #include <iostream>
 
+#include "risk/uFrmScenario.h"
 #include "risk/uRisk.h"
 #include "sensitivity/uFrmSensitive.h"
+#include "risk/uScenario.h"
 #include "sensitivity/uSensitive.h"
 #include "shell/uFormProtected.h"
 #include "shell/uFormSysOption.h"
@@ -192,6 +194,19 @@ int main(int argc, char* argv[]) {
     for (QPushButton* tornadoButton : main.findChildren<QPushButton*>("RiskTornadoOnly"))
       if (tornadoButton->isVisible()) tornadoButton->click();
     failed += !Shoot(out, "risk-tornado");
+    // Three scenarios of the wind farm and their comparison with the base case.
+    {
+      TProject& project = *main.Projects().ActiveProject();
+      AddScenario(project, {"低风速", {{"年有效利用小时数", skScale, 0, 0.9}}});
+      AddScenario(project, {"高电价", {{"电价各年相同输入值", skAdd, 0, 0.05}}});
+      AddScenario(project, {"投资超支", {{"建设投资", skScale, 0, 1.1}, {"长期借款利率", skAdd, 0, 0.005}}});
+    }
+    main.Action("ActScenario")->trigger();
+    if (TFrmScenario* scenarios = main.ActivePage()->Scenarios()) {
+      scenarios->ScenarioList()->setCurrentRow(2);
+      scenarios->Compare();
+    }
+    failed += !Shoot(out, "scenario");
     // A market-priced wind farm with curtailment: the set-up dialog offers
     // curtailment and the market price, and the tables show them.
     main.OpenProject(QString::fromStdString(Common::GetProjectPath() + "示例市场化风电项目.ravo"));
