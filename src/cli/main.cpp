@@ -17,6 +17,7 @@
 #include "engine/ProjectCalc.h"
 #include "engine/uNotDefined.h"
 #include "store/uDatabase.h"
+#include "store/uInputRules.h"
 #include "store/uPlatform.h"
 #include "store/uProject.h"
 #include "store/uProjectFile.h"
@@ -399,6 +400,17 @@ private:
     }
   }
 
+  /// After an edit of the repayment method, the period or the plan of
+  /// principal: a plan that does not add up to the loan is said at once
+  /// (the value is kept; the plan is entered year by year, and the loan it
+  /// must match is that of the last calculation, so the calculation is
+  /// what refuses it).
+  static void NoteRepaymentPlan(const TParamManager& pm, const std::string& name) {
+    if (name != "借款还本付息方式" && name != "长期借款还本计划" && name != "预定还款期") return;
+    if (const std::string refused = RepaymentPlanRefusal(pm); !refused.empty())
+      std::cerr << "提示：" << refused << "（长期借款取自最近一次计算的结果）\n";
+  }
+
   int Set() {
     TProject& p = Open();
     TParameter& param = Find(p, Arg(2, "参数名称"));
@@ -406,6 +418,7 @@ private:
     std::optional<int> year;
     if (FOpt.Has("--year")) year = ParseYear(FOpt.Get("--year"));
     SetOne(p, param, year, v);
+    NoteRepaymentPlan(*p.ParamManager(), param.Name());
     return kExitOk;
   }
 
@@ -457,6 +470,11 @@ private:
       Common::MsgBox(e.what(), mtError);
       return kExitError;
     }
+    for (const auto& given : obj)
+      if (given.first == "借款还本付息方式" || given.first == "长期借款还本计划" || given.first == "预定还款期") {
+        NoteRepaymentPlan(pm, given.first);
+        break;
+      }
     return kExitOk;
   }
 

@@ -1,7 +1,8 @@
 #!/bin/sh
-# The default wind and PV projects, and five variants of each (every mode
+# The default wind and PV projects, and six variants of each (every mode
 # flipped, short-term loans, storage with a capitalised replacement
-# investment, an expensed one, market pricing with deductions), calculated by
+# investment, an expensed one, market pricing with deductions, repaying as
+# much as the funds allow over a period too short for them), calculated by
 # ravo-cli and by tests/golden/default_project.py, an independent model written
 # from the formulas; every indicator and every year of the model's per-year
 # results must agree to 1e-9 relative.  Keeps the figures hard-coded in
@@ -17,7 +18,7 @@ trap 'rm -rf "$T"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 for plant in wind pv; do
-  for variant in default modes short_loans storage replacement_expensed market; do
+  for variant in default modes short_loans storage replacement_expensed market repay_capacity; do
     P="$T/$plant-$variant.ravo"
     "$CLI" new "$P" --sort sole --type $plant --yes >/dev/null 2>&1 || fail "new $plant"
     set --

@@ -116,7 +116,7 @@ public:
     List("投入资本金（金额）", equity);
     Scalar("长期借款利率", Pick<double>({0, 0.03, 0.049, 0.065}));
     Scalar("预定还款期", Int(1, c.Operation));
-    Scalar("借款还本付息方式", Chance(0.5) ? 0 : 1);
+    Scalar("借款还本付息方式", Pick<double>({0, 1, 2}));  // 2: as much as the funds allow
     Scalar("流动资金率", Pick<double>({0, 30, 80}));
     Scalar("流动资本金比例", Pick<double>({0, 0.3, 1}));
     Scalar("流动资金借款年利率", Pick<double>({0, 0.0435, 0.06}));

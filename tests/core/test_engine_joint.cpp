@@ -193,7 +193,7 @@ TEST(JointRun, TwoAndFivePartiesInACompleteCalculation) {
     }
     ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false)) << e.Sink.Last();
     EXPECT_TRUE(e.Sink.Messages.empty());
-    EXPECT_EQ(81u, e.FM->Items().size());
+    EXPECT_EQ(82u, e.FM->Items().size());
 
     const double sumK = m * (m + 1) / 2.0;
     for (int i = 0; i < kYears; ++i) {

@@ -67,8 +67,9 @@ TEST_P(LoanLongTermEqualPrincipal, RepaysOneFifthAYearWithInterestOnTheBalance) 
   ExpectYears(s.e, "长期借款期末借款余额", {0, 0, 800, 600, 400, 200, 0, 0, 0, 0});
 }
 
-// Any method other than 0 repays equal principal.
-INSTANTIATE_TEST_SUITE_P(Methods, LoanLongTermEqualPrincipal, testing::Values(1.0, 2.0, -1.0));
+// Method 1, and any value that names no method (0 equal instalments, 2 as
+// much as the funds allow, 3 the user's plan), repays equal principal.
+INSTANTIATE_TEST_SUITE_P(Methods, LoanLongTermEqualPrincipal, testing::Values(1.0, 4.0, -1.0));
 
 TEST(LoanLongTerm, EqualInstalmentsPayTheAnnuity) {
   // Q = 1000 · 0.05 · 1.05^5 / (1.05^5 − 1) = 230.97479812826815…; each
@@ -531,6 +532,182 @@ TEST(LoanLongTerm, MonthlyCompoundingChargesTheEffectiveRate) {
   EXPECT_EQ(0.126825, std::round(effective * 1e6) / 1e6);
   ExpectClose(s.e.Y("长期借款本年付息", 2), 1000 * effective, "first year");
   ExpectClose(s.e.Y("长期借款本年付息", 3), 800 * effective, "second year");
+}
+
+// ---------------------------------------------------------------------------
+// Repaying by the user's plan of principal (method 3)
+
+// 1000 drawn during construction at 10 %, repaid over 5 years by the plan
+// 100, 300, 0, 400, 200: balances 1000, 900, 600, 600, 200 and interest
+// 100, 90, 60, 60, 20.  The plan says itself which years repay nothing, so
+// a grace period does not apply; plan values outside the repayment period
+// are not used.
+TEST(LoanLongTermPlan, RepaysThePlannedPrincipalWithInterestOnTheBalance) {
+  for (const Extended grace : {0, 2}) {
+    SCOPED_TRACE(static_cast<double>(grace));
+    TLongTermScene s(3, 0.1, 5);
+    s.e.Set("宽限期", grace);
+    s.e.SetYears("长期借款还本计划", {50, 50, 100, 300, 0, 400, 200, 80, 0, 0});
+    s.e.FM->CalLongTermLoan();
+    ASSERT_FALSE(s.e.FM->StopRequested()) << s.e.Sink.Last();
+    ExpectYears(s.e, "长期借款期初借款余额", {0, 0, 1000, 900, 600, 600, 200, 0, 0, 0});
+    ExpectYears(s.e, "长期借款本年还本", {0, 0, 100, 300, 0, 400, 200, 0, 0, 0});
+    ExpectYears(s.e, "长期借款本年付息", {0, 0, 100, 90, 60, 60, 20, 0, 0, 0});
+    ExpectYears(s.e, "长期借款当期还本付息", {0, 0, 200, 390, 60, 460, 220, 0, 0, 0});
+    ExpectYears(s.e, "长期借款期末借款余额", {0, 0, 900, 600, 600, 200, 0, 0, 0, 0});
+  }
+}
+
+// A plan typed with two decimals may miss the loan (with its capitalised
+// interest) by up to 0.01 万元: the plan's last year with principal takes
+// that up, so the loan ends at exactly 0 when the plan ends.  More than that
+// stops the run and says by how much the plan misses.
+TEST(LoanLongTermPlan, LastPlannedYearTakesUpTheRoundingAndAMissingPlanStops) {
+  struct TRounding {
+    Extended Drawn;
+    std::initializer_list<Extended> Plan;
+    std::vector<Extended> Principal;
+  };
+  const TRounding rounding[] = {
+      {400.004, {0, 0, 500, 300, 200}, {0, 0, 500, 300, 200.004, 0, 0, 0, 0, 0}},
+      {399.996, {0, 0, 500, 500, 0}, {0, 0, 500, 499.996, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const TRounding& c : rounding) {
+    TLongTermScene s(3, 0.1, 3);
+    s.e.SetYears("长期借款", {600, c.Drawn});
+    s.e.SetYears("长期借款还本计划", c.Plan);
+    s.e.FM->CalLongTermLoan();
+    ASSERT_FALSE(s.e.FM->StopRequested()) << s.e.Sink.Last();
+    ExpectYears(s.e, "长期借款本年还本", c.Principal);
+    // Nothing is owed after the plan ends: no interest either.
+    for (int i = 2; i < 10; ++i) {
+      if (s.e.Y("长期借款期初借款余额", i) == 0) {
+        EXPECT_EQ(0, s.e.Y("长期借款本年付息", i)) << i;
+      }
+    }
+    EXPECT_EQ(0, s.e.Y("长期借款期末借款余额", 4));
+  }
+  struct TCase {
+    std::initializer_list<Extended> Plan;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {{0, 0, 500, 300, 199},
+       "按还本计划还款时，预定还款期内（运营期第1年至第3年）的计划还本额合计999.00万元，应等于还款期初的长期借款（含建设期利息）"
+       "1000.00万元，相差-1.00万元！请调整还本计划后重新计算！"},
+      // A year after the repayment period does not count.
+      {{0, 0, 500, 300, 0, 200},
+       "按还本计划还款时，预定还款期内（运营期第1年至第3年）的计划还本额合计800.00万元，应等于还款期初的长期借款（含建设期利息）"
+       "1000.00万元，相差-200.00万元！请调整还本计划后重新计算！"},
+      {{0, 0, 500, 300, 200.02},
+       "按还本计划还款时，预定还款期内（运营期第1年至第3年）的计划还本额合计1000.02万元，应等于还款期初的长期借款（含建设期利息）"
+       "1000.00万元，相差0.02万元！请调整还本计划后重新计算！"},
+  };
+  for (const TCase& c : cases) {
+    TLongTermScene s(3, 0.1, 3);
+    s.e.SetYears("长期借款还本计划", c.Plan);
+    s.e.FM->CalLongTermLoan();
+    EXPECT_TRUE(s.e.FM->StopRequested());
+    ASSERT_EQ(1u, s.e.Sink.Messages.size());
+    EXPECT_EQ(c.Message, s.e.Sink.Messages[0]);
+    EXPECT_EQ(777, s.e.Y("长期借款本年还本", 2)) << "a stopped schedule writes nothing";
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Repaying as much as the funds allow (method 2)
+
+// One construction year and three operation years (N = 4); 1000 drawn in
+// the construction year at 10 %, repaid over the three operation years.
+// Every cost but depreciation (100), amortisation (20) and the interest is
+// 0, income tax 25 %, the statutory reserve 10 %, and the profit payable at
+// most 10 % of the equity paid in (500): 50 a year while the profit allows.
+// Funds for repayment = net profit + depreciation + amortisation − profit
+// payable, never below 0, at most the balance.
+struct TCapacityScene {
+  TEngineProject e;
+  TCapacityScene(std::initializer_list<Extended> sales, Extended grace) {
+    e.SetPeriods(1, 3);
+    e.SetYears("长期借款", {1000});
+    e.Set("长期借款利率", 0.1);
+    e.Set("预定还款期", 3);
+    e.Set("宽限期", grace);
+    e.Set("借款还本付息方式", 2);
+    for (const char* zero : {"人工费", "材料费", "修理费", "保险费", "其他费用", "合资企业租赁费", "储能运维费",
+                             "维持运营投资（费用化）", "应税补贴收入", "销售税金附加", "流动资金本年付息",
+                             "短期借款本年付息", "建设期利息（财务费用）", "汇兑净损失", "借款相关手续费",
+                             "筹资发生的其他费用"})
+      e.SetYears(zero, {});
+    e.SetYears("销售收入", sales);
+    e.SetYears("折旧费", {0}, 100);
+    e.SetYears("摊销费", {0}, 20);
+    e.SetYears("所得税率", {}, 0.25);
+    e.SetYears("资本金累计", {}, 500);
+    e.Set("法定盈余公积金比例", 0.1);
+    e.Set("任意盈余公积金比例", 0);
+    e.Set("应付利润比例", 0.1);
+    for (const char* name : kLongTerm) e.SetYears(name, {}, 777);
+    e.FM->CalLongTermLoan();
+    e.FM->CalRepaymentCapacity();
+  }
+};
+
+TEST(LoanLongTermCapacity, RepaysWhatTheYearsFundsAllow) {
+  struct TCase {
+    const char* What;
+    std::initializer_list<Extended> Sales;
+    Extended Grace;
+    std::vector<Extended> Funds, Principal, Interest;
+    Extended Unpaid;
+  };
+  const TCase cases[] = {
+      // Year 1: interest 100, profit 500 − 220 = 280, tax 70, net 210,
+      // payable 50: funds 210 + 120 − 50 = 280.  Year 2: interest 72, profit
+      // 308, tax 77, net 231: funds 301.  Year 3: interest 41.9, profit
+      // 338.1, tax 84.525, net 253.575: funds 323.575 of the 419 still owed;
+      // the last year repays all 419 and 95.425 is reported unpaid.
+      {"funds short of the loan", {0, 500, 500, 500}, 0,
+       {0, 280, 301, 323.575}, {0, 280, 301, 419}, {0, 100, 72, 41.9}, 95.425},
+      // Year 1 funds 585 + 120 − 50 = 655; year 2 (interest 34.5, net
+      // 634.125) funds 704.125, repays only the 345 left; year 3 owes
+      // nothing (its funds, net 660 + 120 − 50 = 730, are shown all the same).
+      {"funds beyond the balance", {0, 1000, 1000, 1000}, 0,
+       {0, 655, 704.125, 730}, {0, 655, 345, 0}, {0, 100, 34.5, 0}, 0},
+      // A loss year (profit −220) repays nothing and its funds count as 0,
+      // not as a negative repayment; year 2 offsets the loss (tax 25 % of
+      // 780 − 220), net 640, funds 640 + 120 − 50 = 710; year 3 (interest
+      // 29, profit 851, net 638.25, funds 708.25) repays the 290 left.
+      {"a loss year", {0, 0, 1000, 1000}, 0,
+       {0, 0, 710, 708.25}, {0, 0, 710, 290}, {0, 100, 100, 29}, 0},
+      // A grace year pays interest only; the funds then repay from year 2.
+      {"one grace year", {0, 500, 500, 500}, 1,
+       {0, 0, 280, 301}, {0, 0, 280, 720}, {0, 100, 100, 72}, 419},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TCapacityScene s(c.Sales, c.Grace);
+    ASSERT_FALSE(s.e.FM->StopRequested()) << s.e.Sink.Last();
+    ExpectYears(s.e, "可用于还款的资金", c.Funds);
+    ExpectYears(s.e, "长期借款本年还本", c.Principal);
+    ExpectYears(s.e, "长期借款本年付息", c.Interest);
+    ExpectClose(s.e.V("最大偿还能力未还本金"), c.Unpaid, "unpaid");
+    for (int i = 1; i < 4; ++i) {
+      ExpectClose(s.e.Y("长期借款当期还本付息", i), c.Principal[i] + c.Interest[i], "paid");
+      ExpectClose(s.e.Y("长期借款期末借款余额", i), s.e.Y("长期借款期初借款余额", i) - c.Principal[i], "end");
+    }
+    EXPECT_NEAR(static_cast<double>(s.e.Y("长期借款期末借款余额", 3)), 0, 1e-9) << "the loan ends with its period";
+  }
+}
+
+// Another method leaves the schedule to CalLongTermLoan and the funds at 0.
+TEST(LoanLongTermCapacity, OtherMethodsKeepTheirSchedule) {
+  TCapacityScene s({0, 500, 500, 500}, 0);
+  s.e.Set("借款还本付息方式", 1);
+  s.e.FM->CalLongTermLoan();
+  s.e.FM->CalRepaymentCapacity();
+  ExpectYears(s.e, "长期借款本年还本", {0, 1000.0 / 3, 1000.0 / 3, 1000.0 / 3});
+  ExpectYears(s.e, "可用于还款的资金", {0, 0, 0, 0});
+  EXPECT_EQ(0, s.e.V("最大偿还能力未还本金"));
 }
 
 }  // namespace

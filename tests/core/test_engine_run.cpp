@@ -20,13 +20,13 @@ TEST(Run, RegistryDependsOnTypeAndBindsTheTariffPairToOneRoutine) {
   none.Project = none.Projects.OpenProject(none.File, nullptr);
   none.PM = none.Project->ParamManager();
   none.FM = none.Project->FormulaManager();
-  EXPECT_EQ(79, Registered(wind));
-  EXPECT_EQ(79, Registered(pv));
-  EXPECT_EQ(78, Registered(none));
+  EXPECT_EQ(80, Registered(wind));
+  EXPECT_EQ(80, Registered(pv));
+  EXPECT_EQ(79, Registered(none));
   // A joint venture adds its lease fees and its parties' cash flows.
   TEngineProject jointWind(psJoint, ptWindPower), jointPv(psJoint, ptPv);
-  EXPECT_EQ(81, Registered(jointWind));
-  EXPECT_EQ(81, Registered(jointPv));
+  EXPECT_EQ(82, Registered(jointWind));
+  EXPECT_EQ(82, Registered(jointPv));
   for (const char* name : {"合资企业租赁费", "合资企业1实分利润"}) {
     EXPECT_EQ(nullptr, wind.FM->GetCal(name)) << name;
     EXPECT_NE(nullptr, jointWind.FM->GetCal(name)) << name;
@@ -34,7 +34,7 @@ TEST(Run, RegistryDependsOnTypeAndBindsTheTariffPairToOneRoutine) {
   // An acquisition replaces the labour, maintenance and other-cost routines
   // with those of its two sides and adds six of its own.
   TEngineProject purchase(psPurchase, ptWindPower);
-  EXPECT_EQ(85, Registered(purchase));
+  EXPECT_EQ(86, Registered(purchase));
   for (const char* name : {"年初借款余额（长期2）", "年初借款余额（长期1）", "固定资产净值（资产表）", "S净资产收益率",
                            "S营业收入", "目标企业价值"}) {
     EXPECT_NE(nullptr, purchase.FM->GetCal(name)) << name;

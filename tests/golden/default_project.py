@@ -71,6 +71,7 @@ INDICATORS = [
     "偿债备付率最小值",
     "偿债备付率平均值",
     "贷款期偿债覆盖率（LLCR）",
+    "最大偿还能力未还本金",
 ]
 
 SUMMED = [
@@ -91,6 +92,7 @@ YEARLY = [
     "负债小计", "所有者权益", "负债及所有者权益", "资产负债率", "EVA",
     "储能建设投资", "储能运维费", "储能容量租赁收入", "储能更换投资", "储能折旧费", "储能固定资产净值",
     "维持运营投资", "维持运营投资（费用化）", "维持运营投资折旧费", "维持运营投资净值", "在建工程",
+    "可用于还款的资金", "长期借款期末借款余额",
 ]
 
 
@@ -536,8 +538,10 @@ class Model:
         n = round_half_even(self.S("预定还款期"))
         if B + n > N:
             raise CalcError("预定还款期超过运营期")
+        method = round_half_even(self.S("借款还本付息方式"))
         # Grace years pay interest only; the principal is repaid in the rest.
-        g = max(0, round_half_even(self.S("宽限期")))
+        # A plan of principal has none: it says itself when nothing is repaid.
+        g = 0 if method == 3 else max(0, round_half_even(self.S("宽限期")))
         names = ["长期借款期初借款余额", "长期借款本年还本", "长期借款本年付息",
                  "长期借款当期还本付息", "长期借款期末借款余额"]
         start, princ, intr, paid, end = (self.Y(x) for x in names)
@@ -546,32 +550,74 @@ class Model:
                 v[i] = 0.0
         P = sum(self.at("长期借款", i) for i in range(B))
         E = P
-        equal_principal = self.S("借款还本付息方式") != 0
         if g >= n and P != 0:
             raise CalcError("宽限期应小于预定还款期")
+        if method == 3:
+            planned = sum(self.at("长期借款还本计划", j) for j in range(B, B + n))
+            if abs(planned - P) > 0.01:
+                raise CalcError("还本计划合计与长期借款不符")
         k = n - g  # years that repay principal
-        if not equal_principal and k > 0:
+        # A plan's last year with principal closes the loan (its rounding).
+        closing = B + n - 1
+        while method == 3 and closing > B and not self.at("长期借款还本计划", closing) > 0:
+            closing -= 1
+        if method == 0 and k > 0:
             # At rate 0 the annuity is the principal spread evenly.
             Q = P / k if r == 0 else P * r * (1 + r) ** k / ((1 + r) ** k - 1)
         for j in range(B, B + n):
             start[j] = E
-            if j < B + g:
+            intr[j] = r * E
+            if j < B + g or method == 2:
+                # method 2: the year's funds decide it later (repayment_capacity)
                 princ[j] = 0.0
-                intr[j] = r * E
-                paid[j] = intr[j]
-                end[j] = E
-            elif equal_principal:
-                H = P / k
-                princ[j] = H
-                intr[j] = r * (1 - (j - B - g) / k) * P
-                paid[j] = H + intr[j]
-                end[j] = E - H
-            else:
-                paid[j] = Q
-                intr[j] = r * start[j]
+            elif method == 3:
+                princ[j] = E if j == closing else min(max(self.at("长期借款还本计划", j), 0.0), E)
+            elif method == 0:
                 princ[j] = Q - intr[j]
-                end[j] = E - princ[j]
+            else:
+                princ[j] = P / k
+                intr[j] = r * (1 - (j - B - g) / k) * P
+            paid[j] = princ[j] + intr[j]
+            end[j] = E - princ[j]
             E = end[j]
+
+    def repayment_capacity(self):
+        """Method 2: each repayment year after the grace years repays the
+        net profit + depreciation + amortisation − profit payable (at least
+        0, at most what is owed); the last year repays whatever is left."""
+        N, B = self.N, self.B
+        funds = self.Y("可用于还款的资金")
+        for i in range(N):
+            funds[i] = 0.0
+        self.s["最大偿还能力未还本金"] = 0.0
+        if round_half_even(self.S("借款还本付息方式")) != 2:
+            return
+        n = round_half_even(self.S("预定还款期"))
+        g = max(0, round_half_even(self.S("宽限期")))
+        E = sum(self.at("长期借款", i) for i in range(B))
+        if n < 1 or E == 0 or g >= n:
+            return
+        r = self.long_term_rate()
+        for j in range(B + g, B + n):
+            self.Y("长期借款期初借款余额")[j] = E
+            self.Y("长期借款本年付息")[j] = r * E
+            self.finance_fee()
+            self.total_cost()
+            self.total_profit()
+            self.income_tax()
+            self.net_profit()
+            self.profit_distribution()
+            f = max(0.0, self.at("净利润", j) + self.at("折旧费", j) + self.at("摊销费", j)
+                    - self.at("应付利润", j))
+            funds[j] = f
+            repaid = min(f, E)
+            if j == B + n - 1:
+                self.s["最大偿还能力未还本金"] = E - repaid
+                repaid = E
+            self.Y("长期借款本年还本")[j] = repaid
+            self.Y("长期借款当期还本付息")[j] = r * E + repaid
+            E -= repaid
+            self.Y("长期借款期末借款余额")[j] = E
 
     def liquidity_loan(self):
         N = self.N
@@ -1386,6 +1432,7 @@ class Model:
         self.vat()
         self.income_tax_rate()
         self.subsidy_sums()
+        self.repayment_capacity()
         self.short_term_loan()
         self.short_loan_schedule()
         self.principal_repayment()

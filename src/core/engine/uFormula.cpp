@@ -69,6 +69,7 @@ const TRegistryRow kRegistry[] = {
     {"所得税率", &TFormulaManager::CalIncomeTaxRate, cAlways},                                 // 35
     {"应税补贴收入", &TFormulaManager::CalSubsidyIncomePayable, cAlways},                      // 36
     {"补贴收入", &TFormulaManager::CalSubsidyIncome, cAlways},                                 // 37
+    {"可用于还款的资金", &TFormulaManager::CalRepaymentCapacity, cAlways},                     // 37a
     {"短期借款", &TFormulaManager::CalShortTermLoan, cAlways},                                 // 38
     {"短期借款期初借款余额", &TFormulaManager::CalShortLoan, cAlways},                         // 39
     {"借款本金偿还", &TFormulaManager::CalLoanPrincipalRepayment, cAlways},                    // 40

@@ -172,6 +172,17 @@ public:
 
   // Loans, short-term loans, financial expenses (uFormulaLoan.cpp)
   void CalLongTermLoan();
+  /// Repaying as much as the funds allow ("借款还本付息方式" 2): the
+  /// long-term loan's schedule from the grace years on, year by year from
+  /// the profit; registered after the revenue and the subsidies.
+  void CalRepaymentCapacity();
+  /// The run warning when repaying as much as the funds allow left a
+  /// balance at the end of the repayment period (called with the coverage
+  /// ratios, outside the tariff solver's passes).
+  void WarnUnpaidAtRepaymentEnd();
+  /// The interest-only years at the start of a repayment period of
+  /// `repaymentYears` years ("宽限期"; none for a plan of principal).
+  int GraceYears(int repaymentYears) const;
   void CalLiquidityLoan();
   void CalShortTermLoan();
   void CalShortLoan();

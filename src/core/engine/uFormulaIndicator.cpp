@@ -176,6 +176,7 @@ void TFormulaManager::CalInterestRate() {
     SetY(interestCover, i, icr);
     SetY(debtCover, i, dscr);
   }
+  WarnUnpaidAtRepaymentEnd();
   StoreDebtServiceSummary();
 }
 

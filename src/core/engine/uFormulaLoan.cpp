@@ -1,5 +1,6 @@
 // Loans, short-term loans and financial expenses: the repayment schedules of
-// the long-term loan (equal instalments or equal principal), of the
+// the long-term loan (equal instalments, equal principal, as much as the
+// year's funds allow, or the user's plan of principal per year), of the
 // working-capital loan (repaid in one sum in the last year) and of the
 // short-term loans (each repaid with its interest the year after), the
 // iteration that takes out a short-term loan wherever the cumulative surplus
@@ -9,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "store/uInputRules.h"
 #include "store/uPubFunc.h"
 #include "uFormula.h"
 #include "uShortLoanScan.h"
@@ -20,7 +22,9 @@ const TParamKey kNames[] = {
     // inputs
     "长期借款利率"_p, "预定还款期"_p, "借款还本付息方式"_p, "流动资金借款年利率"_p, "短期借款年利率"_p, "汇兑净损失"_p,
     "借款相关手续费"_p, "筹资发生的其他费用"_p, "长期借款"_p, "流动资金借款"_p, "建设期利息（财务费用）"_p, "累计盈余资金"_p,
-    "长期借款年计息次数"_p, "宽限期"_p,
+    "长期借款年计息次数"_p, "宽限期"_p, "长期借款还本计划"_p,
+    // repaying as much as the funds allow
+    "可用于还款的资金"_p, "最大偿还能力未还本金"_p, "净利润"_p, "折旧费"_p, "摊销费"_p, "应付利润"_p,
     // long-term loan schedule
     "长期借款期初借款余额"_p, "长期借款本年还本"_p, "长期借款本年付息"_p, "长期借款当期还本付息"_p, "长期借款期末借款余额"_p,
     // working-capital loan schedule
@@ -39,6 +43,12 @@ const char* const kMsgShortOutOfRange = "计算短期借款数值越界，请调
 const char* const kMsgRepayTooLong = "预定还款期超过运营期，请将预定还款期调整为不超过运营期的年数后重新计算！";
 const char* const kMsgRepayTooShort = "有长期借款时预定还款期至少为1年，请调整预定还款期后重新计算！";
 const char* const kMsgGraceTooLong = "宽限期应小于预定还款期，请调整宽限期或预定还款期后重新计算！";
+
+/// The ways of repaying the long-term loan ("借款还本付息方式").
+enum TRepaymentMethod { rmEqualInstalments = 0, rmEqualPrincipal = 1, rmCapacity = 2, rmPlan = 3 };
+
+/// The stored method as a whole number.
+int RepaymentMethodOf(Extended stored) { return static_cast<int>(std::nearbyint(static_cast<double>(stored))); }
 
 void ZeroYear(std::initializer_list<TParameter*> schedule, int i) {
   for (TParameter* p : schedule) TFormulaManager::SetY(*p, i, 0);
@@ -71,7 +81,7 @@ void TFormulaManager::CalLongTermLoan() {
   TParameter& end = P("长期借款期末借款余额"_p);
 
   const double r = static_cast<double>(LongTermLoanRate());
-  const bool equalInstalments = V("借款还本付息方式"_p) == 0;
+  const int method = RepaymentMethodOf(V("借款还本付息方式"_p));
 
   // P: everything drawn during construction, capitalised interest included.
   Extended loan = 0;
@@ -89,12 +99,17 @@ void TFormulaManager::CalLongTermLoan() {
     return;
   }
   const int years = repayYears < 1 ? 0 : static_cast<int>(repayYears);
-  const Extended graceYears = std::nearbyint(static_cast<double>(V("宽限期"_p)));
-  const int grace = graceYears > 0 && years > 0 ? static_cast<int>(std::min<Extended>(graceYears, years)) : 0;
+  const int grace = GraceYears(years);
   if (grace > 0 && grace >= years && loan != 0) {
     Stop(start, kMsgGraceTooLong);
     return;
   }
+  // The plan must repay the loan as it stands after construction.
+  if (method == rmPlan)
+    if (std::string refused = RepaymentPlanRefusal(*FParamManager); !refused.empty()) {
+      Stop(start, refused + "请调整还本计划后重新计算！");
+      return;
+    }
 
   for (int i = 0; i < b && i < n; ++i) ZeroYear({&start, &principal, &interest, &paid, &end}, i);
 
@@ -111,7 +126,36 @@ void TFormulaManager::CalLongTermLoan() {
   const int repay = years - grace;  // years that repay principal
   if (years == 0 || repay == 0) {
     // No loan and no repayment years: the schedule is empty.
-  } else if (equalInstalments) {
+  } else if (method == rmCapacity) {
+    // Interest on the whole loan until CalRepaymentCapacity, which needs the
+    // year's profit, works out what each year repays.
+    for (int j = first; j < b + years; ++j) {
+      const Extended due = r * balance;
+      SetY(start, j, balance);
+      SetY(principal, j, 0);
+      SetY(interest, j, due);
+      SetY(paid, j, due);
+      SetY(end, j, balance);
+    }
+  } else if (method == rmPlan) {
+    // Each year repays its planned principal; the last year the plan repays
+    // anything in (the last of the period when it repays nothing) takes up
+    // the difference its rounding leaves (RepaymentPlanRefusal accepts at
+    // most kRepaymentPlanSlack), so the loan ends when the plan ends.
+    int closing = b + years - 1;
+    while (closing > first && !(Y("长期借款还本计划"_p, closing) > 0)) --closing;
+    for (int j = first; j < b + years; ++j) {
+      const Extended due = r * balance;
+      const Extended planned = std::clamp<Extended>(Y("长期借款还本计划"_p, j), 0, balance);
+      const Extended repaid = j == closing ? balance : planned;
+      SetY(start, j, balance);
+      SetY(principal, j, repaid);
+      SetY(interest, j, due);
+      SetY(paid, j, repaid + due);
+      balance -= repaid;
+      SetY(end, j, balance);
+    }
+  } else if (method == rmEqualInstalments) {
     const Extended growth = std::pow(1.0 + r, repay);
     // At rate 0 (or one so small that (1 + r)^n rounds to 1) the annuity is
     // its limit: the loan in equal parts, without interest.
@@ -138,6 +182,83 @@ void TFormulaManager::CalLongTermLoan() {
     }
   }
   for (int i = b + years; i < n; ++i) ZeroYear({&start, &principal, &interest, &paid, &end}, i);
+}
+
+int TFormulaManager::GraceYears(int repaymentYears) const {
+  // The plan says itself which years repay nothing.
+  if (RepaymentMethodOf(V("借款还本付息方式"_p)) == rmPlan) return 0;
+  const Extended graceYears = std::nearbyint(static_cast<double>(V("宽限期"_p)));
+  return graceYears > 0 && repaymentYears > 0 ? static_cast<int>(std::min<Extended>(graceYears, repaymentYears)) : 0;
+}
+
+// Repaying as much as the funds allow: from the first year after the grace
+// years, year by year, the interest is charged on the balance at the start
+// of the year, the profit follows from it, and the principal repaid is
+//   net profit + depreciation + amortisation − profit payable to investors,
+// never below 0 and at most the balance.  The profit paid out is what the
+// company must keep for its owners; the reserves drawn stay in the company
+// as cash and repay the loan too.  A year's interest depends only on the
+// repayments before it, and its profit and income tax only on that year
+// and the years before (losses carried forward), so one pass over the
+// years settles the schedule without iteration.  Whatever is still owed
+// after the last year of the repayment period is repaid in that year: the
+// loan ends where the user said it ends; the deficit this leaves in the
+// financial plan is covered by a short-term loan, and CalInterestRate warns.
+void TFormulaManager::CalRepaymentCapacity() {
+  const int n = CalcYears();
+  const int b = BuildYears();
+  TParameter& available = P("可用于还款的资金"_p);
+  TParameter& unpaid = P("最大偿还能力未还本金"_p);
+  for (int i = 0; i < n; ++i) SetY(available, i, 0);
+  unpaid.SetValue(0);
+  if (RepaymentMethodOf(V("借款还本付息方式"_p)) != rmCapacity) return;
+
+  const Extended repayYears = std::nearbyint(V("预定还款期"_p));
+  if (!(repayYears >= 1 && repayYears <= n - b)) return;  // CalLongTermLoan has stopped the run or there is no loan
+  const int years = static_cast<int>(repayYears);
+  const int grace = GraceYears(years);
+  Extended balance = 0;
+  for (int i = 0; i < b && i < n; ++i) balance += Y("长期借款"_p, i);
+  if (balance == 0 || grace >= years) return;
+
+  TParameter& start = P("长期借款期初借款余额"_p);
+  TParameter& principal = P("长期借款本年还本"_p);
+  TParameter& interest = P("长期借款本年付息"_p);
+  TParameter& paid = P("长期借款当期还本付息"_p);
+  TParameter& end = P("长期借款期末借款余额"_p);
+  const Extended r = LongTermLoanRate();
+  const int last = b + years - 1;
+  for (int j = b + grace; j <= last; ++j) {
+    const Extended due = r * balance;
+    SetY(start, j, balance);
+    SetY(interest, j, due);
+    CalFinanceFee();
+    CalTotalCost();
+    CalTotalProfit();
+    CalIncomeTax();
+    CalNetProfit();
+    CalProfitDistribution();
+    const Extended funds = std::max<Extended>(
+        0, Y("净利润"_p, j) + Y("折旧费"_p, j) + Y("摊销费"_p, j) - Y("应付利润"_p, j));
+    SetY(available, j, funds);
+    Extended repaid = std::min(funds, balance);
+    if (j == last) {
+      unpaid.SetValue(balance - repaid);
+      repaid = balance;
+    }
+    SetY(principal, j, repaid);
+    SetY(paid, j, due + repaid);
+    balance -= repaid;
+    SetY(end, j, balance);
+  }
+}
+
+void TFormulaManager::WarnUnpaidAtRepaymentEnd() {
+  const Extended left = V("最大偿还能力未还本金"_p);
+  if (RepaymentMethodOf(V("借款还本付息方式"_p)) != rmCapacity || !(RoundTo(left, -2) > 0)) return;
+  const int lastYear = BuildYears() + static_cast<int>(std::nearbyint(static_cast<double>(V("预定还款期"_p))));
+  Warn("按最大偿还能力还款：还款期末仍有长期借款本金" + FormatFixed(left, 2) + "万元未能用可用于还款的资金偿还，已在第" +
+       std::to_string(lastYear) + "年（还款期最后一年）一次还清，请延长预定还款期或改用其他还款方式");
 }
 
 void TFormulaManager::CalLiquidityLoan() {

@@ -51,7 +51,10 @@ class TDatabase;
 ///      临界点5–6 and their flags (4015, 4016, 4031–4034)
 ///  14  the tables "Scenario" and "ScenarioChange" (a project's named
 ///      scenarios)
-inline constexpr int kCatalogueVersion = 14;
+///  15  长期借款还本计划 (225), the plan of principal of the repayment method
+///      3, and the results of repaying as much as the funds allow:
+///      可用于还款的资金 (2905), 最大偿还能力未还本金 (2906)
+inline constexpr int kCatalogueVersion = 15;
 
 /// Makes the tables of a project's scenarios where the file lacks them (an
 /// older file's upgrade; the scenario edits before they write).

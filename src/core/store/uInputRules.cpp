@@ -68,7 +68,9 @@ const TInputRule kRules[] = {
     RATE("资本成本率"),
     // Working capital and loans.
     AMOUNT("流动资金率", 100000, "100000"), SHARE("流动资本金比例"), RATE("流动资金借款年利率"),
-    RATE("短期借款年利率"), RATE("长期借款利率"), COUNT("预定还款期", 0, 99), MODE("借款还本付息方式"),
+    RATE("短期借款年利率"), RATE("长期借款利率"), COUNT("预定还款期", 0, 99),
+    {"借款还本付息方式", nkInteger, 0, 3, false, false, "借款还本付息方式只能为0、1、2或3！", nullptr, nullptr},
+    WAN("长期借款还本计划"),
     {"宽限期", nkInteger, 0, 98, false, false, "宽限期取值范围：[0,98]（年）", nullptr, GraceRule},
     {"长期借款年计息次数", nkInteger, 1, 12, false, false, "年计息次数只能为1、2、4或12！", nullptr, CompoundingRule},
     MODE("建设期借款提款方式"),
@@ -422,6 +424,22 @@ std::string BalanceShare(const TParamManager& pm, const TParameter& share, doubl
   if (d > 0 && balance < d) return "各合资企业股份比例之和不能大于1！";
   change = {last.FID, -1, balance, RoundShare(balance - d)};
   return {};
+}
+
+std::string RepaymentPlanRefusal(const TParamManager& pm) {
+  const TParameter* method = pm.GetParamByName("借款还本付息方式");
+  const TParameter* plan = pm.GetParamByName("长期借款还本计划");
+  if (!method || !plan || std::nearbyint(static_cast<double>(method->Value())) != 3) return {};
+  const int b = RoundYears(pm.GetParamValueByName("建设期"));
+  const int years = std::max(RoundYears(pm.GetParamValueByName("预定还款期")), 0);
+  double loan = 0, planned = 0;
+  if (const TParameter* drawn = pm.GetParamByName("长期借款"))
+    for (int i = 0; i < b; ++i) loan += static_cast<double>(drawn->GetParamValues(i));
+  for (int i = b; i < b + years; ++i) planned += static_cast<double>(plan->GetParamValues(i));
+  if (std::fabs(planned - loan) <= kRepaymentPlanSlack) return {};
+  return "按还本计划还款时，预定还款期内（运营期第1年至第" + std::to_string(years) + "年）的计划还本额合计" +
+         FormatFixed(planned, 2) + "万元，应等于还款期初的长期借款（含建设期利息）" + FormatFixed(loan, 2) +
+         "万元，相差" + FormatFixed(planned - loan, 2) + "万元！";
 }
 
 // ------------------------------------------------------- recording inputs

@@ -87,6 +87,16 @@ std::string ScheduleRefusal(const TParamManager& pm);
 /// Partner share := value (kept with four decimals): the last partner's
 /// share takes up the difference.  Message or empty, and `change`.
 std::string BalanceShare(const TParamManager& pm, const TParameter& share, double value, TBalancingChange& change);
+/// How far (万元) the plan of principal may miss the loan: the last
+/// repayment year takes up that difference.
+constexpr double kRepaymentPlanSlack = 0.01;
+/// Repaying by the user's plan ("借款还本付息方式" 3): the message when the
+/// planned principal of the years of the repayment period does not add up
+/// to the long-term loan at the start of repayment (everything drawn during
+/// construction, capitalised interest included, as the project holds it:
+/// during a calculation the run's own figure, else the last calculation's);
+/// empty when it does or another method is chosen.
+std::string RepaymentPlanRefusal(const TParamManager& pm);
 /// A share as it is kept: four decimals.
 Extended RoundShare(Extended v);
 

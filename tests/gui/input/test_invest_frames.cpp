@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include "engine/ProjectCalc.h"
 #include "input/uFrameCW.h"
 #include "input/uFrameCapitalInvestment.h"
 #include "input/uFrameLongTermLoan.h"
@@ -86,6 +87,7 @@ private slots:
   void missingLoanParametersLeaveTheirControlsEmpty();
   void theEffectiveRateFollowsTheRateAndItsCompounding();
   void theEquityBasisAppliesToTheRatioOnly();
+  void repaymentMethodsShowWhatTheyUse();
 };
 
 void TestInvestFrames::editsShowTheirParameters_data() {
@@ -558,6 +560,55 @@ void TestInvestFrames::theEffectiveRateFollowsTheRateAndItsCompounding() {
   QCOMPARE(f->LbEffectiveRate->text(), QString("实际年利率：12.6825%"));
   QVERIFY(p.Project->Undo());
   QCOMPARE(f->LbEffectiveRate->text(), QString("实际年利率：12.5509%"));
+}
+
+// Each repayment method shows what it uses: a line saying what it does; the
+// plan's table and its check only for the plan, whose years say themselves
+// which repay nothing (the grace years are greyed).  The check compares the
+// plan with the loan of the last calculation and follows every cell; undo
+// re-derives all of it from the stored method.
+void TestInvestFrames::repaymentMethodsShowWhatTheyUse() {
+  TOpenProject p;
+  QVERIFY(p.Project->CalcManager()->CalcAll(true));
+  const Extended loan = p.Value("长期借款", 0) + p.Value("长期借款", 1);
+  QVERIFY(loan > 0);
+  TNavigator nav(p, kInvestFrames);
+  auto* f = nav.Frame<TFrameLongTermLoan>("TFrameLongTermLoan");
+  const auto click = [](QRadioButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); };
+  QVERIFY(f->Rb1->isChecked());
+  QVERIFY(!f->GrdPlan->isVisible() && !f->LbPlanCheck->isVisible());
+  QVERIFY(f->LbMethod->text().startsWith("等额还本付息"));
+
+  click(f->RbCapacity);
+  QCOMPARE(p.Value("借款还本付息方式"), 2.0);
+  QVERIFY(f->LbMethod->text().contains("净利润＋折旧费＋摊销费－应付利润"));
+  QVERIFY(!f->GrdPlan->isVisible());
+  QVERIFY(f->EdtGrace->isEnabled());
+
+  click(f->RbPlan);
+  QCOMPARE(p.Value("借款还本付息方式"), 3.0);
+  QVERIFY(f->GrdPlan->isVisible() && f->LbPlanCheck->isVisible());
+  QVERIFY(!f->EdtGrace->isEnabled());
+  QCOMPARE(RowNames(f->GrdPlan), QStringList{"还本计划"});
+  QCOMPARE(f->GrdPlan->Model()->columnCount(), 1 + 22);
+  const QString owed = QString::fromStdString(FormatFixed(loan, 2));
+  QVERIFY2(f->LbPlanCheck->text().startsWith("按还本计划还款时") && f->LbPlanCheck->text().contains(owed + "万元"),
+           qPrintable(f->LbPlanCheck->text()));
+
+  // The whole loan in the first operation year (column 3: year index 2).
+  EditCell(f->GrdPlan, 0, 3, owed);
+  QCOMPARE(double(p.Value("长期借款还本计划", 2)), owed.toDouble());
+  QVERIFY2(f->LbPlanCheck->text().startsWith("还本计划合计与还款期初的长期借款相符"), qPrintable(f->LbPlanCheck->text()));
+  if (const QString dir = qEnvironmentVariable("RAVO_SHOTS_DIR"); !dir.isEmpty())
+    QVERIFY(f->grab().save(dir + "/loan-plan.png"));
+
+  QVERIFY(p.Project->Undo());
+  QVERIFY(f->LbPlanCheck->text().startsWith("按还本计划还款时"));
+  QVERIFY(p.Project->Undo());
+  QCOMPARE(p.Value("借款还本付息方式"), 2.0);
+  QVERIFY(f->RbCapacity->isChecked());
+  QVERIFY(!f->GrdPlan->isVisible() && f->EdtGrace->isEnabled());
+  QVERIFY(p.Sink.Messages.empty());
 }
 
 RAVO_GUI_TEST(TestInvestFrames);
