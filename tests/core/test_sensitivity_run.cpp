@@ -829,5 +829,32 @@ TEST(SensitivityTables, MultiFactorTableShowsThePositionsAndTheOthersTheirTempla
   EXPECT_EQ((TCells{"利率变化分析", "", "", "", ""}), coefficients.Rows[20]);
 }
 
+// The net present values name the rate they are discounted at, as the
+// reports do, in the results and in the templates of both tables; a changed
+// benchmark rate changes the label at once, without a new run.
+TEST(SensitivityTables, NetPresentValuesCarryTheirBenchmarkRate) {
+  TStandInProject t;
+  ASSERT_EQ(srDone, t.Run(Single(*t.Model, {{1, {0}}})).Status);
+  const auto labels = [&t] {
+    const TSensitiveTable single = SingleFactorTable(*t.E.Project, *t.Model);
+    const TSensitiveTable multi = MultiFactorTable(*t.E.Project, *t.Model);  // its template
+    return TCells{single.Rows[5][0], single.Rows[6][0], multi.Rows[9][0], multi.Rows[10][0], single.Rows[3][0]};
+  };
+  t.E.Set("所得税后项目投资基准收益率", 0.08);
+  t.E.Set("项目资本金基准收益率", 0.1);
+  EXPECT_EQ((TCells{"项目投资财务净现值（所得税后）(ic=8%)（万元）", "资本金财务净现值(ic=10%)（万元）",
+                    "项目投资财务净现值（所得税后）(ic=8%)（万元）", "资本金财务净现值(ic=10%)（万元）",
+                    "项目投资财务内部收益率（所得税后）（%）"}),
+            labels());
+  t.E.Set("所得税后项目投资基准收益率", 0.065);
+  t.E.Set("项目资本金基准收益率", 0.1225);
+  EXPECT_EQ((TCells{"项目投资财务净现值（所得税后）(ic=6.5%)（万元）", "资本金财务净现值(ic=12.25%)（万元）",
+                    "项目投资财务净现值（所得税后）(ic=6.5%)（万元）", "资本金财务净现值(ic=12.25%)（万元）",
+                    "项目投资财务内部收益率（所得税后）（%）"}),
+            labels());
+  EXPECT_EQ("资本金财务净现值(ic=12.25%)（万元）",
+            SensitiveTemplateLabels(*t.E.Project, smSingle)[5]);
+}
+
 }  // namespace
 }  // namespace ravo::test

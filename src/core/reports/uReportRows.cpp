@@ -22,7 +22,7 @@
 #include <string_view>
 #include <utility>
 
-#include "uRateLabel.h"
+#include "store/uRateLabel.h"
 #include "uReportBuilder.h"
 
 namespace ravo::reports {
@@ -45,14 +45,6 @@ constexpr bool Y = true;   // with a total
 constexpr bool y = false;  // a balance, rate or running sum: no total
 
 }  // namespace
-
-std::string DiscountRateLabel(Extended rate) {
-  std::string percent = FormatFixed(rate * 100, 2);
-  while (!percent.empty() && percent.back() == '0') percent.pop_back();
-  if (!percent.empty() && percent.back() == '.') percent.pop_back();
-  if (percent == "-0") percent = "0";
-  return "(ic=" + percent + "%)";
-}
 
 bool TReportBuilder::HasStorage() const {
   const TParameter* p = FPM.GetParamByName("配储");
@@ -398,14 +390,7 @@ void TReportBuilder::FillIndicators() {
         {"盈亏平衡点（年产量）", "盈亏平衡点（产量）", "kWh"},
     };
     // The net present values name the rate they were discounted at.
-    const auto rateOf = [&](const char* param) -> std::string {
-      if (std::string_view(param) == "所得税前项目投资财务净现值Last")
-        return DiscountRateLabel(Value("所得税前项目投资基准收益率"));
-      if (std::string_view(param) == "所得税后项目投资财务净现值Last")
-        return DiscountRateLabel(Value("所得税后项目投资基准收益率"));
-      if (std::string_view(param) == "资本金财务净现值Last") return DiscountRateLabel(Value("项目资本金基准收益率"));
-      return {};
-    };
+    const auto rateOf = [&](const char* param) { return NpvRateLabel(FPM, param); };
     int no = 0;
     for (const auto& r : rows) {
       const char* param = r.Param ? r.Param : r.Label;

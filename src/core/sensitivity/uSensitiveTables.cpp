@@ -6,6 +6,7 @@
 #include "engine/uNotDefined.h"
 #include "store/uProject.h"
 #include "store/uPubFunc.h"
+#include "store/uRateLabel.h"
 
 namespace ravo {
 
@@ -17,16 +18,24 @@ const char* const kChangeRows[kSensitiveFactorCount] = {"投资变化幅度", "�
                                                         "利率变化幅度", "限电率变化幅度", "市场电价变化幅度"};
 constexpr int kColumns = 5;
 
-const char* const kMultiTemplateRows[] = {
-    "投资回收期（所得税后）（年）",           "项目投资财务内部收益率（所得税前）（%）",
-    "项目投资财务内部收益率（所得税后）（%）", "资本金财务内部收益率（%）",
-    "项目投资财务净现值（所得税后）（万元）", "资本金财务净现值（万元）",
-    "总投资收益率（ROI）（%）",               "投资利税率（%）",
-    "项目资本金净利润率（ROE）（%）",         "资产负债率（%）"};
-const char* const kSingleTemplateRows[] = {
-    "投资回收期(所得税后) (年)", "项目投资财务内部收益率(所得税前)(%)", "项目投资财务内部收益率(所得税后)(%)",
-    "资本金财务内部收益率（%）", "项目投资财务净现值（所得税后）（万元）", "资本金财务净现值（万元）",
-    "总投资收益率（ROI）（%）", "投资利税率（%）", "项目资本金净利润率（ROE）（%）", "资产负债率（%）"};
+// The indicators of the tables before any run: the result's name and the
+// row's label, as in the multi-factor and the single-factor table.
+struct TTemplateRow {
+  const char* Name;
+  const char* MultiLabel;
+  const char* SingleLabel;
+};
+const TTemplateRow kTemplateRows[] = {
+    {"所得税后项目投资回收期", "投资回收期（所得税后）（年）", "投资回收期(所得税后) (年)"},
+    {"所得税前项目投资财务内部收益率", "项目投资财务内部收益率（所得税前）（%）", "项目投资财务内部收益率(所得税前)(%)"},
+    {"所得税后项目投资财务内部收益率", "项目投资财务内部收益率（所得税后）（%）", "项目投资财务内部收益率(所得税后)(%)"},
+    {"项目资本金财务内部收益率", "资本金财务内部收益率（%）", "资本金财务内部收益率（%）"},
+    {"所得税后项目投资财务净现值Last", "项目投资财务净现值（所得税后）（万元）", "项目投资财务净现值（所得税后）（万元）"},
+    {"资本金财务净现值Last", "资本金财务净现值（万元）", "资本金财务净现值（万元）"},
+    {"总投资收益率（ROI）", "总投资收益率（ROI）（%）", "总投资收益率（ROI）（%）"},
+    {"投资利税率", "投资利税率（%）", "投资利税率（%）"},
+    {"资本金净利润率（ROE）", "项目资本金净利润率（ROE）（%）", "项目资本金净利润率（ROE）（%）"},
+    {"资产负债率最大值", "资产负债率（%）", "资产负债率（%）"}};
 
 /// A result with every decimal of its rounding digit, zeros included, so
 /// that the figures of a row or column line up ("5687.00" beside "5065.92").
@@ -68,6 +77,17 @@ std::vector<int> ShownFactors(const TSensitiveManager& model) {
 }
 
 }  // namespace
+
+std::string SensitiveIndicatorLabel(const TProject& project, const std::string& name, const std::string& label) {
+  return WithRateLabel(label, NpvRateLabel(*project.ParamManager(), name));
+}
+
+std::vector<std::string> SensitiveTemplateLabels(const TProject& project, TSensitiveMode mode) {
+  std::vector<std::string> labels;
+  for (const TTemplateRow& row : kTemplateRows)
+    labels.push_back(SensitiveIndicatorLabel(project, row.Name, mode == smMulti ? row.MultiLabel : row.SingleLabel));
+  return labels;
+}
 
 std::string SensitiveChangePercent(double change) { return SensitiveChangeNumber(change) + "%"; }
 
@@ -139,12 +159,12 @@ TSensitiveTable MultiFactorTable(const TProject& project, const TSensitiveManage
   }
   AddRow(t, std::string(14, ' ') + "评价指标");
   if (!results) {
-    for (const char* label : kMultiTemplateRows) AddRow(t, label);
+    for (std::string& label : SensitiveTemplateLabels(project, smMulti)) AddRow(t, std::move(label));
     return t;
   }
   const TSensitivePlane* first = model.Items(0);
   for (const auto& target : model.SensitiveTargetList()) {
-    auto& row = AddRow(t, target->FShowName);
+    auto& row = AddRow(t, SensitiveIndicatorLabel(project, target->FName, target->FShowName));
     for (int k = 0; k < kColumns; ++k) {
       if (legacy) {
         if (const TSensitiveValue* v = Scheme(first, k); v && v->Selected())
@@ -188,14 +208,14 @@ TSensitiveTable SingleFactorTable(const TProject& project, const TSensitiveManag
   }
   auto& changes = AddRow(t, "变化幅度（%）");
   if (!results) {
-    for (const char* label : kSingleTemplateRows) AddRow(t, label);
+    for (std::string& label : SensitiveTemplateLabels(project, smSingle)) AddRow(t, std::move(label));
     return t;
   }
   for (size_t c = 0; c < cols.size(); ++c)
     if (const TSensitiveValue* v = Scheme(planes[cols[c].Factor], cols[c].Scheme))
       changes[c + 1] = SensitiveChangeNumber(v->Value());
   for (const auto& target : model.SensitiveTargetList()) {
-    auto& row = AddRow(t, target->FShowName);
+    auto& row = AddRow(t, SensitiveIndicatorLabel(project, target->FName, target->FShowName));
     for (size_t c = 0; c < cols.size(); ++c) {
       const TSensitivePlane* p = planes[cols[c].Factor];
       if (const TSensitiveValue* v = Scheme(p, cols[c].Scheme)) row[c + 1] = ResultText(*p, v->ID(), target->FName);

@@ -44,6 +44,14 @@ TSensitiveTable SingleFactorTable(const TProject& project, const TSensitiveManag
 /// the file, then one row per selected scheme of each selected factor.
 TSensitiveTable CoefficientTable(const TProject& project, const TSensitiveManager& model);
 
+/// The label of indicator `name` in the tables: `label`, and for a net
+/// present value the rate it is discounted at before its unit
+/// ("资本金财务净现值(ic=8%)（万元）"), as the reports print it.
+std::string SensitiveIndicatorLabel(const TProject& project, const std::string& name, const std::string& label);
+/// The indicator rows of the multi-factor (smMulti) or the single-factor
+/// table before any run, labelled as above.
+std::vector<std::string> SensitiveTemplateLabels(const TProject& project, TSensitiveMode mode);
+
 /// A change as the multi-factor table shows it (−0.1 → "-10%").
 std::string SensitiveChangePercent(double change);
 /// A change as the single-factor and coefficient tables show it (−0.1 → "-10").

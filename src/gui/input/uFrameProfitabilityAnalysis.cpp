@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "reports/uRateLabel.h"
+#include "store/uRateLabel.h"
 #include "store/uProjectInfo.h"
 
 
@@ -78,7 +78,7 @@ void TFrameProfitabilityAnalysis::Reload() {
 void TFrameProfitabilityAnalysis::ShowDiscountRate() {
   QString caption = "· 项目投资财务净现值（税后）";
   if (const TParameter* rate = PM().GetParamByName("所得税后项目投资基准收益率"))
-    caption += QString::fromStdString(reports::DiscountRateLabel(rate->Value()));
+    caption += QString::fromStdString(DiscountRateLabel(rate->Value()));
   FNpvCaption->setText(caption);
 }
 

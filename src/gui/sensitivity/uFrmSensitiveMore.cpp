@@ -27,12 +27,8 @@ void TFrmSensitiveMore::Init() {
   std::vector<QStringList> rows;
   for (const char* name : {"投资变化幅度", "产量变化幅度", "电价变化幅度", "利率变化幅度"}) rows.push_back({name});
   rows.push_back({QString(14, ' ') + "评价指标"});
-  for (const char* name :
-       {"投资回收期（所得税后）（年）", "项目投资财务内部收益率（所得税前）（%）",
-        "项目投资财务内部收益率（所得税后）（%）", "资本金财务内部收益率（%）",
-        "项目投资财务净现值（所得税后）（万元）", "资本金财务净现值（万元）", "总投资收益率（ROI）（%）",
-        "投资利税率（%）", "项目资本金净利润率（ROE）（%）", "资产负债率（%）"})
-    rows.push_back({name});
+  for (const std::string& label : SensitiveTemplateLabels(FProject, smMulti))
+    rows.push_back({QString::fromStdString(label)});
   ShowRows(std::move(rows));
 }
 

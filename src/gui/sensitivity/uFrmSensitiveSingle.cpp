@@ -28,13 +28,9 @@ void TFrmSensitiveSingle::LoadData() {
 }
 
 void TFrmSensitiveSingle::Init() {
-  std::vector<QStringList> rows;
-  for (const char* name :
-       {"变化幅度（%）", "投资回收期(所得税后) (年)", "项目投资财务内部收益率(所得税前)(%)",
-        "项目投资财务内部收益率(所得税后)(%)", "资本金财务内部收益率（%）", "项目投资财务净现值（所得税后）（万元）",
-        "资本金财务净现值（万元）", "总投资收益率（ROI）（%）", "投资利税率（%）", "项目资本金净利润率（ROE）（%）",
-        "资产负债率（%）"})
-    rows.push_back({name});
+  std::vector<QStringList> rows{{"变化幅度（%）"}};
+  for (const std::string& label : SensitiveTemplateLabels(FProject, smSingle))
+    rows.push_back({QString::fromStdString(label)});
   // Without an analysis model only the factors every project has are shown.
   std::vector<bool> hidden(1 + 5 * kSensitiveFactorCount, false);
   for (size_t c = 1 + 5 * kCommonSensitiveFactorCount; c < hidden.size(); ++c) hidden[c] = true;

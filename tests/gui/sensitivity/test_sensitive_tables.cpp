@@ -35,8 +35,8 @@ const QStringList kMoreLayout{"投资变化幅度",
                               "项目投资财务内部收益率（所得税前）（%）",
                               "项目投资财务内部收益率（所得税后）（%）",
                               "资本金财务内部收益率（%）",
-                              "项目投资财务净现值（所得税后）（万元）",
-                              "资本金财务净现值（万元）",
+                              "项目投资财务净现值（所得税后）(ic=8%)（万元）",
+                              "资本金财务净现值(ic=10%)（万元）",
                               "总投资收益率（ROI）（%）",
                               "投资利税率（%）",
                               "项目资本金净利润率（ROE）（%）",
@@ -46,12 +46,22 @@ const QStringList kSingleLayout{"变化幅度（%）",
                                 "项目投资财务内部收益率(所得税前)(%)",
                                 "项目投资财务内部收益率(所得税后)(%)",
                                 "资本金财务内部收益率（%）",
-                                "项目投资财务净现值（所得税后）（万元）",
-                                "资本金财务净现值（万元）",
+                                "项目投资财务净现值（所得税后）(ic=8%)（万元）",
+                                "资本金财务净现值(ic=10%)（万元）",
                                 "总投资收益率（ROI）（%）",
                                 "投资利税率（%）",
                                 "项目资本金净利润率（ROE）（%）",
                                 "资产负债率（%）"};
+
+/// The label of a result row: its stored caption, and for a net present
+/// value the benchmark rate before the unit (the project's 8 % after tax,
+/// 10 % for the equity).
+QString Labelled(const std::pair<std::string, std::string>& target) {
+  QString label = QString::fromStdString(target.second);
+  if (target.first == "所得税后项目投资财务净现值Last") label.replace("（万元）", "(ic=8%)（万元）");
+  if (target.first == "资本金财务净现值Last") label.replace("（万元）", "(ic=10%)（万元）");
+  return label;
+}
 
 QStringList CoefficientLayout() {
   QStringList r{"基本方案"};
@@ -262,7 +272,7 @@ void TestSensitiveTables::singleFactorTable() {
   QCOMPARE(m->rowCount(), 1 + static_cast<int>(targets.size()));
   for (size_t i = 0; i < targets.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
-    QCOMPARE(m->Cell(row, 0), QString::fromStdString(targets[i].second));
+    QCOMPARE(m->Cell(row, 0), Labelled(targets[i]));
     for (const QString& f : shown) {
       const int sid = f.startsWith('T') ? 1 : 2;
       const int svid = SchemeID(db, sid, f.mid(1).toInt() - 1);
@@ -383,7 +393,7 @@ void TestSensitiveTables::multiFactorTable() {
   QCOMPARE(m->rowCount(), 5 + static_cast<int>(targets.size()));
   for (size_t i = 0; i < targets.size(); ++i) {
     const QStringList cells = row(5 + static_cast<int>(i));
-    QCOMPARE(cells[0], QString::fromStdString(targets[i].second));
+    QCOMPARE(cells[0], Labelled(targets[i]));
     // Positions 1 and 3 were computed; their results stand under no factor, by position.
     for (int k : {0, 2}) {
       const QString expected = StoredResult(db, kMultiFactorResultsID, k + 1, targets[i].first);
