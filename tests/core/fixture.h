@@ -19,6 +19,10 @@
 
 namespace ravo::test {
 
+/// PBKDF2 rounds of the keys that tests which protect files by the dozen
+/// derive (see UseTestKeyIterations); the programs keep the full rounds.
+inline constexpr int kTestKeyIterations = 1000;
+
 /// A fresh temporary folder, removed with the object.
 class TTempDir {
 public:

@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "store/uIniFile.h"
 #include "store/uPassword.h"
+#include "store/uProjectKey.h"
 
 namespace ravo::test {
 namespace {
@@ -23,6 +24,10 @@ struct TProjectsFixture : ::testing::Test {
   TRecordingSink Sink;
   TSysConfig Config{Dir.File("SysConfig.ini")};
   TProjects Projects{Config};
+
+  // Protected files here are about the prompts, not the cost of a guess.
+  void SetUp() override { UseTestKeyIterations(kTestKeyIterations); }
+  void TearDown() override { UseTestKeyIterations(0); }
 
   std::string Make(const std::string& name) {
     const auto f = Dir.File(name);

@@ -35,8 +35,8 @@ using TSnapshot = std::map<std::string, std::vector<Extended>>;
 TSnapshot Snapshot(TProject& p) {
   TSnapshot r;
   for (const TParameter* param : p.ParamManager()->Params()) {
-    auto& v = r[param->FName];
-    v.push_back(param->FValue);
+    auto& v = r[param->Name()];
+    v.push_back(param->Value());
     for (int i = 0; i < param->ValueCount(); ++i) v.push_back(param->GetParamValues(i));
   }
   return r;
@@ -52,8 +52,14 @@ struct TProtectionFixture : ::testing::Test {
     // The wait after wrong passwords is kept in the user's temporary folder.
     std::filesystem::create_directories(Dir.File("Temp"));
     Common::SetUserPlaces(TUserPlaces::Below(Dir.Path().string()));
+    // Keys of these files are derived with few rounds: the cases here are
+    // about what is encrypted with which key, not about the cost of a guess.
+    UseTestKeyIterations(kTestKeyIterations);
   }
-  void TearDown() override { Common::SetUserPlaces({}); }
+  void TearDown() override {
+    Common::SetUserPlaces({});
+    UseTestKeyIterations(0);
+  }
 
   /// A fixture project with a few edited values, optionally protected.
   std::string Make(const std::string& name, const std::string& password = "") {
@@ -291,6 +297,8 @@ TEST_F(TProtectionFixture, AKillDuringReEncryptionLeavesAFileThatOpens) {
 }
 
 TEST_F(TProtectionFixture, AHeaderOutOfBoundsIsNoProjectAndCostsNoDerivation) {
+  // The bounds of the program itself, which a header of 10 000 rounds is below.
+  UseTestKeyIterations(0);
   const auto f = Make("a.ravo", "pw");
   const std::string good = ReadText(f);
   struct TCase {

@@ -22,6 +22,10 @@
 
 namespace ravo::test {
 
+/// PBKDF2 rounds of the keys that tests which protect files by the dozen
+/// derive (see UseTestKeyIterations); the programs keep the full rounds.
+inline constexpr int kTestKeyIterations = 1000;
+
 /// Every message with its kind; questions are answered from `Answers`
 /// (front first), then with `Answer`.
 class TRecordingSink : public IMessageSink {

@@ -9,6 +9,7 @@
 
 #include "gui_fixture.h"
 #include "store/uPassword.h"
+#include "store/uProjectKey.h"
 
 namespace ravo::test {
 
@@ -50,6 +51,9 @@ int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setFont(QFont("WenQuanYi Micro Hei", 10));
+  // The dialogs' cases are about what is asked and kept, not about the cost
+  // of a guess: keys are derived with few rounds in this program.
+  ravo::UseTestKeyIterations(ravo::test::kTestKeyIterations);
 
   std::string only;
   QStringList qtestArgs{QString::fromLocal8Bit(argv[0])};

@@ -5,6 +5,7 @@
 #include <openssl/rand.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,22 @@
 #include "uPlatform.h"
 
 namespace ravo {
+
+namespace {
+std::atomic<int> gTestKeyIterations{0};
+}  // namespace
+
+int KeyIterations() {
+  const int rounds = gTestKeyIterations.load();
+  return rounds > 0 ? rounds : kKeyIterations;
+}
+
+int MinKeyIterations() {
+  const int rounds = gTestKeyIterations.load();
+  return rounds > 0 ? rounds : kMinKeyIterations;
+}
+
+void UseTestKeyIterations(int rounds) { gTestKeyIterations = rounds > 0 ? rounds : 0; }
 
 namespace {
 
@@ -172,7 +189,9 @@ void GetBytes(const std::string& b, size_t at, std::array<unsigned char, N>& a) 
   std::memcpy(a.data(), b.data() + at, N);
 }
 
-bool IterationsInBounds(std::uint32_t n) { return n >= kMinKeyIterations && n <= kMaxKeyIterations; }
+bool IterationsInBounds(std::uint32_t n) {
+  return n >= static_cast<std::uint32_t>(MinKeyIterations()) && n <= kMaxKeyIterations;
+}
 
 // Header layout (little-endian numbers), the rest of the header zero:
 //   0 magic (8)            8 scheme version      12 header size

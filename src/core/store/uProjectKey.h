@@ -23,6 +23,16 @@ inline constexpr int kKeyIterations = 600000;
 inline constexpr int kMinKeyIterations = 600000;
 inline constexpr int kMaxKeyIterations = 4000000;
 
+/// The rounds a new key gets and the fewest a stored header or record may
+/// carry: kKeyIterations and kMinKeyIterations.  A test program that
+/// derives keys by the hundred lowers both with UseTestKeyIterations; the
+/// programs themselves never call it, so every file they write or accept
+/// keeps the full rounds.
+int KeyIterations();
+int MinKeyIterations();
+/// `rounds` > 0 for both figures above in this process; 0 restores them.
+void UseTestKeyIterations(int rounds);
+
 using TKeyBytes = std::array<unsigned char, 32>;
 /// AES-256-GCM of 32 bytes: nonce (12), cipher text (32), tag (16).
 using TWrappedKey = std::array<unsigned char, 60>;
@@ -33,7 +43,7 @@ using TSalt = std::array<unsigned char, 16>;
 /// No password or key in the clear; the sealed half also verifies the
 /// password.
 struct TRecoveryRecord {
-  std::uint32_t Iterations = kKeyIterations;
+  std::uint32_t Iterations = static_cast<std::uint32_t>(KeyIterations());
   TSalt Salt{};
   TWrappedKey SealedPrivate{};
   TKeyBytes Public{};
@@ -52,7 +62,7 @@ struct TRecoveryRecord {
 struct TProtectedHeader {
   static constexpr std::uint32_t kSchemeVersion = 1;
   std::uint32_t Version = kSchemeVersion;
-  std::uint32_t Iterations = kKeyIterations;
+  std::uint32_t Iterations = static_cast<std::uint32_t>(KeyIterations());
   TSalt Salt{};
   TWrappedKey UserWrap{};  // file key under the password key
   bool HasRecovery = false;
