@@ -67,7 +67,7 @@ void BM_CalcWithSolvedTariff(benchmark::State& state) {
     }
   }
   state.counters["passes"] = benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kAvgIterations);
-  state.counters["tariff"] = static_cast<double>(pm.Param(start).FValue);
+  state.counters["tariff"] = static_cast<double>(pm.Param(start).Value());
   projects.CloseProject(p);
   Common::SetMessageSink(nullptr);
 }

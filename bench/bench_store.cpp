@@ -91,8 +91,8 @@ void BM_RecordedEdit(benchmark::State& state) {
   TBenchEnv env;
   TProject* p = env.Projects.OpenProject(file, nullptr);
   TParamManager& pm = *p->ParamManager();
-  const int scalar = pm.GetParamByName("标量参数10")->FID;
-  const int perYear = pm.GetParamByName("逐年参数300")->FID;
+  const int scalar = pm.GetParamByName("标量参数10")->ID();
+  const int perYear = pm.GetParamByName("逐年参数300")->ID();
   Extended v = 1;
   for (auto _ : state) {
     v += 1;
@@ -115,7 +115,7 @@ void BM_SaveAll(benchmark::State& state) {
     // Every value changed, as after a calculation that touched everything.
     bump += 1;
     for (TParameter* param : pm.Params()) {
-      param->SetValue(param->FValue + bump);
+      param->SetValue(param->Value() + bump);
       for (int i = 0; i < param->ValueCount(); ++i) param->SetParamValues(i, param->GetParamValues(i) + bump);
     }
     pm.SaveAll();

@@ -366,14 +366,14 @@ private:
     if (FOpt.Has("--year")) {
       const int y = ParseYear(FOpt.Get("--year"));
       if (!param.GetValues(y)) {
-        Common::MsgBox("参数“" + param.FName + "”没有第" + std::to_string(y) + "年的值！", mtError);
+        Common::MsgBox("参数“" + param.Name() + "”没有第" + std::to_string(y) + "年的值！", mtError);
         return kExitError;
       }
       // A figure that does not exist holds a 0 that is no figure: "—".
-      std::cout << (IsYearNotDefined(*p.ParamManager(), param.FName, y) ? kNotDefinedText : Format(param.GetParamValues(y)))
+      std::cout << (IsYearNotDefined(*p.ParamManager(), param.Name(), y) ? kNotDefinedText : Format(param.GetParamValues(y)))
                 << "\n";
     } else {
-      std::cout << (IsNotDefined(*p.ParamManager(), param.FName) ? kNotDefinedText : Format(param.FValue)) << "\n";
+      std::cout << (IsNotDefined(*p.ParamManager(), param.Name()) ? kNotDefinedText : Format(param.Value())) << "\n";
     }
     return kExitOk;
   }
@@ -414,7 +414,7 @@ private:
   int Set() {
     TProject& p = Open();
     TParameter& param = Find(p, Arg(2, "参数名称"));
-    const Extended v = Number(param.FName, Arg(3, "参数值"));
+    const Extended v = Number(param.Name(), Arg(3, "参数值"));
     std::optional<int> year;
     if (FOpt.Has("--year")) year = ParseYear(FOpt.Get("--year"));
     SetOne(p, param, year, v);
@@ -446,7 +446,7 @@ private:
       if (std::holds_alternative<double>(value)) {
         if (name == "建设期") b = std::get<double>(value);
         if (name == "运营期") o = std::get<double>(value);
-      } else if (!param.FHaveValueList) {
+      } else if (!param.HaveValueList()) {
         Common::MsgBox("参数“" + name + "”没有逐年的值，不能给出列表！", mtError);
         return kExitError;
       }
@@ -489,14 +489,14 @@ private:
     for (const TParameter* param : pm.Params()) {
       out += first ? "  {" : ",\n  {";
       first = false;
-      out += "\"id\": " + std::to_string(param->FID) + ", \"name\": " + cli::JsonString(param->FName) +
-             ", \"showName\": " + cli::JsonString(param->FShowName) +
-             ", \"value\": " + (IsNotDefined(pm, param->FName) ? notDefined : Format(param->FValue));
-      if (param->FHaveValueList) {
-        const bool mayLackYears = HasYearsNotDefined(param->FName);
+      out += "\"id\": " + std::to_string(param->ID()) + ", \"name\": " + cli::JsonString(param->Name()) +
+             ", \"showName\": " + cli::JsonString(param->ShowName()) +
+             ", \"value\": " + (IsNotDefined(pm, param->Name()) ? notDefined : Format(param->Value()));
+      if (param->HaveValueList()) {
+        const bool mayLackYears = HasYearsNotDefined(param->Name());
         out += ", \"values\": [";
         for (int i = 0; i < param->ValueCount(); ++i)
-          out += (i ? ", " : "") + (mayLackYears && IsYearNotDefined(pm, param->FName, i)
+          out += (i ? ", " : "") + (mayLackYears && IsYearNotDefined(pm, param->Name(), i)
                                         ? notDefined
                                         : Format(param->GetParamValues(i)));
         out += "]";
@@ -512,16 +512,16 @@ private:
     TProject& p = Open(kForReading);
     const std::string group = FOpt.Get("--group");
     for (const TParameter* param : p.ParamManager()->Params()) {
-      if (!group.empty() && param->FGroupName != group && std::to_string(param->FGroupID) != group) continue;
-      std::cout << param->FID << "\t" << param->FName << "\t" << param->FShowName << "\t";
-      if (param->FHaveValueList) {
+      if (!group.empty() && param->GroupName() != group && std::to_string(param->GroupID()) != group) continue;
+      std::cout << param->ID() << "\t" << param->Name() << "\t" << param->ShowName() << "\t";
+      if (param->HaveValueList()) {
         std::cout << "[";
         for (int i = 0; i < param->ValueCount(); ++i) std::cout << (i ? " " : "") << Format(param->GetParamValues(i));
         std::cout << "]";
       } else {
-        std::cout << Format(param->FValue);
+        std::cout << Format(param->Value());
       }
-      std::cout << "\t" << param->FGroupName << "\t" << param->FExplain << "\n";
+      std::cout << "\t" << param->GroupName() << "\t" << param->Explain() << "\n";
     }
     return kExitOk;
   }
@@ -529,9 +529,9 @@ private:
   /// A value as the reports show it: divided by its display factor and
   /// rounded at its rounding position, halves to even.
   static std::string Display(const TParameter& p) {
-    const double factor = p.FFactor == 0 ? 1 : p.FFactor;
-    const int digit = std::clamp(p.FRoundUp, -20, 20);
-    std::string text = FormatFixed(RoundTo(p.FValue / factor, digit), std::max(0, -digit));
+    const double factor = p.Factor() == 0 ? 1 : p.Factor();
+    const int digit = std::clamp(p.RoundUp(), -20, 20);
+    std::string text = FormatFixed(RoundTo(p.Value() / factor, digit), std::max(0, -digit));
     if (factor == 0.01) text += "%";
     return text;
   }
@@ -565,7 +565,7 @@ private:
     TParamManager& pm = *p.ParamManager();
     for (const char* name : summary)
       if (const TParameter* param = pm.GetParamByName(name))
-        std::cout << param->FShowName << "：" << (IsNotDefined(pm, name) ? kNotDefinedText : Display(*param)) << "\n";
+        std::cout << param->ShowName() << "：" << (IsNotDefined(pm, name) ? kNotDefinedText : Display(*param)) << "\n";
     std::cout << (save ? "计算完成，结果已保存。" : "计算完成（未保存）。") << "\n";
     // What is odd about the results, after every run.
     for (const std::string& line : p.CalcManager()->Warnings()) std::cerr << "警告：" << line << "\n";

@@ -98,7 +98,7 @@ std::vector<TIndicator> ProjectIndicators(const TProject& project, std::string& 
     // A part listed under its indicator ("其中：投资") is named on its own
     // by its parameter's caption ("平准化度电成本：投资").
     if (row.No.empty() && !row.Param.empty())
-      if (const TParameter* p = project.ParamManager()->GetParamByName(row.Param)) i.Name = p->FShowName;
+      if (const TParameter* p = project.ParamManager()->GetParamByName(row.Param)) i.Name = p->ShowName();
     i.Units = units < 0 ? std::string() : row.Units;
     i.Value = table.Number(row, table.Columns[static_cast<size_t>(value)]);
     i.Text = table.DisplayText(r, static_cast<size_t>(value));

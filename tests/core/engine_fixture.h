@@ -36,7 +36,7 @@ public:
   TFormulaManager* FM = nullptr;
 
   TParameter& P(const char* name) const { return PM->Param(name); }
-  Extended V(const char* name) const { return PM->Param(name).FValue; }
+  Extended V(const char* name) const { return PM->Param(name).Value(); }
   Extended Y(const char* name, int i) const { return PM->Param(name).GetParamValues(i); }
   std::vector<Extended> Years(const char* name) const {
     std::vector<Extended> r;

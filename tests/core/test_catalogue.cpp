@@ -151,14 +151,14 @@ TEST(Catalogue, RoutineRowsSortInRegistrationOrderAfterTheirInputs) {
   // Registered rows, in the order of the walk: the registry's order.
   std::vector<std::string> walked;
   for (const TParameter* p : e.PM->Params())
-    if (p->FFormulaItem && (walked.empty() || walked.back() != p->FName)) walked.push_back(p->FName);
+    if (p->FormulaItem() && (walked.empty() || walked.back() != p->Name())) walked.push_back(p->Name());
   std::vector<std::string> registered;
   for (auto& item : e.FM->Items()) registered.push_back(item->FName);
   EXPECT_EQ(registered, walked);
   // Every input comes before the first routine.
   int firstRoutine = INT32_MAX, lastInput = INT32_MIN;
   for (const TParameter* p : e.PM->Params()) {
-    if (p->FFormulaItem) firstRoutine = std::min(firstRoutine, p->FCalcOrder);
+    if (p->FormulaItem()) firstRoutine = std::min(firstRoutine, p->CalcOrder());
   }
   for (auto& r : t.Rows)
     if (r.CalcOrder < firstRoutine) lastInput = std::max(lastInput, r.CalcOrder);
@@ -177,9 +177,9 @@ TEST(Catalogue, ANewProjectOfEveryKindLoadsInCalculationOrderAndReloads) {
     EXPECT_EQ(k.Type, e.Project->ProjectType());
     const auto& ps = e.PM->Params();
     for (size_t i = 1; i < ps.size(); ++i) {
-      const bool ordered = ps[i - 1]->FCalcOrder < ps[i]->FCalcOrder ||
-                           (ps[i - 1]->FCalcOrder == ps[i]->FCalcOrder && ps[i - 1]->FID < ps[i]->FID);
-      ASSERT_TRUE(ordered) << ps[i]->FName;
+      const bool ordered = ps[i - 1]->CalcOrder() < ps[i]->CalcOrder() ||
+                           (ps[i - 1]->CalcOrder() == ps[i]->CalcOrder() && ps[i - 1]->ID() < ps[i]->ID());
+      ASSERT_TRUE(ordered) << ps[i]->Name();
     }
     EXPECT_EQ("", e.Project->CalcManager()->CheckInvariants());
     const Extended hours = e.V("年有效利用小时数"), tariff = e.V("电价各年相同输入值");

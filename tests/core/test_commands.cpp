@@ -43,7 +43,7 @@ struct TCommandFixture : ::testing::Test {
     PM = P->ParamManager();
     P->SetViewListener(&Views);
   }
-  int Id(const char* name) { return PM->GetParamByName(name)->FID; }
+  int Id(const char* name) { return PM->GetParamByName(name)->ID(); }
   double Stored(int paramId, int valueId = -1) {
     TDatabase db(File, kDefaultDatabaseKey);
     TStatement st(db, valueId < 0 ? "select Value from Params where ID=?"
@@ -140,11 +140,11 @@ TEST_F(TCommandFixture, PerYearCellUndoRedoKeepsDescriptionAndValue) {
 
 TEST_F(TCommandFixture, DisplayNameChangeAndItsUndo) {
   ASSERT_TRUE(PM->SaveParamDisplayName(UpdateClass<TParamUpdate>, 16, "运维费用"));
-  EXPECT_EQ("运维费用", PM->GetParamByID(16)->FShowName);
-  EXPECT_EQ("运维费用", PM->GetParam(16)->FShowName);
+  EXPECT_EQ("运维费用", PM->GetParamByID(16)->ShowName());
+  EXPECT_EQ("运维费用", PM->GetParam(16)->ShowName());
   P->Undo();
-  EXPECT_EQ("经营成本", PM->GetParamByID(16)->FShowName);
-  EXPECT_EQ("经营成本", PM->GetParam(16)->FShowName);
+  EXPECT_EQ("经营成本", PM->GetParamByID(16)->ShowName());
+  EXPECT_EQ("经营成本", PM->GetParam(16)->ShowName());
 }
 
 TEST_F(TCommandFixture, OperationPeriodResizesAndItsUndoRestoresThePeriods) {

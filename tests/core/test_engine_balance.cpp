@@ -339,7 +339,7 @@ private:
 /// The parameter a stopped run failed to compute.
 std::string StoppedAt(const TEngineProject& e) {
   for (TParameter* p : e.PM->Params())
-    if (p->FIsStopCalc) return p->FName;
+    if (p->IsStopCalc()) return p->Name();
   return "?";
 }
 
@@ -405,11 +405,11 @@ TEST(Reconcile, AssetsEqualLiabilitiesAndEquityInEveryGeneratedProject) {
     problems << std::setprecision(17);
     int shown = 0;
     for (TParameter* p : e.PM->Params()) {
-      if (!std::isfinite(static_cast<double>(p->FValue)) && shown++ < 10)
-        problems << "  " << p->FName << " = " << static_cast<double>(p->FValue) << "\n";
+      if (!std::isfinite(static_cast<double>(p->Value())) && shown++ < 10)
+        problems << "  " << p->Name() << " = " << static_cast<double>(p->Value()) << "\n";
       for (int i = 0; i < p->ValueCount(); ++i)
         if (!std::isfinite(static_cast<double>(p->GetParamValues(i))) && shown++ < 10)
-          problems << "  " << p->FName << "[" << i << "] = " << static_cast<double>(p->GetParamValues(i)) << "\n";
+          problems << "  " << p->Name() << "[" << i << "] = " << static_cast<double>(p->GetParamValues(i)) << "\n";
     }
     for (int i = 0; i < c.N(); ++i) {
       const double assets = static_cast<double>(e.Y("资产", i));

@@ -293,7 +293,7 @@ TEST(IndicatorIrr, ARateThatDoesNotExistIsAResultWithItsReason) {
       const std::string what = std::string(r.Result) + " / " + c.What;
       EXPECT_EQ(e.V(r.Result), 0) << what;
       EXPECT_TRUE(IsNotDefined(*e.PM, r.Result)) << what;
-      EXPECT_FALSE(e.P(r.Result).FIsStopCalc) << what;
+      EXPECT_FALSE(e.P(r.Result).IsStopCalc()) << what;
       EXPECT_FALSE(e.FM->StopRequested()) << what;
       EXPECT_TRUE(e.Sink.Messages.empty()) << what;
       ASSERT_EQ(e.FM->Warnings().size(), 1u) << what;
@@ -328,7 +328,7 @@ TEST(IndicatorIrr, FlowsThatAreNoNumbersStop) {
     ASSERT_EQ(e.Sink.Messages.size(), 1u) << r.Result;
     EXPECT_EQ(e.Sink.Messages[0], r.Message);
     EXPECT_EQ(e.V(r.Result), 0.0625) << r.Result;
-    EXPECT_TRUE(e.P(r.Result).FIsStopCalc) << r.Result;
+    EXPECT_TRUE(e.P(r.Result).IsStopCalc()) << r.Result;
     EXPECT_TRUE(e.FM->StopRequested()) << r.Result;
   }
 }

@@ -238,7 +238,7 @@ TEST(JointRun, APartyWithoutARateIsNamedAndTheRunCompletes) {
     SCOPED_TRACE(c.Renamed ? c.Renamed : "乙方");
     TEngineProject e(psJoint);
     SetParties(e, {0.5, 0, 0.5, 0});
-    if (c.Renamed) e.P("合资企业2").FShowName = c.Renamed;
+    if (c.Renamed) e.P("合资企业2").SetShowName(c.Renamed);
     for (int k = 1; k <= 4; ++k) e.Set(Party(k, "财务内部收益率").c_str(), 0.1234);
     ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false)) << e.Sink.Last();
     EXPECT_TRUE(e.Sink.Messages.empty());

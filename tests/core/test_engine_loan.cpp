@@ -140,7 +140,7 @@ TEST(LoanLongTerm, UnsoundRepaymentPeriodStopsWithoutWriting) {
     TLongTermScene s(1, 0.05, c.repayYears);
     s.e.FM->CalLongTermLoan();
     EXPECT_EQ(s.e.Sink.Messages, std::vector<std::string>{c.message});
-    EXPECT_TRUE(s.e.P("长期借款期初借款余额").FIsStopCalc);
+    EXPECT_TRUE(s.e.P("长期借款期初借款余额").IsStopCalc());
     EXPECT_TRUE(s.e.FM->StopRequested());
     for (const char* name : kLongTerm) ExpectYears(s.e, name, std::vector<Extended>(10, 777));
   }
@@ -291,7 +291,7 @@ struct TShortLoanScene {
     return true;
   }
 
-  bool Stopped() const { return e.P("短期借款").FIsStopCalc && e.FM->StopRequested(); }
+  bool Stopped() const { return e.P("短期借款").IsStopCalc() && e.FM->StopRequested(); }
 };
 
 TEST(LoanShortTermIteration, WithoutDeficitNothingChanges) {

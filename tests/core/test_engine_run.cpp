@@ -47,62 +47,62 @@ TEST(Run, RegistryDependsOnTypeAndBindsTheTariffPairToOneRoutine) {
   for (TEngineProject* e : {&wind, &pv}) {
     std::vector<TParameter*> rows;
     for (TParameter* p : e->PM->Params())
-      if (p->FName == "电价（含增值税）") rows.push_back(p);
+      if (p->Name() == "电价（含增值税）") rows.push_back(p);
     ASSERT_EQ(2u, rows.size());
     TFormulaItem* item = e->FM->GetCal("电价（含增值税）");
     ASSERT_NE(nullptr, item);
-    EXPECT_EQ(item, rows[0]->FFormulaItem);
-    EXPECT_EQ(item, rows[1]->FFormulaItem);
+    EXPECT_EQ(item, rows[0]->FormulaItem());
+    EXPECT_EQ(item, rows[1]->FormulaItem());
     EXPECT_EQ(rows[1], item->FParam);
-    EXPECT_TRUE(rows[0]->FInnerCal);
+    EXPECT_TRUE(rows[0]->InnerCal());
   }
   for (TParameter* p : none.PM->Params()) {
-    if (p->FName == "电价（含增值税）") {
-      EXPECT_FALSE(p->FInnerCal);
+    if (p->Name() == "电价（含增值税）") {
+      EXPECT_FALSE(p->InnerCal());
     }
   }
   // An input keeps no routine; a copy of a result gets the routine only.
-  EXPECT_FALSE(wind.P("装机容量").FInnerCal);
+  EXPECT_FALSE(wind.P("装机容量").InnerCal());
   auto copy = wind.PM->GetParam("销售收入");
-  EXPECT_TRUE(copy->FInnerCal);
-  EXPECT_EQ(nullptr, copy->FFormulaItem);
+  EXPECT_TRUE(copy->InnerCal());
+  EXPECT_EQ(nullptr, copy->FormulaItem());
 }
 
 TEST(Run, StopsAtTheFailingRoutineAndLeavesTheFileAsItWas) {
   TEngineProject e;
   std::vector<std::string> called;
   for (TParameter* p : e.PM->Params())
-    if (p->FInnerCal) p->FInnerCal = [&called, p] { called.push_back(p->FName); };
+    if (p->InnerCal()) p->SetInnerCal([&called, p] { called.push_back(p->Name()); });
   TParameter& failing = e.P("销售收入");
-  failing.FInnerCal = [&] {
+  failing.SetInnerCal([&] {
     called.push_back("销售收入");
     e.P("装机容量").SetValue(1);  // a change the stopped run must not keep
     e.FM->Stop(e.P("短期借款"), "计算短期借款数值越界，请调整参数后重新计算！");
-  };
+  });
   EXPECT_FALSE(e.Project->CalcManager()->CalcAll(true));
   EXPECT_TRUE(e.Project->CalcManager()->CalStop());
   EXPECT_EQ("销售收入", called.back());
   EXPECT_EQ(std::count(called.begin(), called.end(), "总成本费用"), 0);  // registered after it
   EXPECT_EQ("计算短期借款数值越界，请调整参数后重新计算！", e.Sink.Last());
-  EXPECT_TRUE(e.P("短期借款").FIsStopCalc);
+  EXPECT_TRUE(e.P("短期借款").IsStopCalc());
   EXPECT_EQ(50000, e.V("装机容量"));  // memory back to the file
   EXPECT_TRUE(e.Project->NeedCal());
   // The next run starts clean.
-  failing.FInnerCal = [] {};
+  failing.SetInnerCal([] {});
   called.clear();
   EXPECT_TRUE(e.Project->CalcManager()->CalcAll(false));
-  EXPECT_FALSE(e.P("短期借款").FIsStopCalc);
+  EXPECT_FALSE(e.P("短期借款").IsStopCalc());
   EXPECT_GT(called.size(), 60u);
 }
 
 TEST(Run, WithoutSavingTheFileIsUntouchedWithSavingEverythingIsWritten) {
   TEngineProject e;
   for (TParameter* p : e.PM->Params())
-    if (p->FInnerCal) p->FInnerCal = [] {};
-  e.P("销售收入").FInnerCal = [&] {
+    if (p->InnerCal()) p->SetInnerCal([] {});
+  e.P("销售收入").SetInnerCal([&] {
     for (int i = 0; i < e.P("销售收入").ValueCount(); ++i) e.P("销售收入").SetParamValues(i, 100 + i);
     e.P("所得税前项目投资财务内部收益率").SetValue(0.0825);
-  };
+  });
   const std::string before = ReadText(e.File);
   ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false));
   EXPECT_EQ(121, e.Y("销售收入", 21));
@@ -136,7 +136,7 @@ TEST(Run, ABrokenFileStopsBeforeAnyRoutineWithTheParameterNamed) {
     ASSERT_NE(nullptr, p) << c.Sql;
     bool anyCalled = false;
     for (TParameter* param : p->ParamManager()->Params())
-      if (param->FInnerCal) param->FInnerCal = [&] { anyCalled = true; };
+      if (param->InnerCal()) param->SetInnerCal([&] { anyCalled = true; });
     EXPECT_FALSE(p->CalcManager()->CalcAll(true)) << c.Sql;
     EXPECT_FALSE(anyCalled);
     EXPECT_NE(std::string::npos, e.Sink.Last().find(c.Named)) << e.Sink.Last();
@@ -209,7 +209,7 @@ TEST(Run, WarningsOfResultsAndInputs) {
   ASSERT_TRUE(e.Project->CalcManager()->CalcAll(false)) << e.Sink.Last();
   const auto& w = e.Project->CalcManager()->Warnings();
   auto has = [&](const std::string& line) { return std::find(w.begin(), w.end(), line) != w.end(); };
-  EXPECT_TRUE(has("第8年“" + labour.FShowName + "”为0，而上一年为120，是否漏填了这一年？"));
+  EXPECT_TRUE(has("第8年“" + labour.ShowName() + "”为0，而上一年为120，是否漏填了这一年？"));
   EXPECT_TRUE(has("年有效利用小时数为4600小时，超出风电场通常范围（不超过4500小时），请核对"));
   // The years after the gap are not 0: one warning, not one per year.
   EXPECT_EQ(1, std::count_if(w.begin(), w.end(), [](const std::string& x) { return x.find("漏填") != std::string::npos; }));
@@ -264,7 +264,7 @@ TEST(Run, AFileOfTheFirstCatalogueGainsTheFlagsOnOpen) {
   for (const TNotDefinedFlag& f : kNotDefinedFlags) {
     const TParameter* flag = p->ParamManager()->GetParamByName(f.Flag);
     ASSERT_NE(nullptr, flag) << f.Flag;
-    EXPECT_EQ(0, flag->FValue) << f.Flag;
+    EXPECT_EQ(0, flag->Value()) << f.Flag;
   }
   ASSERT_TRUE(p->CalcManager()->CalcAll(true)) << e.Sink.Last();
   TDatabase db(e.File, kDefaultDatabaseKey);

@@ -231,7 +231,7 @@ TEST(SolverSearch, FailsWhenTheNpvStaysPositiveAtATariffOfZero) {
     EXPECT_FALSE(e.Project->CalcManager()->CalcAll(false));
     ASSERT_EQ(1u, e.Sink.Messages.size());
     EXPECT_EQ(c.Kind->Message, e.Sink.Messages[0]);
-    EXPECT_TRUE(e.P(c.Kind->Tariff).FIsStopCalc);
+    EXPECT_TRUE(e.P(c.Kind->Tariff).IsStopCalc());
     const std::vector<double> got = log.Candidates();
     ASSERT_EQ(c.Candidates.size(), got.size());
     for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(c.Candidates[i], got[i], 1e-15) << "candidate " << i;
@@ -363,7 +363,7 @@ TEST(SolverMarket, FailsWithTheSolversMessageWithoutOutputAtTheMechanismPrice) {
     EXPECT_FALSE(e.Project->CalcManager()->CalcAll(false));
     ASSERT_EQ(1u, e.Sink.Messages.size()) << e.Sink.Last();
     EXPECT_EQ(kind->Message, e.Sink.Messages[0]);
-    EXPECT_TRUE(e.P("机制电价（含增值税）").FIsStopCalc);
+    EXPECT_TRUE(e.P("机制电价（含增值税）").IsStopCalc());
     EXPECT_TRUE(log.Passes.empty());
   }
 }
@@ -481,7 +481,7 @@ TEST(SolverFailure, ShortTermLoanFailuresAndThePassLimitStopTheRun) {
     EXPECT_FALSE(e.Project->CalcManager()->CalcAll(false));
     ASSERT_EQ(1u, e.Sink.Messages.size()) << e.Sink.Last();
     EXPECT_EQ(c.Message, e.Sink.Messages[0]);
-    EXPECT_TRUE(e.P(c.Stopped).FIsStopCalc);
+    EXPECT_TRUE(e.P(c.Stopped).IsStopCalc());
     if (std::string(c.Label) == "pass limit") {
       ASSERT_FALSE(log.Passes.empty());
       EXPECT_EQ(200 * 22 + 1, log.Passes.back().Pass);

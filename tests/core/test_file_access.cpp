@@ -55,7 +55,7 @@ TEST_F(TFileAccessTest, AFailedLockAttemptLeavesSqlitesLocksInPlace) {
   EXPECT_TRUE(SqliteSharedLockHeld());
   // And the project still writes where the next program reads.
   TParamManager& pm = *p->ParamManager();
-  pm.SaveParam(UpdateClass<TParamUpdate>, pm.Param("装机容量").FID, 1234.0);
+  pm.SaveParam(UpdateClass<TParamUpdate>, pm.Param("装机容量").ID(), 1234.0);
   Projects.CloseProject(p);
   EXPECT_FALSE(std::filesystem::exists(File + "-wal"));
   TDatabase db(File, kDefaultDatabaseKey);
@@ -123,7 +123,7 @@ TEST_F(TFileAccessTest, AProjectOpenedForReadingRefusesEveryWrite) {
   TParamManager& pm = *p->ParamManager();
   EXPECT_EQ(1000, pm.GetParamValueByName("装机容量"));
   try {
-    pm.SaveParam(UpdateClass<TParamUpdate>, pm.Param("装机容量").FID, 2000.0);
+    pm.SaveParam(UpdateClass<TParamUpdate>, pm.Param("装机容量").ID(), 2000.0);
     ADD_FAILURE() << "an edit went through";
   } catch (const EProjectReadOnly& e) {
     EXPECT_EQ(kProjectReadOnlyMessage, std::string(e.what()));

@@ -21,7 +21,7 @@ std::string MakeTemplateProject(const TTempDir& dir, const std::string& name, TS
   TProject* p = projects.OpenProject(file, nullptr);
   if (!p) throw std::runtime_error("open");
   TParamManager& pm = *p->ParamManager();
-  pm.SaveParam(UpdateClass<TParamOperationPeriodUpdate>, pm.Param("运营期").FID, 25.0);
+  pm.SaveParam(UpdateClass<TParamOperationPeriodUpdate>, pm.Param("运营期").ID(), 25.0);
   return file;
 }
 
@@ -105,16 +105,16 @@ TEST_F(TFileVersionTest, AnOlderFileIsUpgradedAndCalculatesLikeANewOne) {
   ASSERT_EQ(ref.Params().size(), pm.Params().size());
   for (const TParameter* r : ref.Params()) {
     // The rows added got the template's IDs back (they were free).
-    const TParameter* u = pm.GetParamByID(r->FID);
-    ASSERT_NE(nullptr, u) << r->FName;
-    ASSERT_EQ(r->FName, u->FName);
-    const double tol = 1e-9 * std::max(1.0, std::fabs(static_cast<double>(r->FValue)));
-    EXPECT_NEAR(static_cast<double>(r->FValue), static_cast<double>(u->FValue), tol) << r->FName;
-    ASSERT_EQ(r->ValueCount(), u->ValueCount()) << r->FName;
+    const TParameter* u = pm.GetParamByID(r->ID());
+    ASSERT_NE(nullptr, u) << r->Name();
+    ASSERT_EQ(r->Name(), u->Name());
+    const double tol = 1e-9 * std::max(1.0, std::fabs(static_cast<double>(r->Value())));
+    EXPECT_NEAR(static_cast<double>(r->Value()), static_cast<double>(u->Value()), tol) << r->Name();
+    ASSERT_EQ(r->ValueCount(), u->ValueCount()) << r->Name();
     for (int y = 0; y < r->ValueCount(); ++y)
       EXPECT_NEAR(static_cast<double>(r->GetParamValues(y)), static_cast<double>(u->GetParamValues(y)),
                   1e-9 * std::max(1.0, std::fabs(static_cast<double>(r->GetParamValues(y)))))
-          << r->FName << " year " << y;
+          << r->Name() << " year " << y;
   }
 
   // The backup is the old file: version 0, the rows missing, still a project.
@@ -186,7 +186,7 @@ TEST_F(TFileVersionTest, AcquisitionWagesInWanAreConvertedToYuanOnce) {
   EXPECT_EQ(95000, pm.GetParamValueByName(wages[0]));
   EXPECT_EQ(110000, pm.GetParamValueByName(wages[1]));
   EXPECT_EQ(120000, pm.GetParamValueByName("人工年平均工资3"));
-  EXPECT_EQ("类别2年平均工资（元）", pm.Param(wages[0]).FShowName);
+  EXPECT_EQ("类别2年平均工资（元）", pm.Param(wages[0]).ShowName());
   EXPECT_EQ(70000, pm.GetParamValueByName("人工年平均工资"));  // the first category was in 元 already
   projects.CloseProject(p);
   // Opened again (now of the current version): nothing is converted twice.
@@ -278,11 +278,11 @@ TEST_F(TFileVersionTest, AnInfiniteCriticalPointOfAnOlderFileBecomesItsFlag) {
   TProject* p = projects.OpenProject(old, nullptr);
   ASSERT_NE(nullptr, p) << Sink.Last();
   const TParamManager& pm = *p->ParamManager();
-  EXPECT_EQ(0, pm.Param("临界点2").FValue);
-  EXPECT_EQ(1, pm.Param("临界点2不存在").FValue);
-  EXPECT_EQ(-0.125, pm.Param("临界点3").FValue);
-  EXPECT_EQ(0, pm.Param("临界点3不存在").FValue);
-  EXPECT_EQ(0, pm.Param("临界点1不存在").FValue);
+  EXPECT_EQ(0, pm.Param("临界点2").Value());
+  EXPECT_EQ(1, pm.Param("临界点2不存在").Value());
+  EXPECT_EQ(-0.125, pm.Param("临界点3").Value());
+  EXPECT_EQ(0, pm.Param("临界点3不存在").Value());
+  EXPECT_EQ(0, pm.Param("临界点1不存在").Value());
 }
 
 // A file written before curtailment and the market price were sensitivity
@@ -372,7 +372,7 @@ TEST_F(TFileVersionTest, RowsBeyondThePeriodGoWhenTheFileIsOpenedForEditing) {
   EXPECT_EQ(27, pm.Param("修理费率各年不同").ValueCount());
   // A longer period now continues the last year, not the stale rows.
   const Extended last = pm.GetParamValueByName("修理费率各年不同", 26);
-  pm.SaveParam(UpdateClass<TParamOperationPeriodUpdate>, pm.Param("运营期").FID, 30.0);
+  pm.SaveParam(UpdateClass<TParamOperationPeriodUpdate>, pm.Param("运营期").ID(), 30.0);
   EXPECT_EQ(last, pm.GetParamValueByName("修理费率各年不同", 31));
   ASSERT_TRUE(editing->Undo());
   projects.CloseProject(editing);

@@ -19,8 +19,8 @@ struct TRulesProject : TEngineProject {
   /// with the command class the input views use.
   void Edit(const std::string& name, Extended v, int year = -1) {
     TParameter& p = PM->Param(name);
-    if (year < 0) PM->SaveParam(InputCommandClass(name), p.FID, v);
-    else PM->SaveParamValue(InputValueCommandClass(p), p.FID, year, v, p.GetParamValues(year));
+    if (year < 0) PM->SaveParam(InputCommandClass(name), p.ID(), v);
+    else PM->SaveParamValue(InputValueCommandClass(p), p.ID(), year, v, p.GetParamValues(year));
   }
   /// The message of a refused edit; "" when it was accepted.
   std::string Refusal(const std::string& name, Extended v, int year = -1) {
@@ -48,7 +48,7 @@ struct TRulesProject : TEngineProject {
   std::string MemoryValues() const {
     std::string r;
     for (const TParameter* p : PM->Params()) {
-      r += p->FName + "=" + FloatToStr(p->FValue) + "/" + p->FShowName + ":";
+      r += p->Name() + "=" + FloatToStr(p->Value()) + "/" + p->ShowName() + ":";
       for (int i = 0; i < p->ValueCount(); ++i) r += FloatToStr(p->GetParamValues(i)) + ",";
       r += "\n";
     }
@@ -57,7 +57,7 @@ struct TRulesProject : TEngineProject {
   int StoredRows(const char* name) const {
     TDatabase db(File, kDefaultDatabaseKey);
     TStatement st(db, "select count(*) from ParamsValueList where ParamID=?");
-    st.Bind(1, PM->Param(name).FID);
+    st.Bind(1, PM->Param(name).ID());
     return st.Step() ? static_cast<int>(st.GetDouble(0)) : -1;
   }
   double ScheduleTotal() const {
@@ -163,20 +163,20 @@ TEST(InputRules, EveryRuleNamesAParameterOfATemplateOnceWithSaneBounds) {
     const TParameter* p = sole.PM->GetParamByName(r.Name);
     if (!p) p = purchase.PM->GetParamByName(r.Name);
     ASSERT_NE(nullptr, p) << "no such parameter";
-    EXPECT_EQ(0, p->FParamType) << "a rule for a result";
+    EXPECT_EQ(0, p->ParamType()) << "a rule for a result";
     EXPECT_LT(r.Min, r.Max);
     EXPECT_LE(r.Max, kMaxPlainValue);
     // The template's own value is accepted by its bounds.
-    EXPECT_TRUE(p->FHaveValueList || (r.MinOpen ? p->FValue > r.Min : p->FValue >= r.Min)) << p->FValue;
-    EXPECT_TRUE(p->FHaveValueList || (r.MaxOpen ? p->FValue < r.Max : p->FValue <= r.Max)) << p->FValue;
+    EXPECT_TRUE(p->HaveValueList() || (r.MinOpen ? p->Value() > r.Min : p->Value() >= r.Min)) << p->Value();
+    EXPECT_TRUE(p->HaveValueList() || (r.MaxOpen ? p->Value() < r.Max : p->Value() <= r.Max)) << p->Value();
   }
   // Every input of the templates has its rule, except the rows that only
   // hold a name (a partner, a staff category).
   for (const TEngineProject* e : {&sole, &purchase}) {
     for (const TParameter* p : e->PM->Params())
-      if (p->FParamType == 0 && p->FExplain.find("显示名称即计算提示中的企业名称") == std::string::npos &&
-          p->FExplain.find("显示名称即类别名称") == std::string::npos) {
-        EXPECT_NE(nullptr, FindInputRule(p->FName)) << p->FName;
+      if (p->ParamType() == 0 && p->Explain().find("显示名称即计算提示中的企业名称") == std::string::npos &&
+          p->Explain().find("显示名称即类别名称") == std::string::npos) {
+        EXPECT_NE(nullptr, FindInputRule(p->Name())) << p->Name();
       }
   }
 }
@@ -202,10 +202,10 @@ TEST(InputRules, EveryInputDescribesItsMeaningUnitAndRange) {
   }
   // Every input explains itself beyond its name.
   for (const TParameter* p : sole.PM->Params())
-    if (p->FParamType == 0) {
+    if (p->ParamType() == 0) {
       const std::string text = InputDescription(*p);
-      EXPECT_NE(std::string::npos, text.find(p->FExplain)) << p->FName;
-      EXPECT_GT(text.size(), p->FShowName.size() + 3) << p->FName;
+      EXPECT_NE(std::string::npos, text.find(p->Explain())) << p->Name();
+      EXPECT_GT(text.size(), p->ShowName().size() + 3) << p->Name();
     }
 }
 

@@ -60,10 +60,10 @@ TEST(ParamModel, LoadsInCalcOrderThenIdAndFindsTheFirstOfADuplicatedName) {
   });
   const auto& ps = f.PM->Params();
   ASSERT_EQ(FixtureParams().size() + 1, ps.size());
-  EXPECT_EQ(16, ps.front()->FID);
-  EXPECT_EQ(500, ps.back()->FID);
-  EXPECT_EQ(8, f.PM->GetParamByName("电价各年相同输入值")->FID);
-  EXPECT_EQ(500, f.PM->GetParamByID(500)->FID);
+  EXPECT_EQ(16, ps.front()->ID());
+  EXPECT_EQ(500, ps.back()->ID());
+  EXPECT_EQ(8, f.PM->GetParamByName("电价各年相同输入值")->ID());
+  EXPECT_EQ(500, f.PM->GetParamByID(500)->ID());
   EXPECT_EQ(nullptr, f.PM->GetParamByName("没有这个参数"));
   EXPECT_EQ(nullptr, f.PM->GetParamByID(12345));
   EXPECT_THROW(f.PM->GetParamValueByName("没有这个参数"), EParamNotFound);
@@ -91,11 +91,7 @@ TEST(ParamModel, OutOfRangeReadsAreZeroAndToArrayPads) {
   EXPECT_EQ(700, inv.TotalValue());
   // Three values into five slots: the values, then zeros.
   TParameter three;
-  for (double v : {1.5, 2.5, 3.5}) {
-    TParamValue pv;
-    pv.FValue = v;
-    three.FValueList.push_back(pv);
-  }
+  three.SetValueList({TParamValue(0, 0, 1.5), TParamValue(1, 0, 2.5), TParamValue(2, 0, 3.5)});
   double a[5] = {9, 9, 9, 9, 9};
   three.ToArray(a);
   EXPECT_EQ((std::vector<double>{1.5, 2.5, 3.5, 0, 0}), std::vector<double>(a, a + 5));
@@ -161,7 +157,7 @@ TEST(ParamModel, CopiesReadTheFileAndSaveAllIsOneTransaction) {
   TOpenFixture f;
   TParameter& cap = *f.PM->GetParamByName("装机容量");
   cap.SetValue(1234);  // memory only
-  EXPECT_EQ(1000, f.PM->GetParam("装机容量")->FValue);
+  EXPECT_EQ(1000, f.PM->GetParam("装机容量")->Value());
   EXPECT_EQ(1000, f.Stored(7));
   f.PM->GetParamByName("经营成本")->SetParamValues(3, 99);
   f.PM->SaveAll();
@@ -170,7 +166,7 @@ TEST(ParamModel, CopiesReadTheFileAndSaveAllIsOneTransaction) {
   // A run that did not save is undone from the file.
   cap.SetValue(1);
   f.PM->RefreshParamFromTable();
-  EXPECT_EQ(1234, cap.FValue);
+  EXPECT_EQ(1234, cap.Value());
   // Reopening sees every write.
   f.Reopen();
   EXPECT_EQ(1234, f.PM->GetParamValueByName("装机容量"));

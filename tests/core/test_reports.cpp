@@ -259,7 +259,7 @@ TEST(ReportCells, YearRowsRoundEveryCellAndTotalTheShownFigures) {
       {"factor 0 is taken as 1", ftTwo, 0, {3, 4, 5}, {3, 4, 5}, 12},
   };
   for (const auto& c : cases) {
-    e.P("材料费").FFactor = c.Factor;
+    e.P("材料费").SetFactor(c.Factor);
     e.SetYears("材料费", {c.Raw[0], c.Raw[1], c.Raw[2]});
     const TReportTable t = Build(e, 2, Options(c.Digits));
     const TReportRow& r = Row(t, "1");
@@ -319,7 +319,7 @@ TEST(ReportCells, IndicatorListReadsFractionsAsPercentAndListsAsTotals) {
   e.Set("经营期平均电价（不含增值税）", 0.512345678);
   e.Set("资本金财务净现值Last", 0);
   e.SetYears("项目总投资", {100.123456, 50, 0.00004});
-  e.P("项目总投资").FFactor = 10;  // the list applies no factor
+  e.P("项目总投资").SetFactor(10);  // the list applies no factor
   const TReportTable t = Build(e, 10, Options(ftFour, ftTwo));
   EXPECT_EQ(9.88, *Row(t, "15").Value);          // × 100, by the factor digits
   EXPECT_EQ(0.5123, *Row(t, "10").Value);        // by the sum digits
@@ -471,8 +471,8 @@ TEST(ReportCells, PeriodRowsOfTheAcquisitionTablesUseTheFactorDigits) {
 
 TEST(ReportRows, PartnerRowsFollowTheNumberOfPartnersAndTheirNamesInTheFile) {
   TEngineProject e(psJoint);
-  e.PM->WriteShowName(e.P("合资企业1股份").FID, "华能");
-  e.PM->WriteShowName(e.P("合资企业2股份").FID, "龙源");
+  e.PM->WriteShowName(e.P("合资企业1股份").ID(), "华能");
+  e.PM->WriteShowName(e.P("合资企业2股份").ID(), "龙源");
   const std::string ind = "\u3000\u3000";
   struct TCase {
     int Partners;
@@ -676,7 +676,7 @@ TEST(ReportRows, RowsShowTheParametersTheStatementsAddUp) {
   // Every parameter a different value, the look-alikes included.
   Extended v = 1;
   for (TParameter* p : e.PM->Params())
-    if (p->FHaveValueList) e.SetYears(p->FName.c_str(), {0, v++});
+    if (p->HaveValueList()) e.SetYears(p->Name().c_str(), {0, v++});
   for (const auto& c : cases) {
     const TReportTable t = Build(e, c.Report);
     const TReportRow& r = Row(t, c.No, c.Label);
@@ -1011,7 +1011,7 @@ void FillStatements(TEngineProject& e, int partners) {
   const bool joint = e.Project->ProjectSort() == psJoint;
   int k = 0;
   for (TParameter* p : e.PM->Params()) {
-    if (!p->FHaveValueList) continue;
+    if (!p->HaveValueList()) continue;
     ++k;
     for (int i = 0; i < p->ValueCount(); ++i)
       p->SetParamValues(i, std::fmod(k * 37.123456789 + i * 3.33333337, 997.0) - 300);

@@ -298,7 +298,7 @@ void FillProject(TEngineProject& e) {
   e.PM->RefreshParamByCalcYear();
   int k = 0;
   for (TParameter* p : e.PM->Params()) {
-    if (!p->FHaveValueList) continue;
+    if (!p->HaveValueList()) continue;
     ++k;
     for (int i = 0; i < p->ValueCount(); ++i)
       p->SetParamValues(i, (k % 7 == 0) ? 0 : std::fmod(k * 91.3456789 + i * 7.1, 5000.0) - 1000);

@@ -18,8 +18,8 @@ namespace {
 std::vector<double> AllValues(const TParamManager& pm) {
   std::vector<double> v;
   for (const TParameter* p : pm.Params()) {
-    v.push_back(static_cast<double>(p->FValue));
-    for (const TParamValue& y : p->FValueList) v.push_back(static_cast<double>(y.FValue));
+    v.push_back(static_cast<double>(p->Value()));
+    for (const TParamValue& y : p->ValueList()) v.push_back(static_cast<double>(y.Value()));
   }
   return v;
 }
@@ -274,8 +274,7 @@ TEST_F(RiskRun, OperatingCostFactorScalesEveryOperatingCost) {
   TCalcCopy copy(*E.PM, E.Project->ProjectSort(), E.Project->ProjectType());
   for (const std::string& name : RiskFactorParameterNames(*E.Project, rfOperatingCost)) {
     TParameter& p = copy.Params().Param(name);
-    p.FValue *= 1.1;
-    for (TParamValue& v : p.FValueList) v.FValue *= 1.1;
+    p.MultiplyBy(1.1);
   }
   ASSERT_TRUE(copy.Calculate());
   const TParameter& cost = copy.Params().Param("经营成本");

@@ -34,7 +34,7 @@ struct THandCase {
     const Extended m = 1 + static_cast<Extended>(change);
     for (const char* n : kFactorInputs[f - 1]) {
       TParameter& p = E.P(n);
-      p.SetValue(p.FValue * m);
+      p.SetValue(p.Value() * m);
       for (int i = 0; i < p.ValueCount(); ++i) p.SetParamValues(i, p.GetParamValues(i) * m);
     }
     Ok = E.Project->CalcManager()->CalcAll(false);
@@ -65,17 +65,17 @@ TEST(SensitivityEngine, EveryStoredResultIsAHandRecalculation) {
     THandCase hand(f, plane.Values(k));
     ASSERT_TRUE(hand.Ok) << plane.Name() << " " << k << ": " << hand.E.Sink.Last();
     for (const auto& target : a.Model.SensitiveTargetList()) {
-      const TSensitiveTarget* r = plane.FindResult(plane.ValueItems(k)->ID(), target->FName);
-      ASSERT_NE(nullptr, r) << plane.Name() << " " << k << " " << target->FName;
-      EXPECT_DOUBLE_EQ(static_cast<double>(hand.E.V(target->FName.c_str())), static_cast<double>(r->FValue))
-          << plane.Name() << " " << k << " " << target->FName;
+      const TSensitiveTarget* r = plane.FindResult(plane.ValueItems(k)->ID(), target->Name());
+      ASSERT_NE(nullptr, r) << plane.Name() << " " << k << " " << target->Name();
+      EXPECT_DOUBLE_EQ(static_cast<double>(hand.E.V(target->Name().c_str())), static_cast<double>(r->Value()))
+          << plane.Name() << " " << k << " " << target->Name();
     }
   }
   // The base case: in memory and in the file, as a plain calculation gives it.
   THandCase base(1, 0);
   ASSERT_TRUE(base.Ok);
   EXPECT_EQ(base.E.V(kIrr), a.E.V(kIrr));
-  EXPECT_DOUBLE_EQ(static_cast<double>(base.E.V(kIrr)), static_cast<double>(a.E.PM->GetParam(kIrr)->FValue));
+  EXPECT_DOUBLE_EQ(static_cast<double>(base.E.V(kIrr)), static_cast<double>(a.E.PM->GetParam(kIrr)->Value()));
   EXPECT_FALSE(a.E.Project->NeedCal());
   // The signs an engineer expects: more investment lowers the return, a
   // higher tariff or output raises it.
@@ -123,8 +123,8 @@ TEST(SensitivityEngine, ATariffSolvedForTheBenchmarkPutsEveryCriticalPointAtZero
   TEngineProject e;
   TParamManager& pm = *e.PM;
   // Solve the tariff for the benchmark rate itself.
-  pm.SaveParam(UpdateClass<TParamUpdate>, e.P("电价输入方式").FID, Extended(1));
-  pm.SaveParam(UpdateClass<TParamUpdate>, e.P("试算电价项目投资财务内部收益率").FID, e.V(kBenchmark));
+  pm.SaveParam(UpdateClass<TParamUpdate>, e.P("电价输入方式").ID(), Extended(1));
+  pm.SaveParam(UpdateClass<TParamUpdate>, e.P("试算电价项目投资财务内部收益率").ID(), e.V(kBenchmark));
   TSensitiveManager m(e.Project, &e.Project->Connection());
   m.LoadData();
   TSensitiveChoices c = m.StoredChoices(smSingle);
@@ -135,8 +135,8 @@ TEST(SensitivityEngine, ATariffSolvedForTheBenchmarkPutsEveryCriticalPointAtZero
   for (const char* n : {"临界点1", "临界点2", "临界点3"}) EXPECT_NEAR(0, static_cast<double>(e.V(n)), 1e-4) << n;
   // The schemes keep the solved tariff: investment moves the return.
   const TSensitivePlane& inv = *m.Items(0);
-  EXPECT_LT(inv.FindResult(inv.ValueItems(4)->ID(), kIrr)->FValue, e.V(kBenchmark) - 0.005);
-  EXPECT_GT(inv.FindResult(inv.ValueItems(0)->ID(), kIrr)->FValue, e.V(kBenchmark) + 0.005);
+  EXPECT_LT(inv.FindResult(inv.ValueItems(4)->ID(), kIrr)->Value(), e.V(kBenchmark) - 0.005);
+  EXPECT_GT(inv.FindResult(inv.ValueItems(0)->ID(), kIrr)->Value(), e.V(kBenchmark) + 0.005);
   // And the base case keeps solving.
   EXPECT_EQ(1, e.V("电价输入方式"));
   EXPECT_EQ(solved, e.Y("电价（含增值税）", 5));

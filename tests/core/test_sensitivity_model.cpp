@@ -155,14 +155,14 @@ TEST(SensitivityModel, AResultIsShownDividedByItsFactorAndRoundedHalvesToEven) {
   };
   for (const TCase& c : cases) {
     TSensitiveTarget r;
-    r.FValue = c.Value;
-    r.FFactor = c.Factor;
+    r.SetValue(c.Value);
+    r.SetFactor(c.Factor);
     r.FRoundValue = c.Round;
     EXPECT_DOUBLE_EQ(c.Shown, static_cast<double>(r.DisplayValue())) << c.Value << " / " << c.Factor << " @ " << c.Round;
   }
   for (int digit : {-21, 21}) {
     TSensitiveTarget r;
-    r.FValue = 1;
+    r.SetValue(1);
     r.FRoundValue = digit;
     EXPECT_THROW(r.DisplayValue(), ESensitiveError) << digit;
   }

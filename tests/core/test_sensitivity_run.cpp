@@ -39,13 +39,13 @@ public:
       E.FM = E.Project->FormulaManager();
     }
     for (TParameter* p : E.PM->Params())
-      if (p->FInnerCal) p->FInnerCal = [] {};
+      if (p->InnerCal()) p->SetInnerCal([] {});
     TParameter& irr = E.P(kIrr);
-    irr.FInnerCal = [this, &irr] {
+    irr.SetInnerCal([this, &irr] {
       ++Calls;
       if (OnCalc) OnCalc();
       irr.SetValue(Irr());
-    };
+    });
     P0 = E.V("电价各年相同输入值");
     H0 = E.V("年有效利用小时数");
     R0 = E.V("长期借款利率");
@@ -119,11 +119,12 @@ std::map<std::string, std::string> Bits(const TParamManager& pm, bool withAnalys
   for (const TParameter* p : pm.Params()) {
     if (!withAnalysisParams &&
         std::find_if(std::begin(kAnalysisParams), std::end(kAnalysisParams),
-                     [&](const char* n) { return p->FName == n; }) != std::end(kAnalysisParams))
+                     [&](const char* n) { return p->Name() == n; }) != std::end(kAnalysisParams))
       continue;
-    std::string s(reinterpret_cast<const char*>(&p->FValue), 10);
-    for (const TParamValue& v : p->FValueList) s.append(reinterpret_cast<const char*>(&v.FValue), 10);
-    r[std::to_string(p->FID) + " " + p->FName] = s;
+    const auto bytes = [](Extended x) { return std::string(reinterpret_cast<const char*>(&x), sizeof x); };
+    std::string s = bytes(p->Value());
+    for (const TParamValue& v : p->ValueList()) s += bytes(v.Value());
+    r[std::to_string(p->ID()) + " " + p->Name()] = s;
   }
   return r;
 }
@@ -219,7 +220,7 @@ TEST(SensitivityRun, SingleFactorStoresOneResultPerFactorSchemeAndIndicator) {
   TStandInProject t;
   // Results of the other kind were there before.
   TParameter& mode = t.E.P("敏感性计算方式选择");
-  t.E.PM->WriteParamValue(mode.FID, 1);
+  t.E.PM->WriteParamValue(mode.ID(), 1);
   mode.SetValue(1);
 
   const TSensitiveRunResult r = t.Run(t.Model->StoredChoices(smSingle));
@@ -245,7 +246,7 @@ TEST(SensitivityRun, SingleFactorStoresOneResultPerFactorSchemeAndIndicator) {
       EXPECT_NEAR(expected, static_cast<double>(plane.FindResult(svid, kIrr)->Value()), 1e-15);
     }
   }
-  EXPECT_EQ(0, mode.FValue);
+  EXPECT_EQ(0, mode.Value());
   EXPECT_EQ(0, FileValue(t.Db(), "敏感性计算方式选择"));
   // The base case is what the project shows and what the file holds.
   EXPECT_EQ(0.1, t.E.V(kIrr));
@@ -399,7 +400,7 @@ TEST(SensitivityRun, MultiFactorResultsOfAnOlderFileAreReplacedByEitherRun) {
   for (const TSensitiveMode next : {smSingle, smMulti}) {
     TStandInProject t;
     ASSERT_EQ(srDone, t.Run(Single(*t.Model, {{1, {0, 1}}})).Status);
-    t.E.PM->WriteParamValue(t.E.PM->GetParamByName("敏感性计算方式选择")->FID, 1);
+    t.E.PM->WriteParamValue(t.E.PM->GetParamByName("敏感性计算方式选择")->ID(), 1);
     t.E.PM->GetParamByName("敏感性计算方式选择")->SetValue(1);
     t.Model->LoadData();
     EXPECT_TRUE(HasMultiFactorResults(*t.E.Project, *t.Model));
@@ -497,7 +498,7 @@ TEST(SensitivityRun, ASolvedTariffIsHeldAtItsBaseCaseSolution) {
     // Market pricing (method 3) sells everything at the mechanism price,
     // which it solves (0.5) when asked to.
     TParameter& tariff = *t.E.PM->GetParamByName("电价（含增值税）");
-    tariff.FInnerCal = [&] {
+    tariff.SetInnerCal([&] {
       const Extended method = t.E.V("电价输入方式");
       Extended same = t.E.V("电价各年相同输入值");
       if (type == ptPv && t.E.V("并网光伏发电系统类别") != 0) same = 0.68;
@@ -508,7 +509,7 @@ TEST(SensitivityRun, ASolvedTariffIsHeldAtItsBaseCaseSolution) {
         if (method == 3) v = t.E.V("机制电价（含增值税）");
         tariff.SetParamValues(i, v);
       }
-    };
+    });
     t.Irr = [&] { return 0.1 * (tariff.GetParamValues(2) / 0.5) * (t.I0 / t.Investment()); };
     t.E.Set("电价输入方式", solvedMethod);
     t.E.Set("机制电价计算方式", solvedMethod == 3 ? 1 : 0);
@@ -632,7 +633,7 @@ TEST(SensitivityRun, AnUnfinishedRunLeavesParametersFileAndModelAsTheyWere) {
     EXPECT_EQ(model, ModelState(*t.Model)) << c.What;
     for (size_t i = 0; i < cached.size(); ++i) {
       auto now = t.E.PM->GetParam(kAnalysisParams[i]);
-      EXPECT_EQ(cached[i]->FValue, now->FValue) << c.What << ": " << kAnalysisParams[i];
+      EXPECT_EQ(cached[i]->Value(), now->Value()) << c.What << ": " << kAnalysisParams[i];
       for (int k = 0; k < now->ValueCount(); ++k)
         EXPECT_EQ(cached[i]->GetParamValues(k), now->GetParamValues(k)) << c.What << ": " << kAnalysisParams[i];
     }
@@ -713,7 +714,7 @@ TEST(SensitivityRun, RestoresEveryParameterBitForBitAndKeepsTheFileInputs) {
   TStandInProject t;
   // Inputs with values that do not survive a multiply-and-divide.
   t.E.PM->SaveParamValue(t.E.P("建设投资"), 0, 15000.1);
-  t.E.PM->SaveParam(UpdateClass<TParamUpdate>, t.E.P("年有效利用小时数").FID, 2011.3);
+  t.E.PM->SaveParam(UpdateClass<TParamUpdate>, t.E.P("年有效利用小时数").ID(), 2011.3);
   ASSERT_TRUE(t.E.Project->CalcManager()->CalcAll(false));
   const auto bits = Bits(*t.E.PM, false);
   const auto inputs = FileInputs(t.Db());
@@ -770,12 +771,12 @@ TEST(SensitivityTables, SingleFactorTablesShowTheSelectedSchemesOnly) {
 TEST(SensitivityTables, ASchemeThatLosesTheIrrShowsADash) {
   TStandInProject t;
   TParameter& irr = t.E.P(kIrr);
-  irr.FInnerCal = [&t, &irr] {
+  irr.SetInnerCal([&t, &irr] {
     // The price −10 % leaves no rate of return; every other case keeps one.
     const bool lost = t.E.V("电价各年相同输入值") < 0.92 * t.P0;
     SetNotDefined(*t.E.PM, kIrr, lost);
     irr.SetValue(lost ? 0 : t.StandardIrr());
-  };
+  });
   const TSensitiveRunResult r = t.Run(Single(*t.Model, {{3, {0, 4}}}));
   ASSERT_EQ(srDone, r.Status);
   EXPECT_EQ(0, r.BrokenSchemes);

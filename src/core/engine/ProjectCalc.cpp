@@ -32,10 +32,10 @@ void ClearYears(TParamManager& pm, TParamKey name) {
 /// 0.00 again.
 void ForgetSolvedTariffNpv(TParamManager& pm, TFormulaManager& fm) {
   if (!fm.GetCal("电价（含增值税）")) return;  // the tariff is an input of this project
-  Extended method = pm.Param("电价输入方式"_p).FValue;
+  Extended method = pm.Param("电价输入方式"_p).Value();
   // Market pricing solves the mechanism price on the same targets.
   if (method == 3)
-    if (const TParameter* solve = pm.Find("机制电价计算方式"_p)) method = solve->FValue;
+    if (const TParameter* solve = pm.Find("机制电价计算方式"_p)) method = solve->Value();
   if (method != 1 && method != 2) return;
   if (TParameter* p = pm.Find(method == 1 ? "项目投资财务净现值累计"_p : "资本金财务净现值累计"_p))
     p->SetValue(std::numeric_limits<Extended>::quiet_NaN());
@@ -63,20 +63,20 @@ std::string TProjectCalc::CheckInvariants(const TParamManager& pm, TProjectSort 
     if (!pm.Find(key)) return "项目文件中缺少参数“" + std::string(key.Name()) + "”，无法计算！";
   for (TParamKey period : {"建设期"_p, "运营期"_p, "计算期"_p})
     if (!pm.Find(period)) return "项目文件中缺少参数“" + std::string(period.Name()) + "”，无法计算！";
-  const double b = std::nearbyint(static_cast<double>(pm.Param("建设期"_p).FValue));
-  const double o = std::nearbyint(static_cast<double>(pm.Param("运营期"_p).FValue));
+  const double b = std::nearbyint(static_cast<double>(pm.Param("建设期"_p).Value()));
+  const double o = std::nearbyint(static_cast<double>(pm.Param("运营期"_p).Value()));
   if (b < 1 || o < 1 || b + o > 200) return "建设期和运营期应为1年以上，且合计不超过200年，无法计算！";
   const int n = static_cast<int>(b + o);
   for (const TParameter* p : pm.Params())
-    if (p->FHaveValueList && p->ValueCount() != n)
-      return "参数“" + p->FName + "”的逐年数据有" + std::to_string(p->ValueCount()) + "年，与计算期" +
+    if (p->HaveValueList() && p->ValueCount() != n)
+      return "参数“" + p->Name() + "”的逐年数据有" + std::to_string(p->ValueCount()) + "年，与计算期" +
              std::to_string(n) + "年不符，无法计算！";
   return {};
 }
 
 bool TProjectCalc::Calculate(TParamManager& pm, TFormulaManager& fm, TProjectSort sort, bool* checkFailed) {
   if (checkFailed) *checkFailed = false;
-  for (TParameter* p : pm.Params()) p->FIsStopCalc = false;
+  for (TParameter* p : pm.Params()) p->SetStopCalc(false);
   fm.ClearStop();
   if (std::string msg = CheckInvariants(pm, sort); !msg.empty()) {
     Common::MsgBox(msg, mtError);
@@ -97,8 +97,8 @@ bool TProjectCalc::Calculate(TParamManager& pm, TFormulaManager& fm, TProjectSor
     for (int walk = 0; walk < kMaxWalks && !stopped; ++walk) {
       fm.ClearWarnings();
       for (TParameter* p : pm.RunOrder()) {
-        if (!p->FInnerCal) continue;
-        p->FInnerCal();
+        if (!p->InnerCal()) continue;
+        p->InnerCal()();
         if (fm.StopRequested()) {
           stopped = true;
           break;

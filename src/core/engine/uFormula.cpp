@@ -194,18 +194,18 @@ void TFormulaManager::Warn(const std::string& line) {
 
 void TFormulaManager::SetIndicator(TParameter& indicator, Extended value) {
   indicator.SetValue(value);
-  ravo::SetNotDefined(*FParamManager, indicator.FName, false);
+  ravo::SetNotDefined(*FParamManager, indicator.Name(), false);
 }
 
 void TFormulaManager::SetNotDefined(TParameter& indicator, const std::string& reason) {
   indicator.SetValue(0);
-  ravo::SetNotDefined(*FParamManager, indicator.FName, true);
+  ravo::SetNotDefined(*FParamManager, indicator.Name(), true);
   Warn(reason);
 }
 
 void TFormulaManager::Stop(TParameter& p, const std::string& message) {
   Common::MsgBox(message, mtInfo);
-  p.FIsStopCalc = true;
+  p.SetStopCalc(true);
   FStopRequested = true;
 }
 

@@ -305,13 +305,13 @@ public:
   /// EParamNotFound when the project has no such row.
   TParameter& P(TParamKey key) const { return FParamManager->Param(key); }
   /// Scalar value of a parameter.
-  Extended V(TParamKey key) const { return FParamManager->Param(key).FValue; }
+  Extended V(TParamKey key) const { return FParamManager->Param(key).Value(); }
   /// Value of year i, 0 outside the list.
   Extended Y(TParamKey key, int i) const { return FParamManager->Param(key).GetParamValues(i); }
   /// A parameter whose name is put together at run time (a joint-venture
   /// party's rows); throws EParamNotFound.
   TParameter& PByName(std::string_view name) const { return FParamManager->Param(name); }
-  Extended VByName(std::string_view name) const { return FParamManager->Param(name).FValue; }
+  Extended VByName(std::string_view name) const { return FParamManager->Param(name).Value(); }
   /// Writes year i of `p` (ignored outside the list).
   static void SetY(TParameter& p, int i, Extended v) { p.SetParamValues(i, v); }
   /// Reports a failure: an information box with `message`, and the stop

@@ -165,8 +165,8 @@ void TFormulaManager::CalInterestRate() {
     // (IsYearNotDefined); every other year holds 0, shown as "—".
     Extended icr = 0;
     Extended dscr = 0;
-    if (!IsYearNotDefined(*FParamManager, interestCover.FName, i)) icr = e / interest;
-    if (!IsYearNotDefined(*FParamManager, debtCover.FName, i)) {
+    if (!IsYearNotDefined(*FParamManager, interestCover.Name(), i)) icr = e / interest;
+    if (!IsYearNotDefined(*FParamManager, debtCover.Name(), i)) {
       const Extended service = Y("借款本金偿还"_p, i) + interest;
       dscr = ed / service;
       if (dscr < 1)
@@ -198,7 +198,7 @@ void TFormulaManager::StoreDebtServiceSummary() {
   TParameter& llcr = P("贷款期偿债覆盖率（LLCR）"_p);
   const auto notDefined = [this](TParameter& indicator) {
     indicator.SetValue(0);
-    ravo::SetNotDefined(*FParamManager, indicator.FName, true);
+    ravo::SetNotDefined(*FParamManager, indicator.Name(), true);
   };
 
   int years = 0;

@@ -75,7 +75,7 @@ void TFormulaManager::CalLeaseOfOne(const std::string& enterpriseName) {
   const TParameter& same = PByName(enterpriseName + "租赁费各年相同");
   const TParameter& byYear = PByName(enterpriseName + "租赁费各年不同");
   TParameter& fee = PByName(enterpriseName + "租赁费");
-  for (int i = 0; i < n; ++i) SetY(fee, i, perYear ? byYear.GetParamValues(i) : same.FValue);
+  for (int i = 0; i < n; ++i) SetY(fee, i, perYear ? byYear.GetParamValues(i) : same.Value());
 }
 
 void TFormulaManager::CalJVLeaseFee() {
@@ -149,7 +149,7 @@ void TFormulaManager::CalFIRROfOne(const std::string& enterpriseName) {
   const TParameter& net = PByName(enterpriseName + "净现金流量");
   std::vector<Extended> flow(std::max(CalcYears(), 0));
   for (int i = 0; i < static_cast<int>(flow.size()); ++i) flow[i] = net.GetParamValues(i);
-  const std::string party = PByName(enterpriseName).FShowName;
+  const std::string party = PByName(enterpriseName).ShowName();
   StoreIrr(PByName(enterpriseName + "财务内部收益率"), flow, 0.03, party + "净现金流量",
            "该现金流量不能计算" + party + "财务内部收益率！");
 }

@@ -105,7 +105,7 @@ void Solve(TFormulaManager& fm, const TSolveKind& kind) {
   if (market && fm.V("机制电价计算方式"_p) != kind.MarketMethod) return;
   // The stored tariff already meets the target.  (A calculation run marks
   // the NPV as not known first, so that a changed project is solved anew.)
-  if (Round2(npv.FValue) == 0) return;
+  if (Round2(npv.Value()) == 0) return;
 
   const int n = fm.CalcYears();
   TParameter& loans = fm.P("短期借款"_p);
@@ -177,28 +177,28 @@ void Solve(TFormulaManager& fm, const TSolveKind& kind) {
         return std::nullopt;
       }
       ++passes;
-      if (fm.OnTariffPass) fm.OnTariffPass({static_cast<int>(passes), p, npv.FValue, scan == TScan::scLoanTaken});
+      if (fm.OnTariffPass) fm.OnTariffPass({static_cast<int>(passes), p, npv.Value(), scan == TScan::scLoanTaken});
       if (passes > passLimit) {
         fm.Stop(loans, kMsgShortOutOfRange);
         stopped = true;
         return std::nullopt;
       }
       if (scan == TScan::scLoanTaken) continue;  // the same tariff with the new loan
-      if (!std::isfinite(Round2(npv.FValue))) {
+      if (!std::isfinite(Round2(npv.Value()))) {
         // No NPV to compare (a target rate of -100 % or below, or flows that
         // are not numbers): no tariff can meet the target.
         fm.Stop(tariff, kind.Message);
         stopped = true;
         return std::nullopt;
       }
-      return npv.FValue;
+      return npv.Value();
     }
   };
   const auto solved = [](double value) { return Round2(value) == 0; };
 
   // A bracket: up by 0.4 from the start while the NPV is negative (the
   // tariff too low), halved towards 0 while it is positive (too high).
-  double p = tariff.FValue;
+  double p = tariff.Value();
   std::optional<double> value = npvAt(p);
   if (!value || solved(*value)) return;
   double low = p, lowValue = *value, high = p, highValue = *value;

@@ -61,7 +61,7 @@ const char* NotDefinedFlagName(std::string_view indicator) {
 bool IsNotDefined(const TParamManager& pm, std::string_view indicator) {
   const char* flag = NotDefinedFlagName(indicator);
   const TParameter* p = flag ? pm.GetParamByName(flag) : nullptr;
-  return p && p->FValue == 1;
+  return p && p->Value() == 1;
 }
 
 void SetNotDefined(TParamManager& pm, std::string_view indicator, bool notDefined) {
@@ -77,7 +77,7 @@ constexpr std::string_view kAcquirerPrincipal = "本年还本（长期2）";
 
 Extended ValueOf(const TParamManager& pm, std::string_view name) {
   const TParameter* p = pm.GetParamByName(name);
-  return p ? p->FValue : 0;
+  return p ? p->Value() : 0;
 }
 
 Extended YearOf(const TParamManager& pm, std::string_view name, int year) {

@@ -93,24 +93,24 @@ void ForgottenColumns(const TParamManager& pm, int b, int n, std::vector<std::st
     if (!p) continue;
     if (*input.Mode) {
       const TParameter* mode = pm.GetParamByName(input.Mode);
-      if (!mode || (mode->FValue != 0 ? 1 : 0) != input.InUse) continue;
+      if (!mode || (mode->Value() != 0 ? 1 : 0) != input.InUse) continue;
     }
     if (*input.ComputedBy)
       if (const TParameter* computed = pm.GetParamByName(input.ComputedBy); computed && computed->Value() != 0) continue;
     for (int i = b + 1; i < n; ++i) {
       const Extended before = p->GetParamValues(i - 1);
       if (p->GetParamValues(i) == 0 && before != 0)
-        out.push_back(Year(i) + "“" + p->FShowName + "”为0，而上一年为" + Plain(before) + "，是否漏填了这一年？");
+        out.push_back(Year(i) + "“" + p->ShowName() + "”为0，而上一年为" + Plain(before) + "，是否漏填了这一年？");
     }
   }
 }
 
 void Ranges(const TParamManager& pm, TProjectType type, int b, int n, std::vector<std::string>& out) {
-  if (const TParameter* capacity = pm.Find("装机容量"_p); capacity && capacity->FValue > kMaxCapacity)
-    out.push_back("装机容量为" + Plain(capacity->FValue) + "kW，远超通常范围，请核对");
+  if (const TParameter* capacity = pm.Find("装机容量"_p); capacity && capacity->Value() > kMaxCapacity)
+    out.push_back("装机容量为" + Plain(capacity->Value()) + "kW，远超通常范围，请核对");
   const Extended maxHours = type == ptPv ? kMaxPvHours : kMaxWindHours;
-  if (const TParameter* hours = pm.Find("年有效利用小时数"_p); hours && hours->FValue > maxHours)
-    out.push_back("年有效利用小时数为" + Plain(hours->FValue) + "小时，超出" + (type == ptPv ? "光伏电站" : "风电场") +
+  if (const TParameter* hours = pm.Find("年有效利用小时数"_p); hours && hours->Value() > maxHours)
+    out.push_back("年有效利用小时数为" + Plain(hours->Value()) + "小时，超出" + (type == ptPv ? "光伏电站" : "风电场") +
                   "通常范围（不超过" + Plain(maxHours) + "小时），请核对");
   if (const TParameter* tariff = pm.Find("电价（含增值税）"_p))
     for (int i = b; i < n; ++i)
@@ -127,8 +127,8 @@ std::vector<std::string> RunWarnings(const TParamManager& pm, TProjectType type)
   const TParameter* calc = pm.Find("计算期"_p);
   const TParameter* build = pm.Find("建设期"_p);
   if (!calc || !build) return out;
-  const int n = Rounded(calc->FValue);
-  const int b = Rounded(build->FValue);
+  const int n = Rounded(calc->Value());
+  const int b = Rounded(build->Value());
   DeficitYears(pm, n, out);
   NegativeEquity(pm, n, out);
   BalanceGap(pm, out);

@@ -36,7 +36,7 @@ TReportBuilder::TReportBuilder(const TProject& project, const TReportOptions& op
 Extended TReportBuilder::FileValue(const std::string& name) const {
   auto p = FPM.GetParam(name);
   if (!p) throw EParamNotFound(name);
-  return p->FValue;
+  return p->Value();
 }
 
 int TReportBuilder::PartnerCount() const { return WholeNumber(Value("合资企业个数"), 0, kMaxReportYears); }
@@ -45,12 +45,12 @@ std::string TReportBuilder::PartnerName(int i) const {
   const std::string name = Partner(i, "股份");
   auto p = FPM.GetParam(name);
   if (!p) throw EParamNotFound(name);
-  return p->FShowName;
+  return p->ShowName();
 }
 
 double TReportBuilder::Factor(const TParameter& p) {
   // A factor of 0 (or a corrupt one) would turn every value into infinity.
-  return p.FFactor == 0 || !std::isfinite(p.FFactor) ? 1.0 : p.FFactor;
+  return p.Factor() == 0 || !std::isfinite(p.Factor()) ? 1.0 : p.Factor();
 }
 
 void TReportBuilder::Build(int id) {
@@ -211,7 +211,7 @@ TReportRow& TReportBuilder::NewRow(const std::string& no, const std::string& nam
 TReportRow& TReportBuilder::AddYearRow(const std::string& no, const std::string& param, const TLabel& label,
                                        bool withSum) {
   const TParameter& p = Find(param);
-  TReportRow& row = NewRow(no, label ? *label : p.FShowName);
+  TReportRow& row = NewRow(no, label ? *label : p.ShowName());
   const TFormatType digits = FOptions.DigitsSumPrice;
   const double factor = Factor(p);
   Extended total = 0;
@@ -235,17 +235,17 @@ TReportRow& TReportBuilder::AddYearRow(const std::string& no, const std::string&
 TReportRow& TReportBuilder::AddSumRow(const std::string& no, const std::string& param, const TLabel& label,
                                       TFormatType digits) {
   const TParameter& p = Find(param);
-  TReportRow& row = NewRow(no, label ? *label : p.FShowName);
+  TReportRow& row = NewRow(no, label ? *label : p.ShowName());
   if (IsNotDefined(FPM, param))
     row.NotDefined = true;
   else
-    row.SumValue = RoundByType(digits, p.FValue / Factor(p));
+    row.SumValue = RoundByType(digits, p.Value() / Factor(p));
   return row;
 }
 
 void TReportBuilder::AddPeriodRow(const std::string& param, const TLabel& label, bool zeroConstruction) {
   const TParameter& p = Find(param);
-  TReportRow& row = NewRow({}, label ? *label : p.FShowName);
+  TReportRow& row = NewRow({}, label ? *label : p.ShowName());
   const TFormatType digits = FOptions.DigitsFactor;
   // Report 18 shows the years from the acquisition on, report 17 the years
   // before it.
@@ -262,20 +262,20 @@ void TReportBuilder::AddPeriodRow(const std::string& param, const TLabel& label,
 Extended TReportBuilder::AddIndicatorRow(const std::string& no, const std::string& param, const std::string& units,
                                          const TLabel& label) {
   const TParameter& p = Find(param);
-  TReportRow& row = NewRow(no, label ? *label : p.FShowName);
+  TReportRow& row = NewRow(no, label ? *label : p.ShowName());
   row.Units = units;
   row.Param = param;
   // The indicator list applies no display factor: a rate is stored as a
   // fraction and shown in percent here.
   Extended v;
-  if (p.FHaveValueList)
+  if (p.HaveValueList())
     v = p.TotalValue();
-  else if (p.FValue == 0)
+  else if (p.Value() == 0)
     v = 0;
   else if (units == "%")
-    v = RoundByType(FOptions.DigitsFactor, p.FValue * 100);
+    v = RoundByType(FOptions.DigitsFactor, p.Value() * 100);
   else
-    v = RoundByType(FOptions.DigitsSumPrice, p.FValue);
+    v = RoundByType(FOptions.DigitsSumPrice, p.Value());
   if (IsNotDefined(FPM, param)) {
     row.NotDefined = true;
     return 0;
@@ -287,8 +287,8 @@ Extended TReportBuilder::AddIndicatorRow(const std::string& no, const std::strin
 void TReportBuilder::AddBookValueRow(const std::string& no, const std::string& param, const TLabel& label,
                                      int index) {
   const TParameter& p = Find(param);
-  TReportRow& row = NewRow(no, label ? *label : p.FShowName);
-  const Extended raw = index == -1 ? p.FValue : p.GetParamValues(index);
+  TReportRow& row = NewRow(no, label ? *label : p.ShowName());
+  const Extended raw = index == -1 ? p.Value() : p.GetParamValues(index);
   const Extended v = Rounded(FOptions.DigitsSumPrice, raw);
   row.Value = RoundByType(FOptions.DigitsSumPrice, v);
 }

@@ -37,7 +37,7 @@ public:
 private:
   // -- reading parameters
   const TParameter& Find(const std::string& name) const { return FPM.Param(name); }
-  Extended Value(const std::string& name) const { return FPM.Param(name).FValue; }
+  Extended Value(const std::string& name) const { return FPM.Param(name).Value(); }
   /// The scalar of the row as it stands in the file (the period properties).
   Extended FileValue(const std::string& name) const;
   /// The first year index the year rows fill: the acquisition year's for an

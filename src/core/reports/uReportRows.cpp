@@ -48,7 +48,7 @@ constexpr bool y = false;  // a balance, rate or running sum: no total
 
 bool TReportBuilder::HasStorage() const {
   const TParameter* p = FPM.GetParamByName("配储");
-  return p && p->FValue != 0;
+  return p && p->Value() != 0;
 }
 
 bool TReportBuilder::AnyYear(const std::string& name) const {

@@ -126,8 +126,7 @@ public:
     for (auto& [p, factors] : FScaled) {
       Extended m = 1;
       for (size_t f : factors) m *= 1 + static_cast<Extended>(changes[f]);
-      p->FValue *= m;
-      for (TParamValue& v : p->FValueList) v.FValue *= m;
+      p->MultiplyBy(m);
     }
     for (TParameter* p : FBounded) {
       p->SetValue(std::clamp(p->Value(), Extended(0), Extended(1)));
@@ -147,8 +146,8 @@ public:
     for (int i = 0; i < kRiskIndicatorCount; ++i) {
       const size_t k = static_cast<size_t>(i);
       double v = kNaN;
-      if (ok && FIndicators[k] && !(FFlags[k] && FFlags[k]->FValue == 1)) {
-        v = static_cast<double>(FIndicators[k]->FValue);
+      if (ok && FIndicators[k] && !(FFlags[k] && FFlags[k]->Value() == 1)) {
+        v = static_cast<double>(FIndicators[k]->Value());
         if (!Finite(v) || (IsIrr(static_cast<TRiskIndicator>(i)) && v <= -1)) v = kNaN;
       }
       out[k] = v;
@@ -214,7 +213,7 @@ TPrepared Prepare(TProject& project, const TRiskSetup& setup) {
   prep.Hold = TSolvedTariffHold::Of(pm, prep.Type);
   for (int i = 0; i < kRiskIndicatorCount; ++i) {
     const char* b = kIndicators[i].Benchmark;
-    prep.Benchmarks[static_cast<size_t>(i)] = b && pm.GetParamByName(b) ? static_cast<double>(pm.GetParamByName(b)->FValue) : 0;
+    prep.Benchmarks[static_cast<size_t>(i)] = b && pm.GetParamByName(b) ? static_cast<double>(pm.GetParamByName(b)->Value()) : 0;
   }
   return prep;
 }

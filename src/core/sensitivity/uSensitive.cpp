@@ -98,21 +98,16 @@ std::string SchemeChangeRefusal(double change) {
 // ------------------------------------------------------------ TSensitiveTarget
 
 void TSensitiveTarget::LoadFromRec(const TParamRow& row) {
-  FID = row.ID;
-  FName = row.Name;
-  FShowName = row.ShowName;
-  FValue = row.Value;
-  FFactor = row.Factor;
-  FRoundUp = row.RoundUp;
+  TParameter::LoadFromRec(row);
   FRoundValue = row.RoundUp;
 }
 
 Extended TSensitiveTarget::DisplayValue() const {
   if (FRoundValue < -20 || FRoundValue > 20)
-    throw ESensitiveError("指标“" + FShowName + "”的舍入位数" + std::to_string(FRoundValue) +
+    throw ESensitiveError("指标“" + ShowName() + "”的舍入位数" + std::to_string(FRoundValue) +
                           "超出-20～20，无法显示！");
-  const double factor = FFactor == 0 ? 1 : FFactor;
-  return RoundTo(FValue / factor, FRoundValue);
+  const double factor = Factor() == 0 ? 1 : Factor();
+  return RoundTo(Value() / factor, FRoundValue);
 }
 
 // ------------------------------------------------------------- TSensitivePlane
@@ -133,7 +128,7 @@ double TSensitivePlane::Values(int index) const {
 const TSensitiveTarget* TSensitivePlane::FindResult(int svid, std::string_view name, bool last) const {
   const TSensitiveTarget* found = nullptr;
   for (const auto& r : FResultList) {
-    if (r->FSVID != svid || r->FName != name) continue;
+    if (r->FSVID != svid || r->Name() != name) continue;
     if (!last) return r.get();
     found = r.get();
   }
@@ -143,7 +138,7 @@ const TSensitiveTarget* TSensitivePlane::FindResult(int svid, std::string_view n
 bool TSensitivePlane::ResultNotDefined(int svid, std::string_view name) const {
   const char* flag = NotDefinedFlagName(name);
   const TSensitiveTarget* r = flag ? FindResult(svid, flag) : nullptr;
-  return r && r->FValue == 1;
+  return r && r->Value() == 1;
 }
 
 // ----------------------------------------------------------- TSensitiveManager
@@ -220,14 +215,15 @@ void TSensitiveManager::LoadData() {
       results.Bind(1, sensitiveID);
       while (results.Step()) {
         auto r = std::make_unique<TSensitiveTarget>();
-        r->FID = Integer(results, rID);
+        TParamRow row;
+        row.ID = Integer(results, rID);
+        row.Name = results.GetText(rName);
+        row.ShowName = results.GetText(rShow);
+        row.Value = Number(results, rValue);
+        row.Factor = static_cast<double>(Number(results, rFactor));
+        row.RoundUp = Integer(results, rRound);
+        r->LoadFromRec(row);
         r->FSVID = Integer(results, rSV);
-        r->FName = results.GetText(rName);
-        r->FShowName = results.GetText(rShow);
-        r->FValue = Number(results, rValue);
-        r->FFactor = static_cast<double>(Number(results, rFactor));
-        r->FRoundValue = Integer(results, rRound);
-        r->FRoundUp = r->FRoundValue;
         list.push_back(std::move(r));
       }
       return list;
@@ -321,7 +317,7 @@ TSensitiveChoices TSensitiveManager::StoredChoices(TSensitiveMode mode) const {
 
 const TSensitiveTarget* TSensitiveManager::FindMultiResult(int position, std::string_view name) const {
   for (const auto& r : FMultiResultList)
-    if (r->FSVID == position && r->FName == name) return r.get();
+    if (r->FSVID == position && r->Name() == name) return r.get();
   return nullptr;
 }
 

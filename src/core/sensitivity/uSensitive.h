@@ -108,8 +108,8 @@ public:
 };
 
 /// An indicator, or the value of an indicator in one scheme.  Uses of the
-/// parameter: FID, FName (the indicator's parameter name), FShowName (its
-/// label), FValue, FFactor and FRoundUp.
+/// parameter: ID, Name (the indicator's parameter name), ShowName (its
+/// label), Value, Factor and RoundUp.
 class TSensitiveTarget : public TParameter {
 public:
   /// The scheme (SensitiveValues.ID) of a result; 0 for an indicator.

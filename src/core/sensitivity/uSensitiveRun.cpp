@@ -64,10 +64,7 @@ private:
   std::vector<std::string> FMessages;
 };
 
-void Scale(TParameter& p, Extended m) {
-  p.FValue *= m;
-  for (TParamValue& v : p.FValueList) v.FValue *= m;
-}
+void Scale(TParameter& p, Extended m) { p.MultiplyBy(m); }
 
 /// A rate scaled beyond what it can be (a curtailment above 100 %) is taken
 /// as its bound.
@@ -275,11 +272,11 @@ std::vector<std::string> TSensitiveManager::FactorParameterNames(const TSensitiv
 
 bool TariffIsInput(const TParamManager& pm) {
   const TParameter* tariff = pm.GetParamByName("电价（含增值税）");
-  return tariff && !tariff->FFormulaItem && !tariff->FInnerCal;
+  return tariff && !tariff->FormulaItem() && !tariff->InnerCal();
 }
 
 std::optional<TSolvedTariffHold> TSolvedTariffHold::Of(const TParamManager& pm, TProjectType type) {
-  const Extended method = pm.Param("电价输入方式").FValue;
+  const Extended method = pm.Param("电价输入方式").Value();
   if (method == 3) {
     // Market pricing: only a solved mechanism price is held.
     const TParameter* how = pm.GetParamByName("机制电价计算方式");
@@ -289,7 +286,7 @@ std::optional<TSolvedTariffHold> TSolvedTariffHold::Of(const TParamManager& pm, 
     return hold;
   }
   const TParameter& tariff = pm.Param("电价（含增值税）");
-  if ((method != 1 && method != 2 && method != 3) || !(tariff.FFormulaItem || tariff.FInnerCal)) return std::nullopt;
+  if ((method != 1 && method != 2 && method != 3) || !(tariff.FormulaItem() || tariff.InnerCal())) return std::nullopt;
   TSolvedTariffHold hold;
   hold.Pv = type == ptPv;
   for (int i = 0; i < tariff.ValueCount(); ++i) hold.Tariffs.push_back(tariff.GetParamValues(i));
@@ -371,7 +368,7 @@ bool TSensitiveManager::TRun::Recalc(const std::vector<std::pair<size_t, double>
 }
 
 std::optional<Extended> TSensitiveManager::TRun::Irr() const {
-  const Extended v = FPM.Param(kIrrName).FValue;
+  const Extended v = FPM.Param(kIrrName).Value();
   if (ValidIrr(v) && !IsNotDefined(FPM, kIrrName)) return v;
   return std::nullopt;
 }
@@ -385,7 +382,7 @@ void TSensitiveManager::TRun::Compute() {
     return;
   }
   FBaseIrr = Irr();
-  FBenchmark = FPM.Param(kBenchmarkName).FValue;
+  FBenchmark = FPM.Param(kBenchmarkName).Value();
   // A tariff solved from a target return: every scheme keeps the solved
   // tariff (the price factor changes it), else the solve would hold the
   // target return whatever the scheme.  Market pricing holds a solved
@@ -406,12 +403,12 @@ void TSensitiveManager::TRun::Compute() {
     }
     s.Irr = Irr();
     for (const auto& t : FM.FSensitiveTargetList) {
-      if (IsNotDefined(FPM, t->FName))
+      if (IsNotDefined(FPM, t->Name()))
         s.NotDefined.push_back(t.get());
-      else if (const TParameter* p = FPM.GetParamByName(t->FName))
-        s.Values.push_back({t.get(), p->FValue});
-      else if (missing.insert(t->FName).second)
-        FM.AppendHint("项目中没有评价指标“" + t->FName + "”，其结果不保存。");
+      else if (const TParameter* p = FPM.GetParamByName(t->Name()))
+        s.Values.push_back({t.get(), p->Value()});
+      else if (missing.insert(t->Name()).second)
+        FM.AppendHint("项目中没有评价指标“" + t->Name() + "”，其结果不保存。");
     }
   }
   if (FChoices.Mode != smSingle) return;
@@ -493,8 +490,8 @@ void TSensitiveManager::TRun::Store() {
   std::vector<TWrite> before;
   for (const TWrite& w : writes) {
     if (w.Year < 0) {
-      if (const TParamRow* r = FPM.FindRow(w.P->FID)) before.push_back({w.P, -1, r->Value});
-    } else if (const auto* rows = FPM.ValueRows(w.P->FID)) {
+      if (const TParamRow* r = FPM.FindRow(w.P->ID())) before.push_back({w.P, -1, r->Value});
+    } else if (const auto* rows = FPM.ValueRows(w.P->ID())) {
       if (auto it = rows->find(w.Year); it != rows->end()) before.push_back({w.P, w.Year, it->second});
     }
   }
@@ -540,22 +537,22 @@ void TSensitiveManager::TRun::Store() {
       for (auto [t, value] : s.Values) {
         if (!std::isfinite(value)) continue;  // no number to store: the cell stays empty
         insert.Reset();
-        insert.BindAll(sensitiveID, svid, t->FName, t->FShowName, value, t->FFactor, t->FRoundValue).Run();
+        insert.BindAll(sensitiveID, svid, t->Name(), t->ShowName(), value, t->Factor(), t->FRoundValue).Run();
       }
       // An indicator that does not exist has no value row, but the row of
       // its flag (value 1), so the tables show "—" rather than nothing.
       for (const TSensitiveTarget* t : s.NotDefined) {
         insert.Reset();
-        insert.BindAll(sensitiveID, svid, std::string(NotDefinedFlagName(t->FName)), t->FShowName + "不存在", 1.0,
+        insert.BindAll(sensitiveID, svid, std::string(NotDefinedFlagName(t->Name())), t->ShowName() + "不存在", 1.0,
                        1.0, 0)
             .Run();
       }
     }
     for (const TWrite& w : writes) {
       if (w.Year < 0)
-        FPM.WriteParamValue(w.P->FID, w.Value);
+        FPM.WriteParamValue(w.P->ID(), w.Value);
       else
-        FPM.WriteValueRow(w.P->FID, w.Year, w.Value);
+        FPM.WriteValueRow(w.P->ID(), w.Year, w.Value);
     }
     tr.Commit();
   } catch (...) {
@@ -563,9 +560,9 @@ void TSensitiveManager::TRun::Store() {
     try {
       for (const TWrite& w : before) {
         if (w.Year < 0)
-          FPM.WriteParamValue(w.P->FID, w.Value);
+          FPM.WriteParamValue(w.P->ID(), w.Value);
         else
-          FPM.WriteValueRow(w.P->FID, w.Year, w.Value);
+          FPM.WriteValueRow(w.P->ID(), w.Year, w.Value);
       }
     } catch (...) {
     }

@@ -95,7 +95,7 @@ std::string SensitiveChangeNumber(double change) { return FloatToStr(RoundTo(sta
 
 TSensitiveMode StoredSensitiveMode(const TProject& project) {
   const TParameter* p = project.ParamManager()->GetParamByName("敏感性计算方式选择");
-  return p && p->FValue == 1 ? smMulti : smSingle;
+  return p && p->Value() == 1 ? smMulti : smSingle;
 }
 
 namespace {
@@ -152,7 +152,7 @@ TSensitiveTable MultiFactorTable(const TProject& project, const TSensitiveManage
         if (const TSensitiveValue* v = Scheme(p, k); p->Selected() && v && v->Selected())
           row[static_cast<size_t>(k) + 1] = SensitiveChangePercent(v->Value());
       } else if (const TSensitiveTarget* change = model.FindMultiResult(k + 1, p->Name())) {
-        row[static_cast<size_t>(k) + 1] = SensitiveChangePercent(static_cast<double>(change->FValue));
+        row[static_cast<size_t>(k) + 1] = SensitiveChangePercent(static_cast<double>(change->Value()));
         computed[static_cast<size_t>(k)] = true;
       }
     }
@@ -164,13 +164,13 @@ TSensitiveTable MultiFactorTable(const TProject& project, const TSensitiveManage
   }
   const TSensitivePlane* first = model.Items(0);
   for (const auto& target : model.SensitiveTargetList()) {
-    auto& row = AddRow(t, SensitiveIndicatorLabel(project, target->FName, target->FShowName));
+    auto& row = AddRow(t, SensitiveIndicatorLabel(project, target->Name(), target->ShowName()));
     for (int k = 0; k < kColumns; ++k) {
       if (legacy) {
         if (const TSensitiveValue* v = Scheme(first, k); v && v->Selected())
-          row[static_cast<size_t>(k) + 1] = ResultText(*first, v->ID(), target->FName);
+          row[static_cast<size_t>(k) + 1] = ResultText(*first, v->ID(), target->Name());
       } else if (computed[static_cast<size_t>(k)]) {
-        row[static_cast<size_t>(k) + 1] = Shown(model.FindMultiResult(k + 1, target->FName));
+        row[static_cast<size_t>(k) + 1] = Shown(model.FindMultiResult(k + 1, target->Name()));
       }
     }
   }
@@ -215,10 +215,10 @@ TSensitiveTable SingleFactorTable(const TProject& project, const TSensitiveManag
     if (const TSensitiveValue* v = Scheme(planes[cols[c].Factor], cols[c].Scheme))
       changes[c + 1] = SensitiveChangeNumber(v->Value());
   for (const auto& target : model.SensitiveTargetList()) {
-    auto& row = AddRow(t, SensitiveIndicatorLabel(project, target->FName, target->FShowName));
+    auto& row = AddRow(t, SensitiveIndicatorLabel(project, target->Name(), target->ShowName()));
     for (size_t c = 0; c < cols.size(); ++c) {
       const TSensitivePlane* p = planes[cols[c].Factor];
-      if (const TSensitiveValue* v = Scheme(p, cols[c].Scheme)) row[c + 1] = ResultText(*p, v->ID(), target->FName);
+      if (const TSensitiveValue* v = Scheme(p, cols[c].Scheme)) row[c + 1] = ResultText(*p, v->ID(), target->Name());
     }
   }
   return t;
@@ -249,10 +249,7 @@ TSensitiveTable CoefficientTable(const TProject& project, const TSensitiveManage
     base[2] = kNotDefinedText;
   } else if (std::unique_ptr<TParameter> irr = pm.GetParam(kIrrName)) {
     TSensitiveTarget shown;
-    shown.FValue = irr->FValue;
-    shown.FFactor = irr->FFactor;
-    shown.FRoundValue = irr->FRoundUp;
-    shown.FShowName = irr->FShowName;
+    shown.LoadFromRec(irr->Row());
     base[2] = Shown(&shown);
   }
   const char* const coefficientNames[kSensitiveFactorCount] = {"敏感性系数1", "敏感性系数2", "敏感性系数3",
@@ -265,7 +262,7 @@ TSensitiveTable CoefficientTable(const TProject& project, const TSensitiveManage
     if (!p || !p->Selected()) continue;
     const TParameter* critical = pm.GetParamByName(criticalNames[f - 1]);
     const TParameter* coefficient = pm.GetParamByName(coefficientNames[f - 1]);
-    const std::string c = critical ? CriticalPointText(critical->FValue, critical->FFactor,
+    const std::string c = critical ? CriticalPointText(critical->Value(), critical->Factor(),
                                                        IsNotDefined(pm, criticalNames[f - 1]))
                                    : std::string();
     for (int k = 0; k < p->ValueItemCount(); ++k) {
@@ -277,7 +274,7 @@ TSensitiveTable CoefficientTable(const TProject& project, const TSensitiveManage
       if (row[2] == kNotDefinedText) {
         row[3] = kNotDefinedText;  // no rate, no coefficient
       } else if (coefficient && k < coefficient->ValueCount()) {
-        const double factor = coefficient->FFactor == 0 ? 1 : coefficient->FFactor;
+        const double factor = coefficient->Factor() == 0 ? 1 : coefficient->Factor();
         row[3] = FormatFixed(coefficient->GetParamValues(k) / factor, 4);
       }
       row[4] = c;

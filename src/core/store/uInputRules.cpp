@@ -193,7 +193,7 @@ double Stored(const TParamManager& pm, const char* name) { return static_cast<do
 
 int MonthOf(const TParameter& p) {
   for (int m = 1; m <= 12; ++m)
-    if (p.FName == kMonthInstallNames[m - 1]) return m;
+    if (p.Name() == kMonthInstallNames[m - 1]) return m;
   return 0;
 }
 
@@ -214,7 +214,7 @@ std::string StartMonthRule(const TParamManager& pm, const TParameter&, int, doub
 // repayment period.
 std::string GraceRule(const TParamManager& pm, const TParameter&, int, double v) {
   const TParameter* repay = pm.GetParamByName("预定还款期");
-  if (v > 0 && repay && !(v < repay->FValue)) return "宽限期应小于预定还款期！";
+  if (v > 0 && repay && !(v < repay->Value())) return "宽限期应小于预定还款期！";
   return {};
 }
 
@@ -248,14 +248,14 @@ const char* const kPurchaseYear = "收购发生于";
 
 std::string BuildPeriodRule(const TParamManager& pm, const TParameter&, int, double v) {
   const TParameter* purchase = pm.GetParamByName(kPurchaseYear);
-  if (purchase && !(v + Stored(pm, "运营期") > static_cast<double>(purchase->FValue)))
+  if (purchase && !(v + Stored(pm, "运营期") > static_cast<double>(purchase->Value())))
     return "建设期+运营期应大于收购发生于第几年！";
   return {};
 }
 
 std::string OperationPeriodRule(const TParamManager& pm, const TParameter&, int, double v) {
   const TParameter* purchase = pm.GetParamByName(kPurchaseYear);
-  if (purchase && !(v + Stored(pm, "建设期") > static_cast<double>(purchase->FValue)))
+  if (purchase && !(v + Stored(pm, "建设期") > static_cast<double>(purchase->Value())))
     return "运营期+建设期应大于收购发生于第几年！";
   return {};
 }
@@ -324,9 +324,9 @@ std::string InputDescription(const TParameter& param) {
 
 std::string CheckInput(const TParamManager& pm, const TParameter& param, int year, Extended value) {
   const double v = static_cast<double>(value);  // what the file would store
-  const std::string& name = param.FShowName.empty() ? param.FName : param.FShowName;
+  const std::string& name = param.ShowName().empty() ? param.Name() : param.ShowName();
   if (!std::isfinite(v)) return "参数“" + name + "”的值超出了可以保存的数值范围！";
-  const TInputRule* rule = FindInputRule(param.FName);
+  const TInputRule* rule = FindInputRule(param.Name());
   if (!rule) {
     if (std::fabs(v) > kMaxPlainValue) return "参数“" + name + "”的值超出范围：绝对值不能大于1000000000000！";
     return {};
@@ -384,7 +384,7 @@ std::string BalanceInstall(const TParamManager& pm, const TParameter& month, int
   if (balanceNew < 0)
     return "装机进度合计不能大于装机容量" + NumberText(capacity) + " kW！平衡月份（" + where + "）只剩" +
            NumberText(balanceOld) + " kW可以抵减。";
-  change = {balance.FID, b - 1, balanceOld, balanceNew};
+  change = {balance.ID(), b - 1, balanceOld, balanceNew};
   return {};
 }
 
@@ -396,7 +396,7 @@ std::string ScheduleRefusal(const TParamManager& pm) {
     for (int y = 0; y < p.ValueCount(); ++y) {
       const double v = static_cast<double>(p.GetParamValues(y));
       if (std::string refused = InstallWindowRefusal(pm, m, y, v); !refused.empty())
-        return p.FName + "第" + std::to_string(y) + "年：" + refused;
+        return p.Name() + "第" + std::to_string(y) + "年：" + refused;
       if (y < b) total += v;
     }
   }
@@ -411,7 +411,7 @@ std::string BalanceShare(const TParamManager& pm, const TParameter& share, doubl
   const int count = RoundYears(pm.GetParamValueByName("合资企业个数"));
   int partner = 0;
   for (int e = 1; e <= 5; ++e)
-    if (share.FName == "合资企业" + std::to_string(e) + "股份") partner = e;
+    if (share.Name() == "合资企业" + std::to_string(e) + "股份") partner = e;
   if (partner == 0) return {};
   if (partner > count) return "只有前" + std::to_string(count) + "个合资企业有股份比例！";
   if (partner == count) return "最后一个合资企业的股份比例由其他企业的股份比例自动平衡，不能直接修改！";
@@ -419,10 +419,10 @@ std::string BalanceShare(const TParamManager& pm, const TParameter& share, doubl
   const TParameter& last = pm.Param(lastName);
   // The change of this share; the last share takes up the opposite change,
   // so the total stays as it was.
-  const Extended d = RoundShare(RoundShare(value) - share.FValue);
-  const Extended balance = last.FValue;
+  const Extended d = RoundShare(RoundShare(value) - share.Value());
+  const Extended balance = last.Value();
   if (d > 0 && balance < d) return "各合资企业股份比例之和不能大于1！";
-  change = {last.FID, -1, balance, RoundShare(balance - d)};
+  change = {last.ID(), -1, balance, RoundShare(balance - d)};
   return {};
 }
 
@@ -455,23 +455,23 @@ TParamUpdateClass InputCommandClass(std::string_view name) {
 }
 
 TParamValueUpdateClass InputValueCommandClass(const TParameter& param) {
-  if (param.FGroupName == "装机进度") return ValueUpdateClass<TParamValueInstall>;
+  if (param.GroupName() == "装机进度") return ValueUpdateClass<TParamValueInstall>;
   return ValueUpdateClass<TParamValueUpdate>;
 }
 
 void RecordInput(TParamManager& pm, TParameter& param, int year, Extended value) {
   if (year >= 0 && !param.GetValues(year))
-    throw EInputRefused("参数“" + param.FName + "”没有第" + std::to_string(year) + "年的值！");
-  if (year < 0 && param.FHaveValueList && InputValueCommandClass(param) == ValueUpdateClass<TParamValueInstall>)
-    throw EInputRefused("参数“" + param.FName + "”是逐年的数值，请用 --year 给出年份！");
+    throw EInputRefused("参数“" + param.Name() + "”没有第" + std::to_string(year) + "年的值！");
+  if (year < 0 && param.HaveValueList() && InputValueCommandClass(param) == ValueUpdateClass<TParamValueInstall>)
+    throw EInputRefused("参数“" + param.Name() + "”是逐年的数值，请用 --year 给出年份！");
   try {
     if (year >= 0)
-      pm.SaveParamValue(InputValueCommandClass(param), param.FID, year, value, param.GetParamValues(year));
+      pm.SaveParamValue(InputValueCommandClass(param), param.ID(), year, value, param.GetParamValues(year));
     else
-      pm.SaveParam(InputCommandClass(param.FName), param.FID, value);
+      pm.SaveParam(InputCommandClass(param.Name()), param.ID(), value);
   } catch (const EInputRefused& e) {
     const std::string where = year >= 0 ? "第" + std::to_string(year) + "年" : std::string();
-    throw EInputRefused("参数“" + param.FName + "”" + where + "的值“" + FloatToStr(value) + "”未被接受：" + e.what());
+    throw EInputRefused("参数“" + param.Name() + "”" + where + "的值“" + FloatToStr(value) + "”未被接受：" + e.what());
   }
 }
 
@@ -490,7 +490,7 @@ size_t RewritingRank(const std::string& name) {
 bool TouchesSchedule(const TParamManager& pm, const std::string& name) {
   if (name == "装机容量" || name == "建设期" || name == "建设起始月" || name == "建设末年施工月数") return true;
   const TParameter* p = pm.GetParamByName(name);
-  return p && p->FGroupName == "装机进度";
+  return p && p->GroupName() == "装机进度";
 }
 
 bool TouchesShares(const std::string& name) {
@@ -506,18 +506,18 @@ constexpr double kShareRoundingSlack = 0.00025 + 1e-9;
 void SettleShares(TParamManager& pm) {
   const TParameter* countParam = pm.GetParamByName("合资企业个数");
   if (!countParam) return;
-  const int count = RoundYears(countParam->FValue);
+  const int count = RoundYears(countParam->Value());
   if (count < 1 || count > 5) return;
   double others = 0;
   for (int e = 1; e < count; ++e) others += Stored(pm, ("合资企业" + std::to_string(e) + "股份").c_str());
   const std::string lastName = "合资企业" + std::to_string(count) + "股份";
   TParameter& last = pm.Param(lastName);
-  const double total = others + static_cast<double>(last.FValue);
+  const double total = others + static_cast<double>(last.Value());
   if (std::fabs(total - 1) > kShareRoundingSlack)
     throw EInputRefused("参数“股份比例”未被接受：前" + std::to_string(count) + "个合资企业的股份比例之和为" +
                         NumberText(total) + "，应等于1！");
   const Extended rest = RoundShare(static_cast<Extended>(1 - others));
-  if (rest != last.FValue) RecordInput(pm, last, -1, rest);
+  if (rest != last.Value()) RecordInput(pm, last, -1, rest);
 }
 
 /// The rules between parameters, on the project as the set left it.
@@ -530,8 +530,8 @@ void JudgeAsWhole(TParamManager& pm, const TInputSet& inputs) {
     const TInputRule* rule = FindInputRule(name);
     if (!rule || !rule->Relation || rule->Relation == InstallRule || rule->Relation == ShareRule) continue;
     const TParameter& param = pm.Param(name);
-    if (std::string refused = rule->Relation(pm, param, -1, static_cast<double>(param.FValue)); !refused.empty())
-      throw EInputRefused("参数“" + name + "”的值“" + FloatToStr(param.FValue) + "”未被接受：" + refused);
+    if (std::string refused = rule->Relation(pm, param, -1, static_cast<double>(param.Value())); !refused.empty())
+      throw EInputRefused("参数“" + name + "”的值“" + FloatToStr(param.Value()) + "”未被接受：" + refused);
   }
   if (schedule)
     if (const std::string refused = ScheduleRefusal(pm); !refused.empty())

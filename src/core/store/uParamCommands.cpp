@@ -25,21 +25,21 @@ bool SameText(const std::string& a, const char* b) {
 // ----------------------------------------------------------------- TParamUpdate
 
 void TParamUpdate::Apply(const TVariant& v) {
-  TParameter* shared = FParamManager->GetParamByID(FParam->FID);
+  TParameter* shared = FParamManager->GetParamByID(FParam->ID());
   // The file first: when the write fails nothing in memory has changed.
   if (SameText(FFieldName, "Value")) {
     const Extended x = VarToNumber(v);
-    FParamManager->WriteParamValue(FParam->FID, x);
+    FParamManager->WriteParamValue(FParam->ID(), x);
     if (shared) shared->SetValue(x);
   } else if (SameText(FFieldName, "ShowName")) {
     const std::string s = VarToStr(v);
-    FParamManager->WriteShowName(FParam->FID, s);
-    if (shared) shared->FShowName = s;
+    FParamManager->WriteShowName(FParam->ID(), s);
+    if (shared) shared->SetShowName(s);
   }
 }
 
 void TParamUpdate::Execute() {
-  FDescription = "编辑 " + FParam->FShowName + " [" + VarToStr(FOldValue) + "]修改为[" + VarToStr(FNewValue) + "]";
+  FDescription = "编辑 " + FParam->ShowName() + " [" + VarToStr(FOldValue) + "]修改为[" + VarToStr(FNewValue) + "]";
   Apply(FNewValue);
 }
 
@@ -61,7 +61,7 @@ void TParamValueUpdate::Apply(const TVariant& v) {
 
 void TParamValueUpdate::Execute() {
   TParameter* shared = FParamManager->GetParamByID(FParamID);
-  FDescription = "编辑 " + (shared ? shared->FShowName : std::string()) + "第" + std::to_string(FValueID) + "年" + " [" +
+  FDescription = "编辑 " + (shared ? shared->ShowName() : std::string()) + "第" + std::to_string(FValueID) + "年" + " [" +
                  VarToStr(FOldValue) + "]修改为[" + VarToStr(FNewValue) + "]";
   Apply(FNewValue);
 }
@@ -99,7 +99,7 @@ void TParamBuildYearUpdate::Execute() {
     if (TParameter* last = FParamManager->GetParamByName("建设末年施工月数")) {
       FOldLastMonths = last->Value();
       const Extended months = 13 - FParamManager->GetParamValueByName("建设起始月");
-      FParamManager->WriteParamValue(last->FID, months);
+      FParamManager->WriteParamValue(last->ID(), months);
       last->SetValue(months);
       FLastMonthsSet = true;
     }
@@ -113,7 +113,7 @@ void TParamBuildYearUpdate::UnExecute() {
   TParamUpdate::UnExecute();
   if (FLastMonthsSet)
     if (TParameter* last = FParamManager->GetParamByName("建设末年施工月数")) {
-      FParamManager->WriteParamValue(last->FID, FOldLastMonths);
+      FParamManager->WriteParamValue(last->ID(), FOldLastMonths);
       last->SetValue(FOldLastMonths);
     }
   AfterPeriodChange(true);
@@ -152,7 +152,7 @@ void TParamCapacity::Execute() {
   const double oldCap = static_cast<double>(VarToNumber(FOldValue));
   const double d = std::fabs(newCap - oldCap);
   auto move = [&](TParameter& month, int year, Extended v) {
-    FMoved.push_back({month.FID, year, month.GetParamValues(year)});
+    FMoved.push_back({month.ID(), year, month.GetParamValues(year)});
     pm.SaveParamValue(month, year, v);
   };
   if (newCap > oldCap && y >= 0) {
@@ -236,7 +236,7 @@ void TParamValueInstall::UnExecute() {
 
 void TParamJVShare::PrePare() {
   FNewValue = RoundShare(VarToNumber(FNewValue));
-  const TParameter* p = FParamManager->GetParamByID(FParam->FID);
+  const TParameter* p = FParamManager->GetParamByID(FParam->ID());
   if (!p || FParamManager->InputsAsWhole()) return;
   const std::string refused =
       BalanceShare(*FParamManager, *p, static_cast<double>(VarToNumber(FNewValue)), FBalance);
@@ -293,13 +293,13 @@ void TParamJVEnterpriseShares::Execute() {
   TTransaction tr(*pm.Connection());
   if (!FTaken) {
     for (int e = 1; e <= 5; ++e)
-      if (const TParameter* p = pm.GetParamByName(ShareName(e))) FOld.push_back({p->FID, p->FValue});
+      if (const TParameter* p = pm.GetParamByName(ShareName(e))) FOld.push_back({p->ID(), p->Value()});
     FTaken = true;
   }
   const std::vector<Extended> shares = EqualShares(RoundYears(VarToNumber(FNewValue)));
   for (size_t e = 0; e < shares.size(); ++e)
     if (TParameter* p = pm.GetParamByName(ShareName(static_cast<int>(e) + 1))) {
-      pm.WriteParamValue(p->FID, shares[e]);
+      pm.WriteParamValue(p->ID(), shares[e]);
       p->SetValue(shares[e]);
     }
   TParamUpdate::Execute();

@@ -15,20 +15,20 @@ public:
   explicit TParamSnapshot(const TParamManager& pm) {
     FItems.reserve(pm.Params().size());
     for (TParameter* p : pm.Params()) {
-      TItem it{p, p->FValue, {}, p->FIsStopCalc};
-      it.Years.reserve(p->FValueList.size());
-      for (const TParamValue& v : p->FValueList) it.Years.push_back(v.FValue);
+      TItem it{p, p->Value(), {}, p->IsStopCalc()};
+      it.Years.reserve(p->ValueList().size());
+      for (const TParamValue& v : p->ValueList()) it.Years.push_back(v.Value());
       FItems.push_back(std::move(it));
     }
   }
 
   void Restore() const {
     for (const TItem& it : FItems) {
-      it.P->FValue = it.Value;
-      it.P->FIsStopCalc = it.StopCalc;
+      it.P->SetValue(it.Value);
+      it.P->SetStopCalc(it.StopCalc);
       // A run never resizes a list; should one differ, the common years go back.
-      const size_t n = std::min(it.Years.size(), it.P->FValueList.size());
-      for (size_t i = 0; i < n; ++i) it.P->FValueList[i].FValue = it.Years[i];
+      const int n = std::min(static_cast<int>(it.Years.size()), it.P->ValueCount());
+      for (int i = 0; i < n; ++i) it.P->SetParamValues(i, it.Years[static_cast<size_t>(i)]);
     }
   }
 

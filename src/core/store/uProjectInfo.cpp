@@ -66,6 +66,16 @@ void TParameter::LoadFromRec(const TParamRow& r) {
   FOrderID = r.OrderID;
 }
 
+TParamRow TParameter::Row() const {
+  return {FID, FName, FShowName, FCalcOrder, FParamType, FHaveValueList, FValue, FFactor, FRoundUp, FExplain, FGroupID,
+          FGroupName, FOrderID};
+}
+
+void TParameter::MultiplyBy(Extended m) {
+  FValue *= m;
+  for (TParamValue& v : FValueList) v.FValue *= m;
+}
+
 void TParameter::LoadValues() {
   if (!FHaveValueList || !FOwner) return;
   FValueList.clear();

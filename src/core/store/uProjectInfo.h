@@ -58,10 +58,8 @@ struct TParamRow {
 /// One ParamsValueList row: the value of one parameter in one year.
 class TParamValue : public TBase {
 public:
-  int FValueID = 0;
-  int FParamID = 0;
-  Extended FValue = 0;
-  bool FIsCalced = false;
+  TParamValue() = default;
+  TParamValue(int valueId, int paramId, Extended value) : FValueID(valueId), FParamID(paramId), FValue(value) {}
 
   int ParamID() const { return FParamID; }
   int ValueID() const { return FValueID; }
@@ -69,34 +67,22 @@ public:
   bool IsCalced() const { return FIsCalced; }
   /// Sets the number only; nothing is written.
   void SetValue(Extended v) { FValue = v; }
+  void SetIsCalced(bool v) { FIsCalced = v; }
   /// Writes the value into its ParamsValueList row.
   void SaveValue(TParamManager& manager) const;
+
+private:
+  friend class TParameter;
+  friend class TParamManager;
+  int FValueID = 0;
+  int FParamID = 0;
+  Extended FValue = 0;
+  bool FIsCalced = false;
 };
 
 class TParameter : public TBase {
 public:
   explicit TParameter(TParamManager* owner = nullptr) : FOwner(owner) {}
-
-  // Row fields.
-  int FCalcOrder = 0;
-  std::string FName;
-  std::string FShowName;
-  bool FHaveValueList = false;
-  std::string FExplain;
-  int FGroupID = 0;
-  int FID = 0;
-  int FParamType = 0;
-  int FOrderID = 0;
-  std::string FGroupName;
-  std::vector<TParamValue> FValueList;
-  int FIndex = -1;
-  bool FIsCalced = false;
-  TInnerCal FInnerCal;
-  double FFactor = 1;
-  int FRoundUp = 0;
-  TFormulaItem* FFormulaItem = nullptr;
-  bool FIsStopCalc = false;
-  Extended FValue = 0;
 
   int ID() const { return FID; }
   const std::string& Name() const { return FName; }
@@ -112,9 +98,18 @@ public:
   const std::string& GroupName() const { return FGroupName; }
   int OrderID() const { return FOrderID; }
   int ValueCount() const { return static_cast<int>(FValueList.size()); }
+  /// The per-year values in year order.
+  std::span<const TParamValue> ValueList() const { return FValueList; }
   int Index() const { return FIndex; }
   bool IsCalced() const { return FIsCalced; }
   bool IsStopCalc() const { return FIsStopCalc; }
+  /// Marks the parameter as final for this run: its routine is not called again.
+  void SetStopCalc(bool v) { FIsStopCalc = v; }
+  /// The routine bound to the parameter (empty for an input), and its registry entry.
+  const TInnerCal& InnerCal() const { return FInnerCal; }
+  TFormulaItem* FormulaItem() const { return FFormulaItem; }
+  /// The row as it stands in memory.
+  TParamRow Row() const;
   /// Sum of the per-year values; 0 for an empty list.
   Extended TotalValue() const;
 
@@ -141,6 +136,16 @@ public:
   void ToArray(std::span<double> a) const;
   /// Sets the scalar only; nothing is written.
   void SetValue(Extended v) { FValue = v; }
+  /// Sets the display name only; nothing is written.
+  void SetShowName(const std::string& s) { FShowName = s; }
+  /// Sets the display factor only; nothing is written.
+  void SetFactor(double f) { FFactor = f; }
+  /// Replaces the per-year list in memory only (a parameter of no file).
+  void SetValueList(std::vector<TParamValue> values) { FValueList = std::move(values); }
+  /// Replaces the routine a run calls for this parameter.
+  void SetInnerCal(TInnerCal routine) { FInnerCal = std::move(routine); }
+  /// Multiplies the scalar and every per-year value in memory by `m`.
+  void MultiplyBy(Extended m);
   /// Writes the scalar into the Params row.
   void SaveValue();
   /// SaveValue, then every per-year value.
@@ -161,6 +166,26 @@ public:
 private:
   friend class TParamManager;
   TParamManager* FOwner;
+  // Row fields.
+  int FCalcOrder = 0;
+  std::string FName;
+  std::string FShowName;
+  bool FHaveValueList = false;
+  std::string FExplain;
+  int FGroupID = 0;
+  int FID = 0;
+  int FParamType = 0;
+  int FOrderID = 0;
+  std::string FGroupName;
+  std::vector<TParamValue> FValueList;
+  int FIndex = -1;
+  bool FIsCalced = false;
+  TInnerCal FInnerCal;
+  double FFactor = 1;
+  int FRoundUp = 0;
+  TFormulaItem* FFormulaItem = nullptr;
+  bool FIsStopCalc = false;
+  Extended FValue = 0;
 };
 
 /// Hash and equality that accept a string_view, so that a look-up by name

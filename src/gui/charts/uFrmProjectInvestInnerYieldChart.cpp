@@ -63,7 +63,7 @@ void TFrmProjectInvestInnerYieldChart::DrawAllLines(const char* title, const cha
   if (model) {
     for (const auto& plane : model->SensitivePlaneList()) {
       anySelected = anySelected || plane->Selected();
-      for (const auto& r : plane->ResultList()) anyResult = anyResult || r->FName == FParameterName;
+      for (const auto& r : plane->ResultList()) anyResult = anyResult || r->Name() == FParameterName;
     }
   }
   // Multi-factor results (kept beside the single-factor ones) are not drawn.
@@ -109,8 +109,8 @@ void TFrmProjectInvestInnerYieldChart::ClearPointsList() { FPointsList.clear(); 
 
 std::optional<double> TFrmProjectInvestInnerYieldChart::GetValueByID(int id, const TSensitivePlane& plane) const {
   for (const auto& r : plane.ResultList())
-    if (r->FSVID == id && r->FName == FParameterName) {
-      const double v = static_cast<double>(r->FValue);
+    if (r->FSVID == id && r->Name() == FParameterName) {
+      const double v = static_cast<double>(r->Value());
       if (!std::isfinite(v)) return std::nullopt;
       return v;
     }

@@ -49,7 +49,7 @@ private:
   void TakeParty() {
     FPartyTaken = true;
     static const std::string suffix = "股份";
-    const std::string& name = FParam->FName;
+    const std::string& name = FParam->Name();
     if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
       return;
     if (const TParameter* party = FParamManager->GetParamByName(name.substr(0, name.size() - suffix.size()))) {
@@ -60,7 +60,7 @@ private:
   void SetParty(const std::string& s) {
     if (FPartyID == 0) return;
     FParamManager->WriteShowName(FPartyID, s);
-    if (TParameter* party = FParamManager->GetParamByID(FPartyID)) party->FShowName = s;
+    if (TParameter* party = FParamManager->GetParamByID(FPartyID)) party->SetShowName(s);
   }
   bool FPartyTaken = false;
   int FPartyID = 0;

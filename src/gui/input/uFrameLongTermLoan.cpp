@@ -150,7 +150,7 @@ void TFrameLongTermLoan::ShowEffectiveRate() {
     LbEffectiveRate->clear();
     return;
   }
-  const Extended effective = EffectiveAnnualRate(rate->FValue, periods->FValue);
+  const Extended effective = EffectiveAnnualRate(rate->Value(), periods->Value());
   LbEffectiveRate->setText(QString::fromStdString("实际年利率：" + FormatFixed(effective * 100, 4) + "%"));
 }
 

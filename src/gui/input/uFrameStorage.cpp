@@ -65,7 +65,7 @@ void TFrameStorage::Init() {
   BindRadios({powerRadio, ratioRadio}, "储能功率计算方式", UpdateClass<TParamUpdate>,
              [this](int v) { ShowPowerMethod(v); });
   BindCheckBox(chkStorage, "配储", UpdateClass<TParamUpdate>, [this](bool on) { pnlStorage->setEnabled(on); });
-  pnlStorage->setEnabled(Param("配储").FValue != 0);
+  pnlStorage->setEnabled(Param("配储").Value() != 0);
   // The shares are entered for the construction years.
   DependsOn({"建设期"});
   RefreshTable();

@@ -78,7 +78,7 @@ void TFrameYield::LoadTable() {
   // Worked out from the curtailment and degradation rates ("发电量折减"),
   // the coefficient is a result of the calculation.
   const TParameter* deductions = PM().GetParamByName("发电折减计算方式");
-  SetGridReadOnly(grdYear, deductions && deductions->FValue == 1,
+  SetGridReadOnly(grdYear, deductions && deductions->Value() == 1,
                   "按限电率和衰减率计算：各年折减后发电系数由计算得出，不可编辑。");
 }
 

@@ -129,7 +129,7 @@ inline std::vector<std::pair<std::string, std::string>> Targets(TDatabase& db) {
 inline std::vector<Extended> ParameterValues(TProject& p) {
   std::vector<Extended> r;
   for (const TParameter* param : p.ParamManager()->Params()) {
-    r.push_back(param->FValue);
+    r.push_back(param->Value());
     for (int i = 0; i < param->ValueCount(); ++i) r.push_back(param->GetParamValues(i));
   }
   return r;

@@ -30,8 +30,8 @@ namespace {
 std::vector<double> AllValues(const TParamManager& pm) {
   std::vector<double> v;
   for (const TParameter* p : pm.Params()) {
-    v.push_back(static_cast<double>(p->FValue));
-    for (const TParamValue& y : p->FValueList) v.push_back(static_cast<double>(y.FValue));
+    v.push_back(static_cast<double>(p->Value()));
+    for (const TParamValue& y : p->ValueList()) v.push_back(static_cast<double>(y.Value()));
   }
   return v;
 }

@@ -313,7 +313,7 @@ void TestSensitiveTables::coefficientTable() {
   const TParameter* irr = pm.GetParamByName(kIrr);
   QCOMPARE(m->Cell(0, Name), QString("基本方案"));
   QCOMPARE(m->Cell(0, Profit),
-           QString::fromStdString(FormatFixed(static_cast<Extended>(baseIrr) / irr->FFactor, std::max(0, -irr->FRoundUp))));
+           QString::fromStdString(FormatFixed(static_cast<Extended>(baseIrr) / irr->Factor(), std::max(0, -irr->RoundUp()))));
 
   // One row per ticked scheme: investment's five, then output's two.
   QCOMPARE(m->rowCount(), 8);
@@ -330,7 +330,7 @@ void TestSensitiveTables::coefficientTable() {
     QCOMPARE(m->Cell(s.Row, Profit), StoredResult(db, s.Sid, svid, kIrr));
     // The coefficient: relative change of the IRR over the relative change.
     const TParameter* coefficient = pm.GetParamByName(s.Sid == 1 ? "敏感性系数1" : "敏感性系数2");
-    const double factor = coefficient->FFactor == 0 ? 1 : coefficient->FFactor;
+    const double factor = coefficient->Factor() == 0 ? 1 : coefficient->Factor();
     QCOMPARE(m->Cell(s.Row, Coefficient),
              QString::fromStdString(FormatFixed(coefficient->GetParamValues(s.Position) / factor, 4)));
     const double byHand = ((StoredValue(db, s.Sid, svid, kIrr) - baseIrr) / baseIrr) / s.Change;
@@ -340,7 +340,7 @@ void TestSensitiveTables::coefficientTable() {
   // The critical point of each factor, shown once like the factor's name.
   for (const auto& [sid, first, last] : {std::tuple{1, 1, 5}, std::tuple{2, 6, 7}}) {
     const TParameter* critical = pm.GetParamByName(sid == 1 ? "临界点1" : "临界点2");
-    const QString c = QString::fromStdString(CriticalPointText(critical->FValue, critical->FFactor));
+    const QString c = QString::fromStdString(CriticalPointText(critical->Value(), critical->Factor()));
     QVERIFY(!c.isEmpty());
     for (int row = first; row <= last; ++row) {
       QCOMPARE(m->Cell(row, Critical), c);
