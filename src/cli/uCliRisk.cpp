@@ -126,7 +126,7 @@ private:
   int FLast = -1;
 };
 
-void PrintText(const TRiskResult& r, const std::optional<TTornadoResult>& tornado) {
+void PrintText(const TRiskResult& r, const std::optional<TTornadoResult>& tornado, const TParamManager& pm) {
   const TRiskSetup& s = r.Setup;
   std::cout << "风险分析（拉丁超立方抽样）：运行 " << r.Runs << " 次，随机种子 " << s.Seed;
   if (s.OutputTariffCorrelation != 0) std::cout << "，发电量与电价相关系数 " << FormatFixed(s.OutputTariffCorrelation, 2);
@@ -138,12 +138,12 @@ void PrintText(const TRiskResult& r, const std::optional<TTornadoResult>& tornad
     for (size_t k = 0; k < cells.size(); ++k) std::cout << (k ? "\t" : "") << cells[k];
     std::cout << "\n";
   };
-  const TRiskTable table = RiskResultTable(r);
+  const TRiskTable table = RiskResultTable(r, pm);
   std::cout << "\n";
   line(table.Columns);
   for (const auto& row : table.Rows) line(row);
   if (!tornado) return;
-  const TRiskTable bars = TornadoTable(*tornado);
+  const TRiskTable bars = TornadoTable(*tornado, pm);
   std::cout << "\n" << bars.Title << "\n";
   line(bars.Columns);
   for (const auto& row : bars.Rows) line(row);
@@ -265,7 +265,7 @@ int Run(TProject& project, const std::vector<std::string>& positional, const std
   if (format == "json")
     PrintJson(r, tornado);
   else
-    PrintText(r, tornado);
+    PrintText(r, tornado, *project.ParamManager());
   return 0;
 }
 

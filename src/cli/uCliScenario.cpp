@@ -103,7 +103,7 @@ int Calc(TProject& project, const std::vector<std::string>& positional, bool jso
     }
     std::cout << "]}\n";
   } else {
-    const TRiskTable t = ScenarioComparisonTable(outcomes);
+    const TRiskTable t = ScenarioComparisonTable(outcomes, *project.ParamManager());
     std::cout << t.Title << "\n";
     Line(t.Columns);
     for (const auto& row : t.Rows) Line(row);

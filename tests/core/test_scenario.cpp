@@ -89,7 +89,7 @@ TEST_F(ScenarioTest, BaseInputsUntouchedAfterEveryScenarioAndAfterErrors) {
   EXPECT_EQ(outcomes[4].Message, "情景“已删除”改变的参数“不存在的参数”在项目中已不存在！");
   EXPECT_TRUE(SameBits(AllValues(*E.PM), before));
   // The table says why a column has no figures.
-  const TRiskTable t = ScenarioComparisonTable(outcomes);
+  const TRiskTable t = ScenarioComparisonTable(outcomes, *E.PM);
   ASSERT_EQ(t.Columns.size(), 7u);
   EXPECT_EQ(t.Columns[3], "低风速");
   EXPECT_EQ(t.Rows.back()[0], "说明");
@@ -103,12 +103,25 @@ TEST_F(ScenarioTest, ComparisonTableFormatsEveryIndicator) {
   o.Name = "甲";
   o.Done = true;
   o.Values = {0.081234, 0.1, 1234.567, 12.346, 0.312345, 1.456, 50000, 0.6};
-  const TRiskTable t = ScenarioComparisonTable({o});
+  const TRiskTable t = ScenarioComparisonTable({o}, *E.PM);
   ASSERT_EQ(t.Rows.size(), 8u);  // no 说明 row when every column was calculated
   const char* expected[] = {"8.12", "10.00", "1234.57", "12.35", "0.3123", "1.46", "50000.00", "0.6000"};
   for (size_t i = 0; i < 8; ++i) EXPECT_EQ(t.Rows[i][2], expected[i]) << t.Rows[i][0];
   o.Values[5].reset();  // no repayment: no DSCR
-  EXPECT_EQ(ScenarioComparisonTable({o}).Rows[5][2], "—");
+  EXPECT_EQ(ScenarioComparisonTable({o}, *E.PM).Rows[5][2], "—");
+}
+
+TEST_F(ScenarioTest, TheNetPresentValueNamesItsRateInEveryRiskTable) {
+  TScenarioOutcome o;
+  o.Name = "甲";
+  for (const auto& [rate, label] : {std::pair{0.08, "(ic=8%)"}, std::pair{0.065, "(ic=6.5%)"}}) {
+    E.P("所得税后项目投资基准收益率").SetValue(rate);
+    const std::string npv = std::string("项目投资财务净现值（所得税后）") + label;
+    EXPECT_EQ(ScenarioComparisonTable({o}, *E.PM).Rows[2][0], npv);
+    EXPECT_EQ(RiskIndicatorCaption(riNpv, *E.PM), npv);
+    // Indicators other than the net present value carry no rate.
+    EXPECT_EQ(RiskIndicatorCaption(riProjectIrr, *E.PM), "项目投资财务内部收益率（所得税后）");
+  }
 }
 
 TEST(ScenarioNames, RefusedWithAClearReason) {

@@ -18,6 +18,7 @@
 #include "store/uParamSnapshot.h"
 #include "store/uProject.h"
 #include "store/uPubFunc.h"
+#include "store/uRateLabel.h"
 
 namespace ravo {
 
@@ -606,7 +607,12 @@ std::string RiskFigureText(TRiskIndicator indicator, double value) {
   return FormatFixed(percent ? value * 100 : value, indicator == riLcoe ? 4 : 2);
 }
 
-TRiskTable RiskResultTable(const TRiskResult& r) {
+std::string RiskIndicatorCaption(TRiskIndicator i, const TParamManager& pm) {
+  const TRiskIndicatorInfo& info = RiskIndicatorInfo(i);
+  return WithRateLabel(info.Caption, NpvRateLabel(pm, info.Param));
+}
+
+TRiskTable RiskResultTable(const TRiskResult& r, const TParamManager& pm) {
   TRiskTable t;
   t.Title = "风险分析结果";
   t.Columns = {"指标", "单位", "基本方案", "平均值", "标准差", "P10", "P50", "P90", "基准", "达到基准的概率", "指标不存在的比例"};
@@ -617,7 +623,7 @@ TRiskTable RiskResultTable(const TRiskResult& r) {
     const TRiskIndicatorInfo& info = RiskIndicatorInfo(i);
     const bool any = st.Defined > 0;
     auto cell = [&](double v) { return any ? RiskFigureText(i, v) : std::string(kNotDefinedText); };
-    t.Rows.push_back({info.Caption, info.Unit, st.BaseDefined ? RiskFigureText(i, st.Base) : kNotDefinedText,
+    t.Rows.push_back({RiskIndicatorCaption(i, pm), info.Unit, st.BaseDefined ? RiskFigureText(i, st.Base) : kNotDefinedText,
                       cell(st.Mean), cell(st.StdDev), cell(st.P10), cell(st.P50), cell(st.P90),
                       st.BenchmarkProbability ? RiskFigureText(i, st.Benchmark) : kNotDefinedText,
                       st.BenchmarkProbability ? share(*st.BenchmarkProbability) : kNotDefinedText,
@@ -626,10 +632,10 @@ TRiskTable RiskResultTable(const TRiskResult& r) {
   return t;
 }
 
-TRiskTable TornadoTable(const TTornadoResult& tornado) {
+TRiskTable TornadoTable(const TTornadoResult& tornado, const TParamManager& pm) {
   TRiskTable t;
   const TRiskIndicator i = tornado.Indicator;
-  t.Title = std::string("龙卷风图：") + RiskIndicatorInfo(i).Caption + "（" + RiskIndicatorInfo(i).Unit + "），基本方案 " +
+  t.Title = std::string("龙卷风图：") + RiskIndicatorCaption(i, pm) + "（" + RiskIndicatorInfo(i).Unit + "），基本方案 " +
             (tornado.Base ? RiskFigureText(i, *tornado.Base) : kNotDefinedText);
   t.Columns = {"风险因素", "低值变化", "高值变化", "低值时", "高值时", "变动范围"};
   for (const TTornadoBar& b : tornado.Bars)

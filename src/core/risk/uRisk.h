@@ -132,6 +132,9 @@ struct TRiskIndicatorInfo {
   bool HigherIsBetter;
 };
 const TRiskIndicatorInfo& RiskIndicatorInfo(TRiskIndicator i);
+/// The caption as the tables print it: a net present value names the rate
+/// it is discounted at ("项目投资财务净现值（所得税后）(ic=8%)").
+std::string RiskIndicatorCaption(TRiskIndicator i, const TParamManager& pm);
 
 /// What a run gives for one indicator.  Figures are those of the parameter
 /// (IRRs as fractions, NPV in 万元, LCOE in 元/kWh without VAT).
@@ -238,10 +241,10 @@ struct TRiskTable {
 };
 /// One row per indicator: 指标, 单位, 基本方案, 平均值, 标准差, P10, P50, P90,
 /// 基准, 达到基准的概率, 指标不存在的比例.
-TRiskTable RiskResultTable(const TRiskResult& result);
+TRiskTable RiskResultTable(const TRiskResult& result, const TParamManager& pm);
 /// One row per factor in the order of the bars: 风险因素, 低值变化, 高值变化,
 /// 低值时, 高值时, 变动范围.
-TRiskTable TornadoTable(const TTornadoResult& tornado);
+TRiskTable TornadoTable(const TTornadoResult& tornado, const TParamManager& pm);
 /// The text of a figure of `indicator` (see TRiskTable).
 std::string RiskFigureText(TRiskIndicator indicator, double value);
 

@@ -13,6 +13,7 @@
 #include "store/uProjectInfo.h"
 #include "store/uProject.h"
 #include "store/uPubFunc.h"
+#include "store/uRateLabel.h"
 
 namespace ravo {
 
@@ -366,14 +367,15 @@ std::vector<TScenarioOutcome> CompareScenarios(TProject& project, const std::vec
   return outcomes;
 }
 
-TRiskTable ScenarioComparisonTable(const std::vector<TScenarioOutcome>& outcomes) {
+TRiskTable ScenarioComparisonTable(const std::vector<TScenarioOutcome>& outcomes, const TParamManager& pm) {
   TRiskTable t;
   t.Title = "情景分析对比表";
   t.Columns = {"指标", "单位"};
   for (const TScenarioOutcome& o : outcomes) t.Columns.push_back(o.Name);
   for (int i = 0; i < kScenarioIndicatorCount; ++i) {
     const TScenarioIndicator ind = static_cast<TScenarioIndicator>(i);
-    std::vector<std::string> row = {kIndicators[i].Caption, kIndicators[i].Unit};
+    std::vector<std::string> row = {WithRateLabel(kIndicators[i].Caption, NpvRateLabel(pm, kIndicators[i].Param)),
+                                    kIndicators[i].Unit};
     for (const TScenarioOutcome& o : outcomes) {
       const auto v = o.Of(ind);
       row.push_back(v ? FigureText(ind, *v) : kNotDefinedText);

@@ -132,6 +132,6 @@ std::vector<TScenarioOutcome> CompareScenarios(TProject& project, const std::vec
 /// with two, payback in years with two, LCOE and tariff in 元/kWh with
 /// four, the DSCR with two; "—" where there is no figure), and a last row
 /// "说明" with the reason of an outcome not calculated.
-TRiskTable ScenarioComparisonTable(const std::vector<TScenarioOutcome>& outcomes);
+TRiskTable ScenarioComparisonTable(const std::vector<TScenarioOutcome>& outcomes, const TParamManager& pm);
 
 }  // namespace ravo

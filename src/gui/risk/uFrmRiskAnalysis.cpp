@@ -365,7 +365,7 @@ void TFrmRiskAnalysis::FillGrid(QStandardItemModel& model, const TRiskTable& tab
 
 void TFrmRiskAnalysis::ShowResult() {
   if (FResult) {
-    FillGrid(FResultModel, RiskResultTable(*FResult));
+    FillGrid(FResultModel, RiskResultTable(*FResult, *FProject.ParamManager()));
   } else {
     FResultModel.clear();
   }
@@ -375,7 +375,7 @@ void TFrmRiskAnalysis::ShowResult() {
 
 void TFrmRiskAnalysis::ShowTornado() {
   if (FTornadoResult) {
-    const TRiskTable t = TornadoTable(*FTornadoResult);
+    const TRiskTable t = TornadoTable(*FTornadoResult, *FProject.ParamManager());
     FillGrid(FTornadoModel, t);
     FTornadoTitle->setText(Q(t.Title));
     FTornado->Draw(*FTornadoResult);
@@ -399,7 +399,7 @@ std::string TFrmRiskAnalysis::ExportTo(const std::string& fileName) {
   std::vector<TExportSheet> sheets;
   sheets.push_back(SheetFromGrid(*FResultGrid, "风险分析结果", "风险分析结果"));
   if (FTornadoResult) {
-    const std::string heading = TornadoTable(*FTornadoResult).Title;
+    const std::string heading = TornadoTable(*FTornadoResult, *FProject.ParamManager()).Title;
     sheets.push_back(SheetFromGrid(*FTornadoGrid, "龙卷风图", heading));
   }
   return WriteWorkbook(sheets, fileName);

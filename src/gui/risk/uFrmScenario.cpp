@@ -305,7 +305,7 @@ void TFrmScenario::Compare() {
 void TFrmScenario::ShowComparison() {
   FComparisonModel.clear();
   if (FOutcomes.empty()) return;
-  const TRiskTable table = ScenarioComparisonTable(FOutcomes);
+  const TRiskTable table = ScenarioComparisonTable(FOutcomes, *FProject.ParamManager());
   FComparisonModel.setColumnCount(static_cast<int>(table.Columns.size()));
   QStringList titles;
   for (const std::string& c : table.Columns) titles << Q(c);
@@ -341,7 +341,7 @@ void TFrmScenario::Export() {
 }
 
 TPrintSource TFrmScenario::PrintSource() const {
-  const TRiskTable table = ScenarioComparisonTable(FOutcomes);
+  const TRiskTable table = ScenarioComparisonTable(FOutcomes, *FProject.ParamManager());
   TPrintSource source;
   source.Title = table.Title;
   source.ProjectName = FProject.CurProjectName();

@@ -95,7 +95,7 @@ void TestRiskView::analyseShowsStoresAndReopens() {
     const TRiskResult& r = *view->Result();
     QCOMPARE(r.Runs, 300);
     // The grid shows the core's table cell for cell.
-    const TRiskTable table = RiskResultTable(r);
+    const TRiskTable table = RiskResultTable(r, *page->Project()->ParamManager());
     const QAbstractItemModel& grid = *view->ResultGrid()->model();
     QCOMPARE(grid.rowCount(), kRiskIndicatorCount);
     for (int i = 0; i < kRiskIndicatorCount; ++i) QCOMPARE(Row(grid, i), Row(table, size_t(i)));
@@ -119,7 +119,7 @@ void TestRiskView::analyseShowsStoresAndReopens() {
     QCOMPARE(int(r.Setup.Factors.size()), factors);
     QVERIFY(view->TornadoResult().has_value());
     QCOMPARE(view->TornadoGrid()->model()->rowCount(), factors);
-    QCOMPARE(Row(*view->TornadoGrid()->model(), 0), Row(TornadoTable(*view->TornadoResult()), 0));
+    QCOMPARE(Row(*view->TornadoGrid()->model(), 0), Row(TornadoTable(*view->TornadoResult(), *page->Project()->ParamManager()), 0));
     QVERIFY(view->Tornado()->Note().isEmpty());
     QCOMPARE(view->Tornado()->Chart()->series().size(), 2 * factors + 1);
     // Every bar is named on the vertical axis, the greatest swing on top.

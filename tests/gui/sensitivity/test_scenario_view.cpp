@@ -115,7 +115,7 @@ void TestScenarioView::editCompareUndoAndExport() {
   view->Compare();
   QCOMPARE(AllValues(*project.ParamManager()), before);
   QCOMPARE(view->Outcomes().size(), size_t(3));
-  const TRiskTable table = ScenarioComparisonTable(view->Outcomes());
+  const TRiskTable table = ScenarioComparisonTable(view->Outcomes(), *project.ParamManager());
   const QAbstractItemModel& grid = *view->ComparisonGrid()->model();
   QCOMPARE(grid.rowCount(), kScenarioIndicatorCount);
   QCOMPARE(grid.headerData(2, Qt::Horizontal).toString(), QString("基本方案"));
