@@ -346,7 +346,7 @@ bool TFrmRiskAnalysis::AnalyseTornado() {
   return true;
 }
 
-void TFrmRiskAnalysis::FillGrid(QStandardItemModel& model, const TRiskTable& table) {
+void FillRiskTableModel(QStandardItemModel& model, const TRiskTable& table) {
   model.clear();
   model.setColumnCount(static_cast<int>(table.Columns.size()));
   QStringList titles;
@@ -365,7 +365,7 @@ void TFrmRiskAnalysis::FillGrid(QStandardItemModel& model, const TRiskTable& tab
 
 void TFrmRiskAnalysis::ShowResult() {
   if (FResult) {
-    FillGrid(FResultModel, RiskResultTable(*FResult, *FProject.ParamManager()));
+    FillRiskTableModel(FResultModel, RiskResultTable(*FResult, *FProject.ParamManager()));
   } else {
     FResultModel.clear();
   }
@@ -376,7 +376,7 @@ void TFrmRiskAnalysis::ShowResult() {
 void TFrmRiskAnalysis::ShowTornado() {
   if (FTornadoResult) {
     const TRiskTable t = TornadoTable(*FTornadoResult, *FProject.ParamManager());
-    FillGrid(FTornadoModel, t);
+    FillRiskTableModel(FTornadoModel, t);
     FTornadoTitle->setText(Q(t.Title));
     FTornado->Draw(*FTornadoResult);
   } else {

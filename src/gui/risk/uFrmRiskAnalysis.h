@@ -34,6 +34,11 @@ class TRiskHistogramChart;
 class TRiskCdfChart;
 class TTornadoChart;
 
+/// Shows a risk table (scenario comparison, Monte Carlo result, tornado) in
+/// a model: its columns as headers, the first two columns (name, unit) left,
+/// the figures right-aligned.
+void FillRiskTableModel(QStandardItemModel& model, const TRiskTable& table);
+
 class TFrmRiskAnalysis : public QWidget {
   Q_OBJECT
 public:
@@ -95,7 +100,6 @@ private:
   void ShowTornado();
   void Redraw();
   void SetRunning(bool running);
-  static void FillGrid(QStandardItemModel& model, const TRiskTable& table);
 
   TProject& FProject;
   TSysConfig& FConfig;

@@ -20,6 +20,7 @@
 #include "reports/uExportGrid.h"
 #include "reports/uFrmPreview.h"
 #include "reports/uXlsxExport.h"
+#include "risk/uFrmRiskAnalysis.h"
 #include "shell/uGuiServices.h"
 #include "store/uCommand.h"
 #include "store/uInputRules.h"
@@ -305,20 +306,7 @@ void TFrmScenario::Compare() {
 void TFrmScenario::ShowComparison() {
   FComparisonModel.clear();
   if (FOutcomes.empty()) return;
-  const TRiskTable table = ScenarioComparisonTable(FOutcomes, *FProject.ParamManager());
-  FComparisonModel.setColumnCount(static_cast<int>(table.Columns.size()));
-  QStringList titles;
-  for (const std::string& c : table.Columns) titles << Q(c);
-  FComparisonModel.setHorizontalHeaderLabels(titles);
-  for (const auto& row : table.Rows) {
-    QList<QStandardItem*> items;
-    for (size_t c = 0; c < row.size(); ++c) {
-      auto* item = new QStandardItem(Q(row[c]));
-      item->setTextAlignment(c < 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-      items << item;
-    }
-    FComparisonModel.appendRow(items);
-  }
+  FillRiskTableModel(FComparisonModel, ScenarioComparisonTable(FOutcomes, *FProject.ParamManager()));
   FComparisonGrid->resizeColumnsToContents();
 }
 
