@@ -10,23 +10,10 @@
 #include "engine/uCalcCopy.h"
 #include "engine_fixture.h"
 #include "risk/uRisk.h"
+#include "../shared/param_bits.h"
 
 namespace ravo::test {
 namespace {
-
-/// Every parameter's scalar and years, to compare bit for bit.
-std::vector<double> AllValues(const TParamManager& pm) {
-  std::vector<double> v;
-  for (const TParameter* p : pm.Params()) {
-    v.push_back(static_cast<double>(p->Value()));
-    for (const TParamValue& y : p->ValueList()) v.push_back(static_cast<double>(y.Value()));
-  }
-  return v;
-}
-
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
-}
 
 TRiskFactorChoice Triangular(TRiskFactor f, double min, double mode, double max) {
   return {f, rdTriangular, min, mode, max, 0};

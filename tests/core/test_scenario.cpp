@@ -7,22 +7,10 @@
 #include "engine_fixture.h"
 #include "risk/uScenario.h"
 #include "store/uFileVersion.h"
+#include "../shared/param_bits.h"
 
 namespace ravo::test {
 namespace {
-
-std::vector<double> AllValues(const TParamManager& pm) {
-  std::vector<double> v;
-  for (const TParameter* p : pm.Params()) {
-    v.push_back(static_cast<double>(p->Value()));
-    for (int i = 0; i < p->ValueCount(); ++i) v.push_back(static_cast<double>(p->GetParamValues(i)));
-  }
-  return v;
-}
-
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
-}
 
 TScenarioChange Change(const char* param, TScenarioChangeKind kind, double value, int year = 0) {
   return {param, kind, year, value};

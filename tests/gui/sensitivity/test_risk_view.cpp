@@ -21,20 +21,14 @@
 #include "shell/uMain.h"
 #include "shell/uProjectPage.h"
 #include "store/uProjectInfo.h"
+#include "../../shared/param_bits.h"
+
+using ravo::test::AllValues;
 
 using namespace ravo;
 using namespace ravo::gui;
 
 namespace {
-
-std::vector<double> AllValues(const TParamManager& pm) {
-  std::vector<double> v;
-  for (const TParameter* p : pm.Params()) {
-    v.push_back(static_cast<double>(p->Value()));
-    for (const TParamValue& y : p->ValueList()) v.push_back(static_cast<double>(y.Value()));
-  }
-  return v;
-}
 
 QStringList Row(const QAbstractItemModel& m, int row) {
   QStringList r;

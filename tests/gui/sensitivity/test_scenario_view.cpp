@@ -20,20 +20,14 @@
 #include "shell/uProjectPage.h"
 #include "store/uDatabase.h"
 #include "store/uProjectInfo.h"
+#include "../../shared/param_bits.h"
+
+using ravo::test::AllValues;
 
 using namespace ravo;
 using namespace ravo::gui;
 
 namespace {
-
-std::vector<double> AllValues(const TParamManager& pm) {
-  std::vector<double> v;
-  for (const TParameter* p : pm.Params()) {
-    v.push_back(static_cast<double>(p->Value()));
-    for (int i = 0; i < p->ValueCount(); ++i) v.push_back(static_cast<double>(p->GetParamValues(i)));
-  }
-  return v;
-}
 
 QStringList Row(const QAbstractItemModel& m, int row) {
   QStringList r;
