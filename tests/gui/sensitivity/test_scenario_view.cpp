@@ -21,30 +21,16 @@
 #include "store/uDatabase.h"
 #include "store/uProjectInfo.h"
 #include "../../shared/param_bits.h"
+#include "risk_view_helpers.h"
 
 using ravo::test::AllValues;
+using ravo::test::KeepShot;
+using ravo::test::Row;
 
 using namespace ravo;
 using namespace ravo::gui;
 
 namespace {
-
-QStringList Row(const QAbstractItemModel& m, int row) {
-  QStringList r;
-  for (int c = 0; c < m.columnCount(); ++c) r << m.index(row, c).data().toString();
-  return r;
-}
-
-QStringList Row(const TRiskTable& t, size_t row) {
-  QStringList r;
-  for (const std::string& s : t.Rows[row]) r << QString::fromStdString(s);
-  return r;
-}
-
-void KeepShot(QWidget* w, const char* name) {
-  if (const char* dir = std::getenv("RAVO_SHOTS_DIR"); dir && *dir)
-    w->grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
-}
 
 bool Have(const char* tool) { return std::system((std::string(tool) + " >/dev/null 2>&1").c_str()) == 0; }
 
